@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLabel>
+
+// A one-line label that keeps its whole text but, when the text is wider than the
+// label, shows it shortened in the middle ("/home/…/MAIN.EXE") with the whole text
+// as its tooltip.
+class ElidedLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateToolTip();
+};

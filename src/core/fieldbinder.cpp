@@ -1,0 +1,163 @@
+#include "core/fieldbinder.h"
+
+#include "core/gameimage.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+class ByteCodec : public FieldCodec
+{
+public:
+    explicit ByteCodec(const LabelTable& table) : m_table(table) {}
+    int width() const override { return 1; }
+    QAbstractItemModel* model() const override { return m_table.model(); }
+    int rowFor(const QByteArray& bytes) const override
+    {
+        return m_table.rowOfCode(static_cast<quint8>(bytes.at(0)));
+    }
+    void encode(int row, QByteArray& bytes) const override
+    {
+        bytes[0] = static_cast<char>(m_table.codeAt(row));
+    }
+
+private:
+    const LabelTable& m_table;
+};
+
+} // namespace
+
+const FieldCodec& byteCodec(const LabelTable& table)
+{
+    static std::map<const LabelTable*, std::unique_ptr<ByteCodec>> codecs;
+    auto& codec = codecs[&table];
+    if (!codec)
+        codec = std::make_unique<ByteCodec>(table);
+    return *codec;
+}
+
+Field recordField(const char* name, const LabelTable& table, int offset)
+{
+    return Field{name, &byteCodec(table), {Place{offset, 1}}};
+}
+
+FieldBinder::FieldBinder(GameImage& image, QObject* parent) : QObject(parent), m_image(image) {}
+
+QComboBox* FieldBinder::createList(const Field& field, QWidget* parent)
+{
+    Q_ASSERT(field.places.size() == field.codec->width());
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(field.name));
+    list->setModel(field.codec->model());
+    list->setCurrentIndex(-1);
+    list->setEnabled(false);
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Wide enough for the placeholder of a byte without a label, too.
+    list->setMinimumContentsLength(int(noLabelText(QByteArray(field.places.size(), '\0')).size()));
+    const int index = m_bindings.size();
+    m_bindings.append(Binding{list, field});
+    connect(list, &QComboBox::activated, this, [this, index](int row) { choose(index, row); });
+    return list;
+}
+
+qint64 FieldBinder::firstOffset(qint64 key) const
+{
+    qint64 first = -1;
+    for (const Binding& binding : m_bindings)
+        for (const Place& place : binding.field.places)
+            if (first < 0 || place.at(key) < first)
+                first = place.at(key);
+    return first;
+}
+
+qint64 FieldBinder::lastOffset(qint64 key) const
+{
+    qint64 last = -1;
+    for (const Binding& binding : m_bindings)
+        for (const Place& place : binding.field.places)
+            last = qMax(last, place.at(key));
+    return last;
+}
+
+bool FieldBinder::fits(qint64 key) const
+{
+    for (const Binding& binding : m_bindings)
+        for (const Place& place : binding.field.places)
+            if (!m_image.contains(place.at(key)))
+                return false;
+    return true;
+}
+
+bool FieldBinder::select(qint64 key)
+{
+    if (!fits(key)) {
+        clear();
+        return false;
+    }
+    m_key = key;
+    refill();
+    return true;
+}
+
+void FieldBinder::clear()
+{
+    m_key.reset();
+    for (const Binding& binding : m_bindings) {
+        const QSignalBlocker blocker(binding.list);
+        binding.list->setCurrentIndex(-1);
+        binding.list->setPlaceholderText(QString());
+        binding.list->setEnabled(false);
+    }
+}
+
+void FieldBinder::refill()
+{
+    if (!m_key)
+        return;
+    for (const Binding& binding : m_bindings)
+        fill(binding);
+}
+
+QByteArray FieldBinder::read(const Binding& binding) const
+{
+    QByteArray bytes(binding.field.places.size(), '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(m_image.byteAt(binding.field.places[i].at(*m_key)));
+    return bytes;
+}
+
+void FieldBinder::fill(const Binding& binding)
+{
+    const QByteArray bytes = read(binding);
+    const int row = binding.field.codec->rowFor(bytes);
+    const QSignalBlocker blocker(binding.list);
+    binding.list->setPlaceholderText(row < 0 ? noLabelText(bytes) : QString());
+    binding.list->setCurrentIndex(row);
+    binding.list->setEnabled(true);
+}
+
+void FieldBinder::choose(int index, int row)
+{
+    if (!m_key || row < 0)
+        return;
+    const Binding& binding = m_bindings.at(index);
+    if (row >= binding.list->count())
+        return;
+    QByteArray bytes = read(binding);
+    binding.field.codec->encode(row, bytes);
+    for (int i = 0; i < bytes.size(); ++i)
+        m_image.writeByte(binding.field.places[i].at(*m_key), static_cast<quint8>(bytes.at(i)));
+    binding.list->setPlaceholderText(QString());
+}
+
+QString FieldBinder::noLabelText(const QByteArray& bytes)
+{
+    QStringList hex;
+    for (const char byte : bytes)
+        hex << QStringLiteral("0x") + QString::number(static_cast<quint8>(byte), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    return hex.join(QLatin1Char(' ')) + QStringLiteral(" (no label)");
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/labeltable.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QVector>
+
+#include <optional>
+
+class GameImage;
+class QComboBox;
+class QWidget;
+
+// Where one byte of a field lies: base + stride × key. Record editors use the
+// record's first offset as key (stride 1, base = offset within the record); editors
+// over per-attribute tables use the class code (stride = entry width).
+struct Place
+{
+    qint64 base;
+    qint64 stride;
+    qint64 at(qint64 key) const { return base + stride * key; }
+};
+
+// What the items of a field's list stand for, in bytes.
+class FieldCodec
+{
+public:
+    virtual ~FieldCodec() = default;
+    // How many bytes (places) the field spans.
+    virtual int width() const = 0;
+    virtual QAbstractItemModel* model() const = 0;
+    // The row that stands for `bytes`, or -1 when none does.
+    virtual int rowFor(const QByteArray& bytes) const = 0;
+    // Turns `bytes` (the field's current bytes) into those the row stands for.
+    virtual void encode(int row, QByteArray& bytes) const = 0;
+};
+
+// One byte shown through a label table.
+const FieldCodec& byteCodec(const LabelTable& table);
+
+// A field is data: the objectName of its list, what its items stand for, and where
+// its bytes lie, one place per byte in the codec's order.
+struct Field
+{
+    const char* name;
+    const FieldCodec* codec;
+    QVector<Place> places;
+};
+
+// A one-byte field at `offset` within a record.
+Field recordField(const char* name, const LabelTable& table, int offset);
+
+// Ties lists to fields of the game image. Filling a list never writes: only the
+// user's choice (QComboBox::activated) does, and only while a record is current.
+class FieldBinder : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FieldBinder(GameImage& image, QObject* parent = nullptr);
+
+    // Creates the list of `field`: its items, its objectName, no selection, disabled
+    // until a record is selected.
+    QComboBox* createList(const Field& field, QWidget* parent = nullptr);
+
+    // The first and last byte the fields cover for `key`.
+    qint64 firstOffset(qint64 key) const;
+    qint64 lastOffset(qint64 key) const;
+    bool fits(qint64 key) const;
+
+    // Makes the record at `key` current and fills every list from the image.
+    // Refused, leaving no record current, when a field lies outside the image.
+    bool select(qint64 key);
+    // No record: lists empty and disabled.
+    void clear();
+    // Fills every list from the current record; callable at any time.
+    void refill();
+
+    bool hasRecord() const { return m_key.has_value(); }
+    std::optional<qint64> key() const { return m_key; }
+
+    // How a list shows bytes that no item stands for: "0x9A (no label)".
+    static QString noLabelText(const QByteArray& bytes);
+
+private:
+    struct Binding
+    {
+        QComboBox* list;
+        Field field;
+    };
+    QByteArray read(const Binding& binding) const;
+    void fill(const Binding& binding);
+    void choose(int binding, int row);
+
+    GameImage& m_image;
+    QVector<Binding> m_bindings;
+    std::optional<qint64> m_key;
+};

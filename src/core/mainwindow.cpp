@@ -1,0 +1,221 @@
+#include "core/mainwindow.h"
+
+#include "core/aboutwindow.h"
+#include "core/elidedlabel.h"
+#include "core/messages.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace {
+
+// The Tools menu, in menu order: command, caption, and the window each release shows.
+struct ToolCommand
+{
+    const char* action;
+    const char* caption;
+    const char* psxWindow;
+    const char* snesWindow;
+};
+
+constexpr ToolCommand kTools[] = {
+    {"mnuStats", "Character Stats", "frmStats", "frmStatsSNES"},
+    {"mnuToolsEFormations", "Enemy Formations", "frmEnemyFormations", "frmEnemyFormationsSNES"},
+    {"mnuNeutrals", "Neutral Encounters", "frmNeutrals", "frmNeutralsSNES"},
+    {"mnuPromotions", "Promotions", "frmPromotions", "frmPromotionsSNES"},
+    {"mnuRecruit", "Recruitment Lists", "frmRecruit", "frmRecruitSNES"},
+    {"mnuToolsShops", "Shops", "frmShops", "frmShopsSNES"},
+    {"mnuStartingFormations", "Starting Unit Formations", "frmAllyFormations", "frmAllyFormationsSNES"},
+};
+
+constexpr int kPictureWidth = 320;
+constexpr int kPictureHeight = 180;
+constexpr int kClientHeight = 219;
+
+} // namespace
+
+MainWindow::MainWindow(EditorFactories editors, QWidget* parent)
+    : QMainWindow(parent), m_editors(std::move(editors))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Quarvel[*]"));
+    // A fixed window with a close button only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    auto* client = new QWidget(this);
+    client->setFixedSize(kPictureWidth, kClientHeight);
+    auto* picture = new QLabel(client);
+    picture->setObjectName(QStringLiteral("imgBackground"));
+    picture->setPixmap(QPixmap(QStringLiteral(":/background.jpg")));
+    picture->setFixedSize(kPictureWidth, kPictureHeight);
+    m_fileName = new ElidedLabel(tr("File Name:"), client);
+    m_fileName->setObjectName(QStringLiteral("lblFileName"));
+    m_size = new QLabel(tr("Size:"), client);
+    m_size->setObjectName(QStringLiteral("lblsize"));
+    for (QLabel* label : {m_fileName, m_size})
+        label->setIndent(4);
+
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(picture);
+    layout->addWidget(m_fileName);
+    layout->addWidget(m_size);
+    setCentralWidget(client);
+
+    buildMenus();
+
+    connect(&m_image, &GameImage::modifiedChanged, this, &QWidget::setWindowModified);
+
+    adjustSize();
+    setFixedSize(sizeHint());
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    QAction* openPsx = file->addAction(tr("Open PSX..."));
+    openPsx->setObjectName(QStringLiteral("mnuFileOpen"));
+    QAction* openSnes = file->addAction(tr("Open SNES..."));
+    openSnes->setObjectName(QStringLiteral("mnuOpenSNES"));
+    m_save = file->addAction(tr("Save"));
+    m_save->setObjectName(QStringLiteral("mnuFileSave"));
+    m_save->setEnabled(false);
+    QAction* exit = file->addAction(tr("E&xit"));
+    exit->setObjectName(QStringLiteral("mnuFileExit"));
+
+    m_tools = menuBar()->addMenu(tr("&Tools"));
+    m_tools->setObjectName(QStringLiteral("mnuTools"));
+    m_tools->setEnabled(false);
+    for (const ToolCommand& tool : kTools) {
+        QAction* action = m_tools->addAction(tr(tool.caption));
+        action->setObjectName(QString::fromLatin1(tool.action));
+        connect(action, &QAction::triggered, this, [this, tool] { showTool(tool.psxWindow, tool.snesWindow); });
+    }
+
+    QAction* about = menuBar()->addAction(tr("About"));
+    about->setObjectName(QStringLiteral("mnuAbout"));
+
+    connect(openPsx, &QAction::triggered, this, [this] { open(Psx, QStringLiteral("MAIN.EXE (*.EXE)")); });
+    connect(openSnes, &QAction::triggered, this, [this] { open(Snes, QStringLiteral("*.SMC (*.SMC)")); });
+    connect(m_save, &QAction::triggered, this, &MainWindow::save);
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::open(const QString& tag, const QString& filter)
+{
+    if (!settleUnsavedChanges(tr("Do you want to save the changes to \"%1\" before opening another file?")
+                                  .arg(QFileInfo(m_imagePath).fileName())))
+        return;
+
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgCommonDialog"));
+    dialog.setWindowTitle(tr("Open"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(filter);
+    // The filters are written in capitals, but "main.exe" and "game.smc" count too.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+
+    QString error;
+    if (!m_image.load(path, &error)) {
+        Messages::warn(this, tr("The file \"%1\" could not be opened.").arg(QDir::toNativeSeparators(path)), error);
+        return;
+    }
+    // Editor windows keep offsets into the image they were opened over, and a window
+    // of the other release must never write into this one.
+    m_windows.closeEditors();
+
+    m_imagePath = path;
+    m_releaseTag = tag;
+    m_size->setText(tr("Size: %1 bytes").arg(m_image.size()));
+    m_fileName->setText(tr("File Name: %1").arg(path));
+    m_save->setEnabled(true);
+    m_tools->setEnabled(true);
+}
+
+bool MainWindow::save()
+{
+    if (m_imagePath.isEmpty())
+        return false;
+    QString error;
+    if (!m_image.save(m_imagePath, &error)) {
+        Messages::warn(this,
+                       tr("The file \"%1\" could not be saved. It is unchanged on disk, and your changes are "
+                          "still here.")
+                           .arg(QDir::toNativeSeparators(m_imagePath)),
+                       error);
+        return false;
+    }
+    Messages::inform(this, tr("File has been saved."));
+    return true;
+}
+
+bool MainWindow::settleUnsavedChanges(const QString& question)
+{
+    if (!m_image.isModified())
+        return true;
+    switch (Messages::askToSave(this, question)) {
+    case QMessageBox::Save:
+        return save();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::showTool(const char* psxWindow, const char* snesWindow)
+{
+    const char* name = m_releaseTag == Psx ? psxWindow : m_releaseTag == Snes ? snesWindow : nullptr;
+    if (!name)
+        return;
+    const EditorFactory create = m_editors.value(QString::fromLatin1(name));
+    if (!create)
+        return;
+    m_windows.show(QString::fromLatin1(name), [&] { return create(m_image, this); }, WindowRegistry::Kind::Editor);
+}
+
+void MainWindow::showAbout()
+{
+    m_windows.show(QStringLiteral("frmAbout"), [this] { return new AboutWindow(this); },
+                   WindowRegistry::Kind::Other);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!settleUnsavedChanges(tr("Do you want to save the changes to \"%1\" before quitting?")
+                                  .arg(QFileInfo(m_imagePath).fileName()))
+        || !m_windows.closeAll()) {
+        event->ignore();
+        return;
+    }
+    if (!isMinimized())
+        writeSettings();
+    event->accept();
+}
+
+void MainWindow::writeSettings()
+{
+    // Stored in twips, 1440 to the inch.
+    const QRect frame = frameGeometry();
+    const auto twipsX = [this](int pixels) { return QString::number(qRound(pixels * 1440.0 / logicalDpiX())); };
+    const auto twipsY = [this](int pixels) { return QString::number(qRound(pixels * 1440.0 / logicalDpiY())); };
+    QSettings settings(QStringLiteral("Quarvel"), QStringLiteral("Quarvel"));
+    settings.beginGroup(QStringLiteral("Settings"));
+    settings.setValue(QStringLiteral("MainLeft"), twipsX(frame.left()));
+    settings.setValue(QStringLiteral("MainTop"), twipsY(frame.top()));
+    settings.setValue(QStringLiteral("MainWidth"), twipsX(frame.width()));
+    settings.setValue(QStringLiteral("MainHeight"), twipsY(frame.height()));
+}

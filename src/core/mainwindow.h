@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/editorfactories.h"
+#include "core/gameimage.h"
+#include "core/windowregistry.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+// frmMain: the menus, the opened file and its release, and the secondary windows.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(EditorFactories editors, QWidget* parent = nullptr);
+
+    GameImage& image() { return m_image; }
+    const QString& releaseTag() const { return m_releaseTag; }
+    const QString& imagePath() const { return m_imagePath; }
+    WindowRegistry& windows() { return m_windows; }
+
+    // The release tags set by the two open commands.
+    static inline const QString Psx = QStringLiteral("PSX");
+    static inline const QString Snes = QStringLiteral("SNES");
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void open(const QString& tag, const QString& filter);
+    bool save();
+    // Asks whether to save unsaved changes first; false when the user cancelled or
+    // the save failed.
+    bool settleUnsavedChanges(const QString& question);
+    void showTool(const char* psxWindow, const char* snesWindow);
+    void showAbout();
+    void writeSettings();
+
+    EditorFactories m_editors;
+    GameImage m_image;
+    QString m_releaseTag;
+    QString m_imagePath;
+    WindowRegistry m_windows;
+
+    QLabel* m_fileName = nullptr;
+    QLabel* m_size = nullptr;
+    QAction* m_save = nullptr;
+    QMenu* m_tools = nullptr;
+};

@@ -1,0 +1,41 @@
+#include "core/messages.h"
+
+namespace Messages {
+
+void inform(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, AppTitle, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void warn(QWidget* parent, const QString& text, const QString& details)
+{
+    QMessageBox box(QMessageBox::Warning, AppTitle, text, QMessageBox::Ok, parent);
+    box.setInformativeText(details);
+    box.exec();
+}
+
+void beyondImage(QWidget* parent, const QString& what, qint64 first, qint64 last, qint64 size)
+{
+    warn(parent, QObject::tr("%1 cannot be shown.").arg(what),
+         QObject::tr("Its bytes lie at %1 to %2, but the file is only %3 bytes long (it ends before %4).")
+             .arg(hex(first), hex(last))
+             .arg(size)
+             .arg(hex(size)));
+}
+
+QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, AppTitle, text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QString hex(qint64 offset)
+{
+    return QStringLiteral("0x") + QString::number(offset, 16).toUpper();
+}
+
+} // namespace Messages

@@ -1,0 +1,74 @@
+#include "core/windowregistry.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+WindowRegistry::WindowRegistry(QObject* parent) : QObject(parent) {}
+
+bool WindowRegistry::isOpen(const Entry& entry) const
+{
+    // A closed window is deleted later, from the event loop; until then it is hidden.
+    return entry.window && entry.window->isVisible();
+}
+
+QWidget* WindowRegistry::find(const QString& name) const
+{
+    for (const Entry& entry : m_entries)
+        if (isOpen(entry) && entry.window->objectName() == name)
+            return entry.window;
+    return nullptr;
+}
+
+QWidget* WindowRegistry::show(const QString& name, const Factory& create, Kind kind)
+{
+    if (QWidget* window = find(name)) {
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        window->activateWindow();
+        return window;
+    }
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                   [this](const Entry& entry) { return !isOpen(entry); }),
+                    m_entries.end());
+    QWidget* window = create();
+    Q_ASSERT(window->objectName() == name);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    m_entries.append(Entry{window, kind});
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+QVector<QWidget*> WindowRegistry::openWindows() const
+{
+    QVector<QWidget*> windows;
+    for (const Entry& entry : m_entries)
+        if (isOpen(entry))
+            windows.append(entry.window);
+    return windows;
+}
+
+bool WindowRegistry::close(bool editorsOnly)
+{
+    for (int i = m_entries.size() - 1; i >= 0; --i) {
+        const Entry entry = m_entries.at(i);
+        if (!isOpen(entry) || (editorsOnly && entry.kind != Kind::Editor))
+            continue;
+        if (!entry.window->close())
+            return false;
+    }
+    return true;
+}
+
+bool WindowRegistry::closeAll()
+{
+    return close(false);
+}
+
+bool WindowRegistry::closeEditors()
+{
+    return close(true);
+}

@@ -1,0 +1,22 @@
+#include "editors.h"
+
+#include "neutrals/neutralswindow.h"
+
+namespace {
+
+template <typename Window, typename Layout>
+void add(EditorFactories& factories, const Layout& layout)
+{
+    factories.insert(QString::fromLatin1(layout.windowName),
+                     [&layout](GameImage& image, QWidget* parent) { return new Window(layout, image, parent); });
+}
+
+} // namespace
+
+EditorFactories allEditors()
+{
+    EditorFactories factories;
+    add<NeutralsWindow>(factories, NeutralsPsx);
+    add<NeutralsWindow>(factories, NeutralsSnes);
+    return factories;
+}

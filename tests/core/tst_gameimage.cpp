@@ -1,0 +1,163 @@
+#include "core/gameimage.h"
+#include "testsupport.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace TestSupport;
+
+class TestGameImage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void writesStayInside_data();
+    void writesStayInside();
+    void modifiedMeansDiffersFromLastSave();
+    void loadFailuresKeepTheImage_data();
+    void loadFailuresKeepTheImage();
+    void saveKeepsLengthAndMarksClean();
+    void failedSaveKeepsFileAndChanges_data();
+    void failedSaveKeepsFileAndChanges();
+};
+
+void TestGameImage::writesStayInside_data()
+{
+    QTest::addColumn<qint64>("offset");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("first byte") << qint64(0) << 1 << true;
+    QTest::newRow("last byte") << qint64(15) << 1 << true;
+    QTest::newRow("whole image") << qint64(0) << 16 << true;
+    QTest::newRow("just past the end") << qint64(16) << 1 << false;
+    QTest::newRow("across the end") << qint64(14) << 3 << false;
+    QTest::newRow("negative") << qint64(-1) << 1 << false;
+    QTest::newRow("nothing at all") << qint64(1) << 0 << true;
+}
+
+void TestGameImage::writesStayInside()
+{
+    QFETCH(qint64, offset);
+    QFETCH(int, length);
+    QFETCH(bool, accepted);
+    GameImage image;
+    const QByteArray original = randomFixture(16, 1);
+    image.reset(original);
+    QSignalSpy changed(&image, &GameImage::bytesChanged);
+    QByteArray bytes(length, '\x55');
+    for (int i = 0; accepted && i < length; ++i)
+        bytes[i] = static_cast<char>(~original.at(offset + i));
+    QCOMPARE(image.write(offset, bytes), accepted);
+    QCOMPARE(image.size(), 16);
+    if (!accepted) {
+        QCOMPARE(image.bytes(), original);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(image.byteAt(offset), offset >= 0 && offset < 16 ? quint8(original.at(offset)) : -1);
+    } else if (length > 0) {
+        QCOMPARE(image.bytes().mid(offset, length), bytes);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toLongLong(), offset);
+        QCOMPARE(changed.at(0).at(1).toLongLong(), qint64(length));
+    }
+}
+
+void TestGameImage::modifiedMeansDiffersFromLastSave()
+{
+    GameImage image;
+    image.reset(fixture(8, {{3, 0x20}}));
+    QSignalSpy modified(&image, &GameImage::modifiedChanged);
+    QVERIFY(!image.isModified());
+    QVERIFY(image.writeByte(3, 0x20)); // the same byte again
+    QVERIFY(!image.isModified());
+    QVERIFY(image.writeByte(3, 0x21));
+    QVERIFY(image.writeByte(4, 0x01));
+    QVERIFY(image.isModified());
+    QVERIFY(image.writeByte(3, 0x20));
+    QVERIFY(image.isModified());
+    QVERIFY(image.writeByte(4, 0x00)); // back to what was opened
+    QVERIFY(!image.isModified());
+    QCOMPARE(modified.count(), 2);
+}
+
+void TestGameImage::loadFailuresKeepTheImage_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("empty") << "empty";
+}
+
+void TestGameImage::loadFailuresKeepTheImage()
+{
+    QFETCH(QString, what);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("missing.smc"));
+    if (what == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.smc")));
+        path = dir.filePath(QStringLiteral("folder.smc"));
+    } else if (what == QLatin1String("empty")) {
+        path = writeFile(dir, QStringLiteral("empty.smc"), QByteArray());
+    }
+    GameImage image;
+    const QByteArray before = randomFixture(64, 2);
+    image.reset(before);
+    image.writeByte(0, quint8(~before.at(0)));
+    QString error;
+    QVERIFY(!image.load(path, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(image.size(), 64);
+    QCOMPARE(image.byteAt(0), quint8(~before.at(0)));
+    QVERIFY(image.isModified());
+}
+
+void TestGameImage::saveKeepsLengthAndMarksClean()
+{
+    QTemporaryDir dir;
+    const QByteArray original = randomFixture(4096, 3);
+    const QString path = writeFile(dir, QStringLiteral("MAIN.EXE"), original);
+    GameImage image;
+    QString error;
+    QVERIFY(image.load(path, &error));
+    QCOMPARE(image.bytes(), original);
+    QVERIFY(image.writeByte(4095, quint8(~original.at(4095))));
+    QVERIFY(image.isModified());
+    QVERIFY(image.save(path, &error));
+    QVERIFY(!image.isModified());
+    const QByteArray saved = readFile(path);
+    QCOMPARE(saved.size(), original.size());
+    QCOMPARE(differences(saved, original), QVector<qint64>{4095});
+}
+
+void TestGameImage::failedSaveKeepsFileAndChanges_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("read-only file") << "read-only";
+    QTest::newRow("folder gone") << "vanished";
+}
+
+void TestGameImage::failedSaveKeepsFileAndChanges()
+{
+    QFETCH(QString, what);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("game")));
+    const QByteArray original = randomFixture(512, 4);
+    const QString path = writeFile(dir, QStringLiteral("game/GAME.SMC"), original);
+    GameImage image;
+    QString error;
+    QVERIFY(image.load(path, &error));
+    QVERIFY(image.writeByte(10, quint8(~original.at(10))));
+    if (what == QLatin1String("read-only"))
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    else
+        QVERIFY(QDir(dir.filePath(QStringLiteral("game"))).removeRecursively());
+    QVERIFY(!image.save(path, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(image.isModified());
+    QCOMPARE(image.byteAt(10), quint8(~original.at(10)));
+    if (what == QLatin1String("read-only"))
+        QCOMPARE(readFile(path), original);
+    else
+        QVERIFY(!QFile::exists(path));
+}
+
+QUARVEL_TEST_MAIN(TestGameImage)
+#include "tst_gameimage.moc"

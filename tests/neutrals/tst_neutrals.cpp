@@ -1,0 +1,4 @@
+#include "testsupport.h"
+class TestNeutrals : public QObject { Q_OBJECT };
+QUARVEL_TEST_MAIN(TestNeutrals)
+#include "tst_neutrals.moc"

@@ -1,0 +1,184 @@
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace TestSupport {
+
+namespace {
+QTemporaryDir& scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+} // namespace
+
+void prepareEnvironment()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void prepareApplication()
+{
+    QApplication::setOrganizationName(QStringLiteral("Quarvel"));
+    QApplication::setApplicationName(QStringLiteral("Quarvel"));
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder());
+}
+
+QString settingsFolder()
+{
+    return scratch().path() + QStringLiteral("/settings");
+}
+
+QByteArray fixture(qint64 size, std::initializer_list<std::pair<qint64, quint8>> bytes, char fill)
+{
+    QByteArray image(size, fill);
+    for (const auto& [offset, value] : bytes)
+        image[offset] = static_cast<char>(value);
+    return image;
+}
+
+QByteArray randomFixture(qint64 size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray image(size, '\0');
+    for (char& byte : image)
+        byte = static_cast<char>(random.bounded(256));
+    return image;
+}
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture file %s", qPrintable(path));
+    return path;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QVector<qint64> differences(const QByteArray& a, const QByteArray& b)
+{
+    QVector<qint64> offsets;
+    for (qint64 i = 0; i < qMin(a.size(), b.size()); ++i)
+        if (a.at(i) != b.at(i))
+            offsets.append(i);
+    for (qint64 i = qMin(a.size(), b.size()); i < qMax(a.size(), b.size()); ++i)
+        offsets.append(i);
+    return offsets;
+}
+
+bool chooseRow(QComboBox* list, int row)
+{
+    if (!list || row < 0 || row >= list->count())
+        return false;
+    list->setCurrentIndex(row);
+    emit list->activated(row);
+    return true;
+}
+
+bool choose(QComboBox* list, const QString& text)
+{
+    if (!list)
+        return false;
+    const int row = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (row < 0)
+        qWarning("no item \"%s\" in %s", qPrintable(text), qPrintable(list->objectName()));
+    return chooseRow(list, row);
+}
+
+QStringList items(const QComboBox* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->itemText(i);
+    return texts;
+}
+
+ModalScript::ModalScript()
+{
+    m_timer.setInterval(2);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+    m_timer.start();
+}
+
+ModalScript& ModalScript::button(QMessageBox::StandardButton button)
+{
+    m_answers.enqueue(Answer{button, QString(), false});
+    return *this;
+}
+
+ModalScript& ModalScript::file(const QString& path)
+{
+    m_answers.enqueue(Answer{QMessageBox::NoButton, path, true});
+    return *this;
+}
+
+void ModalScript::poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->property("quarvelAnswered").toBool())
+        return;
+    modal->setProperty("quarvelAnswered", true);
+
+    SeenDialog seen;
+    seen.className = QString::fromLatin1(modal->metaObject()->className());
+    seen.objectName = modal->objectName();
+    seen.title = modal->windowTitle();
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (box) {
+        seen.text = box->text();
+        seen.informativeText = box->informativeText();
+        seen.icon = box->icon();
+        seen.buttons = box->standardButtons();
+    }
+    if (dialog)
+        seen.nameFilters = dialog->nameFilters();
+    m_seen.append(seen);
+
+    const bool fits = !m_answers.isEmpty() && (m_answers.head().isFile ? dialog != nullptr : box != nullptr);
+    if (!fits) {
+        ++m_unexpected;
+        if (box && box->escapeButton())
+            box->escapeButton()->click();
+        else if (box && !box->buttons().isEmpty())
+            box->buttons().constFirst()->click();
+        else if (auto* asDialog = qobject_cast<QDialog*>(modal))
+            asDialog->reject();
+        else
+            modal->close();
+        return;
+    }
+    const Answer answer = m_answers.dequeue();
+    if (box) {
+        if (QAbstractButton* button = box->button(answer.button))
+            button->click();
+        else {
+            ++m_unexpected;
+            box->buttons().constFirst()->click();
+        }
+    } else if (answer.path.isEmpty()) {
+        dialog->reject();
+    } else {
+        dialog->selectFile(answer.path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    }
+}
+
+} // namespace TestSupport

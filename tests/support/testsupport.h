@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QApplication>
+#include <QByteArray>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVector>
+#include <QtTest>
+
+#include <initializer_list>
+#include <utility>
+
+class QComboBox;
+class QTemporaryDir;
+
+// Runs a Qt Test class headless, with settings kept in a scratch folder.
+#define QUARVEL_TEST_MAIN(TestClass)                                                                                   \
+    int main(int argc, char* argv[])                                                                                   \
+    {                                                                                                                  \
+        TestSupport::prepareEnvironment();                                                                             \
+        QApplication app(argc, argv);                                                                                  \
+        TestSupport::prepareApplication();                                                                             \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }
+
+namespace TestSupport {
+
+void prepareEnvironment();
+void prepareApplication();
+// The folder QSettings writes to during the tests.
+QString settingsFolder();
+
+// An image of `size` bytes of `fill`, with the given bytes set at the given offsets.
+QByteArray fixture(qint64 size, std::initializer_list<std::pair<qint64, quint8>> bytes = {}, char fill = 0);
+// An image of random bytes, the same for the same seed.
+QByteArray randomFixture(qint64 size, quint32 seed);
+// Writes `bytes` to a new file `name` in `dir`; returns its path.
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+// Offsets where the two arrays differ (arrays of the same length).
+QVector<qint64> differences(const QByteArray& a, const QByteArray& b);
+
+// Picks the item labelled `text` the way a user's choice arrives: the list's
+// selection changes, then `activated` fires. Fails the test when there is no such item.
+bool choose(QComboBox* list, const QString& text);
+bool chooseRow(QComboBox* list, int row);
+// The texts of a list's items, in order.
+QStringList items(const QComboBox* list);
+
+// What a modal dialog looked like when it came up.
+struct SeenDialog
+{
+    QString className;
+    QString objectName;
+    QString title;
+    QString text;
+    QString informativeText;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QStringList nameFilters;
+};
+
+// Answers the modal dialogs that come up, in order: a message box with a button, a
+// file dialog with a path (or cancels it). A dialog nobody expected is recorded and
+// closed, so a test never hangs on one.
+class ModalScript : public QObject
+{
+public:
+    ModalScript();
+    ModalScript& button(QMessageBox::StandardButton button);
+    ModalScript& file(const QString& path); // an empty path cancels the dialog
+
+    const QVector<SeenDialog>& seen() const { return m_seen; }
+    int unexpected() const { return m_unexpected; }
+    bool finished() const { return m_answers.isEmpty(); }
+
+private:
+    struct Answer
+    {
+        QMessageBox::StandardButton button = QMessageBox::NoButton;
+        QString path;
+        bool isFile = false;
+    };
+    void poll();
+
+    QTimer m_timer;
+    QQueue<Answer> m_answers;
+    QVector<SeenDialog> m_seen;
+    int m_unexpected = 0;
+};
+
+} // namespace TestSupport
