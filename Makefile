@@ -1,6 +1,7 @@
 # make run   installs what is missing, builds, starts the editor
 # make test  installs what is missing, builds, runs every test headless
 # make test-asan  the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer
+# make screenshots  pictures of every window, into docs/screenshots
 
 PACKAGES := cmake ninja-build g++ make qt6-base-dev
 BUILD := build
@@ -13,7 +14,7 @@ else
 SUDO := sudo
 endif
 
-.PHONY: all run test test-asan build build-asan deps clean
+.PHONY: all run test test-asan build build-asan deps clean screenshots
 
 all: build
 
@@ -48,6 +49,11 @@ test: build
 
 test-asan: build-asan
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Pictures of every window over a made-up game image, into docs/screenshots.
+screenshots: build
+	cmake --build $(BUILD) --target quarvel_screenshots -j $(JOBS)
+	./$(BUILD)/quarvel_screenshots docs/screenshots
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -64,6 +64,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     text->setObjectName(QStringLiteral("txtWhatsNew"));
     text->setReadOnly(true);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->setTabStopDistance(4 * text->fontMetrics().horizontalAdvance(QLatin1Char(' ')));
     text->setPlainText(whatsNew());
 
     auto* layout = new QVBoxLayout(this);

@@ -55,9 +55,16 @@ QComboBox* FieldBinder::createList(const Field& field, QWidget* parent)
     list->setModel(field.codec->model());
     list->setCurrentIndex(-1);
     list->setEnabled(false);
+    // As wide as the longest item, and the placeholder of a byte without a label. Lists
+    // of one table are equally wide, so the width is measured once per table.
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    // Wide enough for the placeholder of a byte without a label, too.
-    list->setMinimumContentsLength(int(noLabelText(QByteArray(field.places.size(), '\0')).size()));
+    list->setPlaceholderText(noLabelText(QByteArray(field.places.size(), '\0')));
+    static QHash<std::pair<const QAbstractItemModel*, int>, int> widths;
+    int& width = widths[{list->model(), int(field.places.size())}];
+    if (width == 0)
+        width = list->sizeHint().width();
+    list->setMinimumWidth(width);
+    list->setPlaceholderText(QString());
     const int index = m_bindings.size();
     m_bindings.append(Binding{list, field});
     connect(list, &QComboBox::activated, this, [this, index](int row) { choose(index, row); });

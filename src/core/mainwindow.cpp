@@ -126,12 +126,15 @@ void MainWindow::open(const QString& tag, const QString& filter)
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    const QString path = dialog.selectedFiles().constFirst();
+    openPath(dialog.selectedFiles().constFirst(), tag);
+}
 
+bool MainWindow::openPath(const QString& path, const QString& tag)
+{
     QString error;
     if (!m_image.load(path, &error)) {
         Messages::warn(this, tr("The file \"%1\" could not be opened.").arg(QDir::toNativeSeparators(path)), error);
-        return;
+        return false;
     }
     // Editor windows keep offsets into the image they were opened over, and a window
     // of the other release must never write into this one.
@@ -143,6 +146,7 @@ void MainWindow::open(const QString& tag, const QString& filter)
     m_fileName->setText(tr("File Name: %1").arg(path));
     m_save->setEnabled(true);
     m_tools->setEnabled(true);
+    return true;
 }
 
 bool MainWindow::save()
@@ -179,18 +183,23 @@ bool MainWindow::settleUnsavedChanges(const QString& question)
 void MainWindow::showTool(const char* psxWindow, const char* snesWindow)
 {
     const char* name = m_releaseTag == Psx ? psxWindow : m_releaseTag == Snes ? snesWindow : nullptr;
-    if (!name)
-        return;
-    const EditorFactory create = m_editors.value(QString::fromLatin1(name));
-    if (!create)
-        return;
-    m_windows.show(QString::fromLatin1(name), [&] { return create(m_image, this); }, WindowRegistry::Kind::Editor);
+    if (name)
+        showWindow(QString::fromLatin1(name));
 }
 
 void MainWindow::showAbout()
 {
-    m_windows.show(QStringLiteral("frmAbout"), [this] { return new AboutWindow(this); },
-                   WindowRegistry::Kind::Other);
+    showWindow(QStringLiteral("frmAbout"));
+}
+
+QWidget* MainWindow::showWindow(const QString& name)
+{
+    if (name == QLatin1String("frmAbout"))
+        return m_windows.show(name, [this] { return new AboutWindow(this); }, WindowRegistry::Kind::Other);
+    const EditorFactory create = m_editors.value(name);
+    if (!create)
+        return nullptr;
+    return m_windows.show(name, [&] { return create(m_image, this); }, WindowRegistry::Kind::Editor);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -22,6 +22,12 @@ public:
     const QString& imagePath() const { return m_imagePath; }
     WindowRegistry& windows() { return m_windows; }
 
+    // Opens `path` as a file of the release `tag` (what File > Open does once the
+    // dialog returned a file). On failure says why and changes nothing.
+    bool openPath(const QString& path, const QString& tag);
+    // Shows the editor or About window named `name`, as the menus do.
+    QWidget* showWindow(const QString& name);
+
     // The release tags set by the two open commands.
     static inline const QString Psx = QStringLiteral("PSX");
     static inline const QString Snes = QStringLiteral("SNES");

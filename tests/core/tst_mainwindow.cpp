@@ -1,4 +1,562 @@
+#include "core/aboutwindow.h"
+#include "core/mainwindow.h"
+#include "editors.h"
+#include "neutrals/neutralswindow.h"
 #include "testsupport.h"
-class TestMainWindow : public QObject { Q_OBJECT };
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace TestSupport;
+
+namespace {
+
+// A PlayStation-sized image is large; the neutral table of either release fits in
+// this much, with room to spare.
+constexpr qint64 kFixtureSize = 0x11E100;
+
+QAction* action(QWidget* window, const char* name)
+{
+    return window->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+QString labelText(QWidget* window, const char* name)
+{
+    return window->findChild<QLabel*>(QString::fromLatin1(name))->text();
+}
+
+// Opens `path` through File > Open PSX... or Open SNES..., answering the dialog.
+std::unique_ptr<ModalScript> openThroughMenu(MainWindow& window, const char* command, const QString& path)
+{
+    auto script = std::make_unique<ModalScript>();
+    script->file(path);
+    action(&window, command)->trigger();
+    return script;
+}
+
+QWidget* editor(MainWindow& window, const QString& name)
+{
+    return window.windows().find(name);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void startsWithNoFile();
+    void openDialogOffersTheReleaseFilter_data();
+    void openDialogOffersTheReleaseFilter();
+    void openDialogListsNamesInAnyCase();
+    void cancelledOpenChangesNothing();
+    void openSetsImageTagAndLabels();
+    void emptyFileIsRefused();
+    void editAndSaveEndToEnd();
+    void saveWithoutEditsLeavesFileAsItWas();
+    void failedSaveKeepsChanges();
+    void toolsFollowTheCommandUsedLast();
+    void toolsWithoutAWindowDoNothing();
+    void eachWindowOnce();
+    void openClosesEditorsButNotAbout();
+    void shutdownClosesNewestFirstAndWritesSettings();
+    void minimizedShutdownWritesNoSettings();
+    void unsavedChangesOnExit_data();
+    void unsavedChangesOnExit();
+    void unsavedChangesOnOpen();
+    void aboutText();
+    void aboutWindow();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QSettings(QStringLiteral("Quarvel"), QStringLiteral("Quarvel")).clear();
+}
+
+void TestMainWindow::startsWithNoFile()
+{
+    MainWindow window(allEditors());
+    window.show();
+    QCOMPARE(window.objectName(), QStringLiteral("frmMain"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Quarvel[*]"));
+    QVERIFY(!window.isWindowModified());
+    QVERIFY(!(window.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window.centralWidget()->size(), QSize(320, 219));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("imgBackground"))->pixmap().size(), QSize(320, 180));
+    QCOMPARE(labelText(&window, "lblFileName"), QStringLiteral("File Name:"));
+    QCOMPARE(labelText(&window, "lblsize"), QStringLiteral("Size:"));
+
+    // The menu bar: File, Tools and the About command, captions and order as shipped.
+    QStringList bar;
+    for (QAction* item : window.menuBar()->actions())
+        bar << item->text();
+    QCOMPARE(bar, (QStringList{"&File", "&Tools", "About"}));
+    QCOMPARE(action(&window, "mnuAbout")->menu(), nullptr);
+    QStringList file;
+    for (QAction* item : window.findChild<QMenu*>(QStringLiteral("mnuFile"))->actions())
+        file << item->objectName() + '=' + item->text();
+    QCOMPARE(file, (QStringList{"mnuFileOpen=Open PSX...", "mnuOpenSNES=Open SNES...", "mnuFileSave=Save",
+                                "mnuFileExit=E&xit"}));
+    QStringList tools;
+    auto* toolsMenu = window.findChild<QMenu*>(QStringLiteral("mnuTools"));
+    for (QAction* item : toolsMenu->actions())
+        tools << item->objectName() + '=' + item->text();
+    QCOMPARE(tools, (QStringList{"mnuStats=Character Stats", "mnuToolsEFormations=Enemy Formations",
+                                 "mnuNeutrals=Neutral Encounters", "mnuPromotions=Promotions",
+                                 "mnuRecruit=Recruitment Lists", "mnuToolsShops=Shops",
+                                 "mnuStartingFormations=Starting Unit Formations"}));
+    for (QAction* item : window.findChildren<QAction*>())
+        QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->objectName()));
+
+    QVERIFY(action(&window, "mnuFileOpen")->isEnabled());
+    QVERIFY(action(&window, "mnuOpenSNES")->isEnabled());
+    QVERIFY(action(&window, "mnuFileExit")->isEnabled());
+    QVERIFY(action(&window, "mnuAbout")->isEnabled());
+    QVERIFY(!action(&window, "mnuFileSave")->isEnabled());
+    QVERIFY(!toolsMenu->isEnabled());
+}
+
+void TestMainWindow::openDialogOffersTheReleaseFilter_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("Open PSX...") << "mnuFileOpen" << "MAIN.EXE (*.EXE)";
+    QTest::newRow("Open SNES...") << "mnuOpenSNES" << "*.SMC (*.SMC)";
+}
+
+void TestMainWindow::openDialogOffersTheReleaseFilter()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, filter);
+    MainWindow window(allEditors());
+    auto script = openThroughMenu(window, qPrintable(command), QString());
+    QCOMPARE(script->seen().size(), 1);
+    QCOMPARE(script->seen().at(0).objectName, QStringLiteral("dlgCommonDialog"));
+    QCOMPARE(script->seen().at(0).title, QStringLiteral("Open"));
+    QCOMPARE(script->seen().at(0).nameFilters, QStringList{filter});
+}
+
+void TestMainWindow::openDialogListsNamesInAnyCase()
+{
+    writeFile(*m_dir, QStringLiteral("main.exe"), "x");
+    writeFile(*m_dir, QStringLiteral("MAIN.EXE"), "x");
+    writeFile(*m_dir, QStringLiteral("notes.txt"), "x");
+    MainWindow window(allEditors());
+    QStringList listed;
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = window.findChild<QFileDialog*>(QStringLiteral("dlgCommonDialog"));
+        dialog->setDirectory(m_dir->path());
+        auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        const auto poll = std::make_shared<QTimer>();
+        QObject::connect(poll.get(), &QTimer::timeout, dialog, [=, &listed]() mutable {
+            const QModelIndex root = view->rootIndex();
+            if (view->model()->rowCount(root) < 2)
+                return;
+            for (int row = 0; row < view->model()->rowCount(root); ++row)
+                listed << view->model()->index(row, 0, root).data().toString();
+            poll->stop();
+            dialog->reject();
+        });
+        poll->start(5);
+        QTimer::singleShot(5000, dialog, &QDialog::reject);
+    });
+    action(&window, "mnuFileOpen")->trigger();
+    listed.sort();
+    QCOMPARE(listed, (QStringList{"MAIN.EXE", "main.exe"}));
+}
+
+void TestMainWindow::cancelledOpenChangesNothing()
+{
+    MainWindow window(allEditors());
+    for (const char* command : {"mnuFileOpen", "mnuOpenSNES"}) {
+        auto script = openThroughMenu(window, command, QString());
+        QCOMPARE(script->seen().size(), 1);
+    }
+    QCOMPARE(window.image().size(), 0);
+    QCOMPARE(window.releaseTag(), QString());
+    QCOMPARE(labelText(&window, "lblFileName"), QStringLiteral("File Name:"));
+    QCOMPARE(labelText(&window, "lblsize"), QStringLiteral("Size:"));
+    QVERIFY(!action(&window, "mnuFileSave")->isEnabled());
+    QVERIFY(!window.findChild<QMenu*>(QStringLiteral("mnuTools"))->isEnabled());
+}
+
+void TestMainWindow::openSetsImageTagAndLabels()
+{
+    const QByteArray bytes = randomFixture(1179648, 5);
+    const QString path = writeFile(*m_dir, QStringLiteral("MAIN.EXE"), bytes);
+    MainWindow window(allEditors());
+    for (const char* command : {"mnuOpenSNES", "mnuFileOpen"}) {
+        auto script = openThroughMenu(window, command, path);
+        QCOMPARE(script->unexpected(), 0);
+        QCOMPARE(window.image().bytes(), bytes);
+        QCOMPARE(window.imagePath(), path);
+        QCOMPARE(labelText(&window, "lblsize"), QStringLiteral("Size: 1179648 bytes"));
+        QCOMPARE(labelText(&window, "lblFileName"), QStringLiteral("File Name: ") + path);
+        QVERIFY(action(&window, "mnuFileSave")->isEnabled());
+        QVERIFY(window.findChild<QMenu*>(QStringLiteral("mnuTools"))->isEnabled());
+    }
+    QCOMPARE(window.releaseTag(), QStringLiteral("PSX"));
+    // A cancelled open after a good one keeps the file, and Save and Tools stay enabled.
+    auto cancel = openThroughMenu(window, "mnuOpenSNES", QString());
+    QCOMPARE(window.releaseTag(), QStringLiteral("PSX"));
+    QCOMPARE(window.image().size(), 1179648);
+    QVERIFY(action(&window, "mnuFileSave")->isEnabled());
+}
+
+void TestMainWindow::emptyFileIsRefused()
+{
+    const QString good = writeFile(*m_dir, QStringLiteral("GAME.SMC"), fixture(100));
+    const QString empty = writeFile(*m_dir, QStringLiteral("EMPTY.SMC"), QByteArray());
+    MainWindow window(allEditors());
+    openThroughMenu(window, "mnuOpenSNES", good);
+    ModalScript script;
+    script.file(empty).button(QMessageBox::Ok);
+    action(&window, "mnuFileOpen")->trigger();
+    QCOMPARE(script.unexpected(), 0);
+    QCOMPARE(script.seen().size(), 2);
+    QCOMPARE(script.seen().at(1).icon, QMessageBox::Warning);
+    QVERIFY(script.seen().at(1).text.contains(QStringLiteral("EMPTY.SMC")));
+    QVERIFY(script.seen().at(1).informativeText.contains(QStringLiteral("empty")));
+    // Everything as before the attempt.
+    QCOMPARE(window.imagePath(), good);
+    QCOMPARE(window.releaseTag(), QStringLiteral("SNES"));
+    QCOMPARE(window.image().size(), 100);
+    QCOMPARE(labelText(&window, "lblsize"), QStringLiteral("Size: 100 bytes"));
+}
+
+void TestMainWindow::editAndSaveEndToEnd()
+{
+    const QByteArray original = randomFixture(kFixtureSize, 6);
+    const QString path = writeFile(*m_dir, QStringLiteral("MAIN.EXE"), original);
+    MainWindow window(allEditors());
+    window.show();
+    openThroughMenu(window, "mnuFileOpen", path);
+    action(&window, "mnuNeutrals")->trigger();
+    QWidget* neutrals = editor(window, QStringLiteral("frmNeutrals"));
+    QVERIFY(neutrals);
+    QVERIFY(choose(neutrals->findChild<QComboBox*>(QStringLiteral("cboSelectStage")), QStringLiteral("Tundra")));
+    QVERIFY(!window.isWindowModified());
+    QVERIFY(choose(neutrals->findChild<QComboBox*>(QStringLiteral("cboLocation2")), QStringLiteral("13 - Town")));
+    QVERIFY(choose(neutrals->findChild<QComboBox*>(QStringLiteral("cboLvl3")), QStringLiteral("42")));
+    QVERIFY(window.isWindowModified());
+
+    ModalScript script;
+    script.button(QMessageBox::Ok);
+    action(&window, "mnuFileSave")->trigger();
+    QCOMPARE(script.unexpected(), 0);
+    QCOMPARE(script.seen().size(), 1);
+    QCOMPARE(script.seen().at(0).text, QStringLiteral("File has been saved."));
+    QCOMPARE(script.seen().at(0).title, QStringLiteral("Quarvel"));
+    QCOMPARE(script.seen().at(0).icon, QMessageBox::NoIcon);
+    QCOMPARE(script.seen().at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QVERIFY(!window.isWindowModified());
+
+    const QByteArray saved = readFile(path);
+    QCOMPARE(saved.size(), original.size());
+    const qint64 record = NeutralsPsx.record(14);
+    QVector<qint64> expected;
+    if (quint8(original.at(record + 3)) != 0x13)
+        expected << record + 3;
+    if (quint8(original.at(record + 7)) != 42)
+        expected << record + 7;
+    QCOMPARE(differences(original, saved), expected);
+    QCOMPARE(quint8(saved.at(record + 3)), quint8(0x13));
+    QCOMPARE(quint8(saved.at(record + 7)), quint8(42));
+}
+
+void TestMainWindow::saveWithoutEditsLeavesFileAsItWas()
+{
+    const QByteArray original = randomFixture(4099, 7);
+    const QString path = writeFile(*m_dir, QStringLiteral("game.smc"), original);
+    MainWindow window(allEditors());
+    openThroughMenu(window, "mnuOpenSNES", path);
+    for (int i = 0; i < 2; ++i) {
+        ModalScript script;
+        script.button(QMessageBox::Ok);
+        action(&window, "mnuFileSave")->trigger();
+        QCOMPARE(script.unexpected(), 0);
+        QCOMPARE(readFile(path), original);
+    }
+}
+
+void TestMainWindow::failedSaveKeepsChanges()
+{
+    const QByteArray original = randomFixture(kFixtureSize, 8);
+    const QString path = writeFile(*m_dir, QStringLiteral("GAME.SMC"), original);
+    MainWindow window(allEditors());
+    openThroughMenu(window, "mnuOpenSNES", path);
+    QVERIFY(window.image().writeByte(0x2E69F, quint8(~original.at(0x2E69F))));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+
+    ModalScript script;
+    script.button(QMessageBox::Ok);
+    action(&window, "mnuFileSave")->trigger();
+    QCOMPARE(script.unexpected(), 0);
+    QCOMPARE(script.seen().size(), 1);
+    QCOMPARE(script.seen().at(0).icon, QMessageBox::Warning);
+    QVERIFY(script.seen().at(0).text.contains(QStringLiteral("could not be saved")));
+    QVERIFY(script.seen().at(0).informativeText.contains(QStringLiteral("read-only")));
+    QCOMPARE(readFile(path), original);
+    QVERIFY(window.image().isModified());
+    QVERIFY(window.isWindowModified());
+    QCOMPARE(window.image().byteAt(0x2E69F), quint8(~original.at(0x2E69F)));
+}
+
+void TestMainWindow::toolsFollowTheCommandUsedLast()
+{
+    const QString path = writeFile(*m_dir, QStringLiteral("ANY.BIN"), fixture(kFixtureSize));
+    MainWindow window(allEditors());
+    openThroughMenu(window, "mnuOpenSNES", path);
+    action(&window, "mnuNeutrals")->trigger();
+    QVERIFY(editor(window, QStringLiteral("frmNeutralsSNES")));
+    QVERIFY(!editor(window, QStringLiteral("frmNeutrals")));
+    openThroughMenu(window, "mnuFileOpen", path);
+    action(&window, "mnuNeutrals")->trigger();
+    QVERIFY(editor(window, QStringLiteral("frmNeutrals")));
+    QVERIFY(!editor(window, QStringLiteral("frmNeutralsSNES")));
+}
+
+void TestMainWindow::toolsWithoutAWindowDoNothing()
+{
+    const QString path = writeFile(*m_dir, QStringLiteral("GAME.SMC"), fixture(64));
+    MainWindow window(EditorFactories{});
+    openThroughMenu(window, "mnuOpenSNES", path);
+    for (QAction* tool : window.findChild<QMenu*>(QStringLiteral("mnuTools"))->actions())
+        tool->trigger();
+    QVERIFY(window.windows().openWindows().isEmpty());
+}
+
+void TestMainWindow::eachWindowOnce()
+{
+    const QString path = writeFile(*m_dir, QStringLiteral("GAME.SMC"), fixture(kFixtureSize));
+    MainWindow window(allEditors());
+    openThroughMenu(window, "mnuOpenSNES", path);
+    action(&window, "mnuNeutrals")->trigger();
+    QWidget* first = editor(window, QStringLiteral("frmNeutralsSNES"));
+    auto* stage = first->findChild<QComboBox*>(QStringLiteral("cboSelectStage"));
+    QVERIFY(choose(stage, QStringLiteral("Antalia")));
+    action(&window, "mnuNeutrals")->trigger();
+    action(&window, "mnuAbout")->trigger();
+    action(&window, "mnuAbout")->trigger();
+    QCOMPARE(window.windows().openWindows().size(), 2);
+    QCOMPARE(editor(window, QStringLiteral("frmNeutralsSNES")), first);
+    QCOMPARE(stage->currentText(), QStringLiteral("Antalia")); // brought forward as it was
+
+    // Closing destroys the window; the next command creates it afresh.
+    QPointer<QWidget> closed = first;
+    first->close();
+    QVERIFY(!editor(window, QStringLiteral("frmNeutralsSNES")));
+    QTRY_VERIFY(closed.isNull());
+    action(&window, "mnuNeutrals")->trigger();
+    QWidget* again = editor(window, QStringLiteral("frmNeutralsSNES"));
+    QVERIFY(again);
+    QCOMPARE(again->findChild<QComboBox*>(QStringLiteral("cboSelectStage"))->currentIndex(), -1);
+}
+
+void TestMainWindow::openClosesEditorsButNotAbout()
+{
+    const QString path = writeFile(*m_dir, QStringLiteral("GAME.SMC"), fixture(kFixtureSize));
+    MainWindow window(allEditors());
+    openThroughMenu(window, "mnuOpenSNES", path);
+    action(&window, "mnuNeutrals")->trigger();
+    action(&window, "mnuAbout")->trigger();
+    openThroughMenu(window, "mnuFileOpen", path);
+    QVERIFY(!editor(window, QStringLiteral("frmNeutralsSNES")));
+    QVERIFY(editor(window, QStringLiteral("frmAbout")));
+    // A failed or cancelled open leaves the editors alone.
+    action(&window, "mnuNeutrals")->trigger();
+    openThroughMenu(window, "mnuFileOpen", QString());
+    QVERIFY(editor(window, QStringLiteral("frmNeutrals")));
+}
+
+namespace {
+// Records the order in which windows receive their close event.
+class CloseRecorder : public QObject
+{
+public:
+    QStringList closed;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close)
+            closed << watched->objectName();
+        return false;
+    }
+};
+} // namespace
+
+void TestMainWindow::shutdownClosesNewestFirstAndWritesSettings()
+{
+    const QString path = writeFile(*m_dir, QStringLiteral("GAME.SMC"), fixture(kFixtureSize));
+    MainWindow window(allEditors());
+    window.show();
+    openThroughMenu(window, "mnuOpenSNES", path);
+    CloseRecorder recorder;
+    action(&window, "mnuAbout")->trigger();
+    action(&window, "mnuNeutrals")->trigger();
+    action(&window, "mnuAbout")->trigger(); // raising does not make it newer
+    for (QWidget* open : window.windows().openWindows())
+        open->installEventFilter(&recorder);
+    window.installEventFilter(&recorder);
+
+    action(&window, "mnuFileExit")->trigger();
+    QCOMPARE(recorder.closed, (QStringList{"frmMain", "frmNeutralsSNES", "frmAbout"}));
+    QVERIFY(window.windows().openWindows().isEmpty());
+    QVERIFY(!window.isVisible());
+
+    QSettings settings(QStringLiteral("Quarvel"), QStringLiteral("Quarvel"));
+    settings.beginGroup(QStringLiteral("Settings"));
+    QCOMPARE(settings.childKeys().size(), 4);
+    const QRect frame = window.frameGeometry();
+    const auto twips = [](int pixels, int dpi) { return QString::number(qRound(pixels * 1440.0 / dpi)); };
+    QCOMPARE(settings.value(QStringLiteral("MainLeft")).toString(), twips(frame.left(), window.logicalDpiX()));
+    QCOMPARE(settings.value(QStringLiteral("MainTop")).toString(), twips(frame.top(), window.logicalDpiY()));
+    QCOMPARE(settings.value(QStringLiteral("MainWidth")).toString(), twips(frame.width(), window.logicalDpiX()));
+    QCOMPARE(settings.value(QStringLiteral("MainHeight")).toString(), twips(frame.height(), window.logicalDpiY()));
+    QVERIFY(settings.value(QStringLiteral("MainWidth")).toInt() > 0);
+}
+
+void TestMainWindow::minimizedShutdownWritesNoSettings()
+{
+    MainWindow window(allEditors());
+    window.show();
+    action(&window, "mnuAbout")->trigger();
+    window.showMinimized();
+    QVERIFY(window.isMinimized());
+    QVERIFY(window.close());
+    QVERIFY(window.windows().openWindows().isEmpty());
+    QSettings settings(QStringLiteral("Quarvel"), QStringLiteral("Quarvel"));
+    QVERIFY(settings.allKeys().isEmpty());
+}
+
+void TestMainWindow::unsavedChangesOnExit_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Save") << int(QMessageBox::Save) << true << true;
+    QTest::newRow("Discard") << int(QMessageBox::Discard) << true << false;
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false << false;
+}
+
+void TestMainWindow::unsavedChangesOnExit()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+    const QByteArray original = fixture(kFixtureSize);
+    const QString path = writeFile(*m_dir, QStringLiteral("GAME.SMC"), original);
+    MainWindow window(allEditors());
+    window.show();
+    openThroughMenu(window, "mnuOpenSNES", path);
+    action(&window, "mnuNeutrals")->trigger();
+    QVERIFY(window.image().writeByte(5, 0x77));
+
+    ModalScript script;
+    script.button(QMessageBox::StandardButton(answer));
+    if (saved)
+        script.button(QMessageBox::Ok); // "File has been saved."
+    QCOMPARE(window.close(), closes);
+    QCOMPARE(script.unexpected(), 0);
+    QVERIFY(script.finished());
+    QCOMPARE(script.seen().at(0).icon, QMessageBox::Question);
+    QCOMPARE(script.seen().at(0).buttons,
+             QMessageBox::StandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel));
+    QCOMPARE(window.windows().openWindows().isEmpty(), closes);
+    QCOMPARE(readFile(path).at(5) == '\x77', saved);
+    QCOMPARE(window.image().isModified(), !saved);
+    QSettings settings(QStringLiteral("Quarvel"), QStringLiteral("Quarvel"));
+    QCOMPARE(settings.allKeys().isEmpty(), !closes);
+}
+
+void TestMainWindow::unsavedChangesOnOpen()
+{
+    const QString first = writeFile(*m_dir, QStringLiteral("ONE.SMC"), fixture(64));
+    const QString second = writeFile(*m_dir, QStringLiteral("TWO.SMC"), fixture(32));
+    MainWindow window(allEditors());
+    openThroughMenu(window, "mnuOpenSNES", first);
+    QVERIFY(window.image().writeByte(1, 0x11));
+
+    ModalScript cancel;
+    cancel.button(QMessageBox::Cancel);
+    action(&window, "mnuOpenSNES")->trigger();
+    QCOMPARE(cancel.unexpected(), 0);
+    QCOMPARE(cancel.seen().size(), 1); // no file dialog after Cancel
+    QCOMPARE(window.image().byteAt(1), 0x11);
+
+    ModalScript discard;
+    discard.button(QMessageBox::Discard).file(second);
+    action(&window, "mnuOpenSNES")->trigger();
+    QCOMPARE(discard.unexpected(), 0);
+    QCOMPARE(window.imagePath(), second);
+    QCOMPARE(window.image().size(), 32);
+    QVERIFY(!window.image().isModified());
+    QCOMPARE(readFile(first), fixture(64));
+}
+
+void TestMainWindow::aboutText()
+{
+    const QString text = AboutWindow::whatsNew();
+    QVERIFY(text.endsWith(QStringLiteral("\r\n")));
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.size(), 50);
+    QCOMPARE(text.count(QLatin1Char('\n')), 50);
+    QCOMPARE(text.count(QLatin1Char('\r')), 50);
+    QCOMPARE(lines.mid(0, 7), (QStringList{"What's New?", "", "", "v5.1",
+                                          "\t-Fixed an issue where SNES resistances were not populating correctly.",
+                                          "", QString(131, '-')}));
+    QCOMPARE(lines.count(QString(131, '-')), 8);
+    QCOMPARE(lines.at(17), QStringLiteral("\tselected as the stage and another stage is selected it overwrites Group 1 "));
+    QCOMPARE(lines.at(33), QStringLiteral("\tso it should work with some existing mods. However, if you've severly "));
+    QCOMPARE(lines.mid(44), (QStringList{"\t-Added this About section", "", QString(131, '-'), "v1.0",
+                                        "\t- Shop Editor", "\t- Enemy Formation Editor"}));
+    QStringList versions;
+    for (const QString& line : lines) {
+        if (line.startsWith(QLatin1Char('v')))
+            versions << line;
+        else if (!line.isEmpty() && line != lines.first() && !line.startsWith(QLatin1Char('-')))
+            QVERIFY2(line.startsWith(QLatin1Char('\t')), qPrintable(line));
+    }
+    QCOMPARE(versions, (QStringList{"v5.1", "v5.0", "v4.0", "v3.2", "v3.1", "v3.0", "v2.0", "v1.1", "v1.0"}));
+}
+
+void TestMainWindow::aboutWindow()
+{
+    MainWindow window(allEditors());
+    action(&window, "mnuAbout")->trigger();
+    QWidget* about = editor(window, QStringLiteral("frmAbout"));
+    QVERIFY(about);
+    QCOMPARE(about->windowTitle(), QStringLiteral("About"));
+    QVERIFY(about->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(about->findChild<QLabel*>(QStringLiteral("lblCurrentVersion"))->text(),
+             QStringLiteral("Current Version: 5.1"));
+    auto* text = about->findChild<QPlainTextEdit*>(QStringLiteral("txtWhatsNew"));
+    QVERIFY(text->isReadOnly());
+    QCOMPARE(text->toPlainText().split(QLatin1Char('\n')).size(), 51);
+    QCOMPARE(text->toPlainText(), AboutWindow::whatsNew().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // Typing changes nothing; the end of the text holds the first version.
+    QTest::keyClicks(text, QStringLiteral("typed"));
+    QCOMPARE(text->toPlainText(), AboutWindow::whatsNew().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
+    QVERIFY(text->toPlainText().endsWith(QStringLiteral("\t- Enemy Formation Editor\n")));
+}
+
 QUARVEL_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -23,6 +23,11 @@ QTemporaryDir& scratch()
 void prepareEnvironment()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        static QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    }
 }
 
 void prepareApplication()
@@ -110,8 +115,23 @@ QStringList items(const QComboBox* list)
     return texts;
 }
 
+namespace {
+// Only the newest script answers, so an older one still in scope never steals a dialog.
+QVector<ModalScript*>& liveScripts()
+{
+    static QVector<ModalScript*> scripts;
+    return scripts;
+}
+} // namespace
+
+ModalScript::~ModalScript()
+{
+    liveScripts().removeAll(this);
+}
+
 ModalScript::ModalScript()
 {
+    liveScripts().append(this);
     m_timer.setInterval(2);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
     m_timer.start();
@@ -132,7 +152,7 @@ ModalScript& ModalScript::file(const QString& path)
 void ModalScript::poll()
 {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->property("quarvelAnswered").toBool())
+    if (liveScripts().constLast() != this || !modal || modal->property("quarvelAnswered").toBool())
         return;
     modal->setProperty("quarvelAnswered", true);
 

@@ -73,6 +73,7 @@ class ModalScript : public QObject
 {
 public:
     ModalScript();
+    ~ModalScript() override;
     ModalScript& button(QMessageBox::StandardButton button);
     ModalScript& file(const QString& path); // an empty path cancels the dialog
 

@@ -1,0 +1,88 @@
+// Renders every window of the program, both releases, over a made-up game image,
+// to PNG files: quarvel_screenshots <folder>. Runs headless.
+#include "core/mainwindow.h"
+#include "editors.h"
+#include "synthetic.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+void pick(QWidget* window, const char* list, const QString& text)
+{
+    auto* combo = window->findChild<QComboBox*>(QString::fromLatin1(list));
+    if (!combo)
+        qFatal("no list %s in %s", list, qPrintable(window->objectName()));
+    const int row = combo->findText(text);
+    if (row < 0)
+        qFatal("no item %s in %s", qPrintable(text), list);
+    combo->setCurrentIndex(row);
+    emit combo->activated(row);
+}
+
+struct Scene
+{
+    const char* file;
+    const char* window;
+    bool snes;
+    std::function<void(QWidget*)> prepare;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quarvel"));
+    QApplication::setApplicationName(QStringLiteral("Quarvel"));
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    QDir().mkpath(out);
+
+    QTemporaryDir scratch;
+    const QString psxPath = scratch.filePath(QStringLiteral("MAIN.EXE"));
+    const QString snesPath = scratch.filePath(QStringLiteral("GAME.SMC"));
+    for (const auto& [path, bytes] : {std::pair{psxPath, Synthetic::psxImage()}, std::pair{snesPath, Synthetic::snesImage()}}) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+    }
+
+    const QList<Scene> scenes = {
+        {"main", nullptr, false, nullptr},
+        {"about", "frmAbout", false, nullptr},
+        {"neutrals-psx", "frmNeutrals", false, [](QWidget* w) { pick(w, "cboSelectStage", "Tundra"); }},
+        {"neutrals-snes", "frmNeutralsSNES", true, [](QWidget* w) { pick(w, "cboSelectStage", "Dragon's Heaven"); }},
+    };
+
+    int failures = 0;
+    for (const Scene& scene : scenes) {
+        MainWindow main(allEditors());
+        main.show();
+        main.openPath(scene.snes ? snesPath : psxPath, scene.snes ? MainWindow::Snes : MainWindow::Psx);
+        QWidget* target = &main;
+        if (scene.window) {
+            target = main.showWindow(QString::fromLatin1(scene.window));
+            if (!target) {
+                qWarning("no window %s", scene.window);
+                ++failures;
+                continue;
+            }
+        }
+        if (scene.prepare)
+            scene.prepare(target);
+        QApplication::processEvents();
+        const QString file = QDir(out).filePath(QString::fromLatin1(scene.file) + QStringLiteral(".png"));
+        if (!target->grab().save(file)) {
+            qWarning("cannot save %s", qPrintable(file));
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}
