@@ -53,7 +53,6 @@ QComboBox* FieldBinder::createList(const Field& field, QWidget* parent)
     auto* list = new QComboBox(parent);
     list->setObjectName(QString::fromLatin1(field.name));
     list->setModel(field.codec->model());
-    list->setCurrentIndex(-1);
     list->setEnabled(false);
     // As wide as the longest item, and the placeholder of a byte without a label. Lists
     // of one table are equally wide, so the width is measured once per table.
@@ -64,7 +63,10 @@ QComboBox* FieldBinder::createList(const Field& field, QWidget* parent)
     if (width == 0)
         width = list->sizeHint().width();
     list->setMinimumWidth(width);
+    // Clearing the placeholder of a list without a selection selects its first item, so
+    // the placeholder always changes before the selection does.
     list->setPlaceholderText(QString());
+    list->setCurrentIndex(-1);
     const int index = m_bindings.size();
     m_bindings.append(Binding{list, field});
     connect(list, &QComboBox::activated, this, [this, index](int row) { choose(index, row); });
@@ -115,8 +117,8 @@ void FieldBinder::clear()
     m_key.reset();
     for (const Binding& binding : m_bindings) {
         const QSignalBlocker blocker(binding.list);
-        binding.list->setCurrentIndex(-1);
         binding.list->setPlaceholderText(QString());
+        binding.list->setCurrentIndex(-1);
         binding.list->setEnabled(false);
     }
 }
