@@ -57,6 +57,7 @@ private slots:
     void nothingWrittenBeforeAStage();
     void recordBeyondTheImageIsRefused_data();
     void recordBeyondTheImageIsRefused();
+    void keyboard();
 
 private:
     void releases();
@@ -282,6 +283,25 @@ void TestNeutrals::recordBeyondTheImageIsRefused()
     }
     if (refusedFrom == 0)
         QCOMPARE(w.image.bytes(), bytes);
+}
+
+void TestNeutrals::keyboard()
+{
+    const QByteArray bytes = fixture(sizeFor(NeutralsSnes), {}, '\x02');
+    Window w(NeutralsSnes, bytes);
+    // Tab runs through the lists in reading order: the stage, then each row left to right.
+    QStringList chain;
+    for (QWidget* at = w.list("cboSelectStage"); chain.size() < 10; at = at->nextInFocusChain())
+        if (qobject_cast<QComboBox*>(at))
+            chain << at->objectName();
+    QCOMPARE(chain, (QStringList{"cboSelectStage", "cboLvl1", "cboClass1", "cboLocation1", "cboLvl2", "cboClass2",
+                                 "cboLocation2", "cboLvl3", "cboClass3", "cboLocation3"}));
+    // Typing the start of a label in a closed list picks it, like a choice with the mouse.
+    QVERIFY(w.stage(QStringLiteral("Diaspola")));
+    QTest::keyClicks(w.list("cboLocation2"), QStringLiteral("13"));
+    QCOMPARE(w.list("cboLocation2")->currentText(), QStringLiteral("13 - Town"));
+    QCOMPARE(differences(bytes, w.image.bytes()), QVector<qint64>{NeutralsSnes.record(9) + 3});
+    QCOMPARE(w.image.byteAt(NeutralsSnes.record(9) + 3), 0x13);
 }
 
 QUARVEL_TEST_MAIN(TestNeutrals)
