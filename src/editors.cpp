@@ -1,5 +1,7 @@
 #include "editors.h"
 
+#include "formations/allyformationswindow.h"
+#include "formations/enemyformationswindow.h"
 #include "neutrals/neutralswindow.h"
 
 namespace {
@@ -18,5 +20,9 @@ EditorFactories allEditors()
     EditorFactories factories;
     add<NeutralsWindow>(factories, NeutralsPsx);
     add<NeutralsWindow>(factories, NeutralsSnes);
+    add<EnemyFormationsWindow>(factories, EnemyFormationsPsx);
+    add<EnemyFormationsWindow>(factories, EnemyFormationsSnes);
+    add<AllyFormationsWindow>(factories, AllyFormationsPsx);
+    add<AllyFormationsWindow>(factories, AllyFormationsSnes);
     return factories;
 }

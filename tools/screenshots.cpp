@@ -59,6 +59,23 @@ int main(int argc, char* argv[])
         {"about", "frmAbout", false, nullptr},
         {"neutrals-psx", "frmNeutrals", false, [](QWidget* w) { pick(w, "cboSelectStage", "Tundra"); }},
         {"neutrals-snes", "frmNeutralsSNES", true, [](QWidget* w) { pick(w, "cboSelectStage", "Dragon's Heaven"); }},
+        {"enemy-formations-psx", "frmEnemyFormations", false,
+         [](QWidget* w) {
+             pick(w, "cboSelectStage", "Temple Shalina");
+             pick(w, "cboSelectUnit1", "Group 12 (Boss)");
+         }},
+        {"enemy-formations-snes", "frmEnemyFormationsSNES", true, [](QWidget* w) { pick(w, "cboSelectStage", "Antalia"); }},
+        {"enemy-formations-empty", "frmEnemyFormationsSNES", true, nullptr},
+        {"ally-formations-psx", "frmAllyFormations", false,
+         [](QWidget* w) {
+             pick(w, "cboStartOrFS", "Starting Units (Fireseal)");
+             pick(w, "cboSelectUnit", "Unit 12");
+         }},
+        {"ally-formations-snes", "frmAllyFormationsSNES", true,
+         [](QWidget* w) {
+             pick(w, "cboStartOrFS", "Special Characters");
+             pick(w, "cboSpecialChars", "Debonair");
+         }},
     };
 
     int failures = 0;

@@ -22,12 +22,9 @@ qint64 sizeFor(const NeutralsLayout& layout, qint64 extra = 0)
     return layout.record(29) + layout.recordSize + extra;
 }
 
-struct Window
+struct Window : Editor<NeutralsWindow, NeutralsLayout>
 {
-    GameImage image;
-    NeutralsWindow window;
-    Window(const NeutralsLayout& layout, const QByteArray& bytes) : window(layout, image) { image.reset(bytes); }
-    QComboBox* list(const char* name) { return window.findChild<QComboBox*>(QString::fromLatin1(name)); }
+    using Editor::Editor;
     bool stage(const QString& name) { return choose(list("cboSelectStage"), name); }
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/gameimage.h"
+
 #include <QApplication>
+#include <QComboBox>
 #include <QByteArray>
 #include <QMessageBox>
 #include <QObject>
@@ -15,7 +18,6 @@
 #include <initializer_list>
 #include <utility>
 
-class QComboBox;
 class QTemporaryDir;
 
 // Runs a Qt Test class headless, with settings kept in a scratch folder.
@@ -52,6 +54,22 @@ bool choose(QComboBox* list, const QString& text);
 bool chooseRow(QComboBox* list, int row);
 // The texts of a list's items, in order.
 QStringList items(const QComboBox* list);
+
+// An editor window over its own image, as a test drives it.
+template <typename Window, typename Layout>
+struct Editor
+{
+    GameImage image;
+    Window window;
+    Editor(const Layout& layout, const QByteArray& bytes) : window(layout, image) { image.reset(bytes); }
+    QComboBox* list(const QString& name)
+    {
+        auto* found = window.template findChild<QComboBox*>(name);
+        if (!found)
+            qWarning("no list %s", qPrintable(name));
+        return found;
+    }
+};
 
 // What a modal dialog looked like when it came up.
 struct SeenDialog

@@ -1,0 +1,108 @@
+#include "formations/formationchart.h"
+
+#include "formations/formationtables.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kGridsPerColumn = 4;
+constexpr int kColumns = 5;
+constexpr int kRows = 5;
+} // namespace
+
+FormationChart::FormationChart(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormationChart"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QLayout* FormationChart::withHeading(QWidget* parent)
+{
+    auto* column = new QVBoxLayout;
+    auto* heading = new QLabel(tr("Formations"), parent);
+    heading->setObjectName(QStringLiteral("lblFormations"));
+    QFont font = heading->font();
+    font.setBold(true);
+    heading->setFont(font);
+    column->addWidget(heading);
+    column->addWidget(new FormationChart(parent));
+    column->addStretch(1);
+    return column;
+}
+
+FormationChart::Metrics FormationChart::metrics() const
+{
+    const QFontMetrics fm = fontMetrics();
+    Metrics m;
+    m.cellWidth = fm.horizontalAdvance(QStringLiteral("Front")) + 10;
+    m.cellHeight = fm.height() + 2;
+    m.headerHeight = fm.height() + 4;
+    m.labelHeight = fm.height() + 1;
+    m.gridGap = fm.height() / 2;
+    m.columnGap = fm.horizontalAdvance(QLatin1Char('M')) * 2;
+    return m;
+}
+
+QSize FormationChart::sizeHint() const
+{
+    const Metrics m = metrics();
+    const int gridHeight = m.labelHeight + kRows * m.cellHeight;
+    return QSize(kColumns * 2 * m.cellWidth + (kColumns - 1) * m.columnGap + 1,
+                 m.headerHeight + kGridsPerColumn * gridHeight + (kGridsPerColumn - 1) * m.gridGap + 1);
+}
+
+void FormationChart::paintEvent(QPaintEvent*)
+{
+    const Metrics m = metrics();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QPalette& colors = palette();
+    const QColor line = colors.color(QPalette::Mid);
+    const QColor text = colors.color(QPalette::WindowText);
+    QFont bold = font();
+    bold.setBold(true);
+
+    const QVector<FormationDiagram>& chart = FormationChartTable();
+    const int gridHeight = m.labelHeight + kRows * m.cellHeight;
+    for (int column = 0; column < kColumns; ++column) {
+        const int left = column * (2 * m.cellWidth + m.columnGap);
+        painter.setPen(text);
+        painter.setFont(font());
+        painter.drawText(QRect(left, 0, m.cellWidth, m.headerHeight), Qt::AlignCenter, tr("Back"));
+        painter.drawText(QRect(left + m.cellWidth, 0, m.cellWidth, m.headerHeight), Qt::AlignCenter, tr("Front"));
+
+        for (int slot = 0; slot < kGridsPerColumn; ++slot) {
+            const int index = column * kGridsPerColumn + slot;
+            if (index >= chart.size())
+                break;
+            const FormationDiagram& diagram = chart.at(index);
+            const int top = m.headerHeight + slot * (gridHeight + m.gridGap);
+            painter.setFont(bold);
+            painter.setPen(text);
+            painter.drawText(QRect(left + 2, top, 2 * m.cellWidth, m.labelHeight), Qt::AlignLeft | Qt::AlignBottom,
+                             QStringLiteral("%1").arg(diagram.code, 2, 16, QLatin1Char('0')).toUpper());
+            const QRect cells(left, top + m.labelHeight, 2 * m.cellWidth, kRows * m.cellHeight);
+            painter.fillRect(cells, colors.color(QPalette::Base));
+            for (int row = 0; row < kRows; ++row) {
+                for (int side = 0; side < 2; ++side) {
+                    const QRect cell(cells.left() + side * m.cellWidth, cells.top() + row * m.cellHeight, m.cellWidth,
+                                     m.cellHeight);
+                    painter.setPen(line);
+                    painter.drawRect(cell);
+                    const char mark = diagram.rows[row][side];
+                    if (mark == '-')
+                        continue;
+                    // The leader stands out.
+                    const bool leader = mark == 'L';
+                    if (leader)
+                        painter.fillRect(cell.adjusted(1, 1, 0, 0), colors.color(QPalette::AlternateBase));
+                    painter.setFont(leader ? bold : font());
+                    painter.setPen(text);
+                    painter.drawText(cell, Qt::AlignCenter, QString(QLatin1Char(mark)));
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QLayout;
+
+// FormationChart: what each formation code means, drawn from FormationChartTable.
+// Five columns of code grids (00..03, 04..07, 08..0B, 0C..0F, 10..12), each column
+// headed "Back" and "Front", each grid a back and a front cell in five rows.
+class FormationChart : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FormationChart(QWidget* parent = nullptr);
+    // The heading lblFormations "Formations" above a chart, as the formation windows show it.
+    static QLayout* withHeading(QWidget* parent);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Metrics
+    {
+        int cellWidth;
+        int cellHeight;
+        int headerHeight;
+        int labelHeight;
+        int gridGap;
+        int columnGap;
+    };
+    Metrics metrics() const;
+};

@@ -1,0 +1,59 @@
+#include "formations/groupframe.h"
+
+#include "core/fieldbinder.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+
+GroupFrame::GroupFrame(FieldBinder& binder, const QVector<GroupRow>& rows, QGridLayout* grid, int row, int column,
+                       QWidget* parent)
+{
+    // Grid columns: captions, the frame's left edge, the lists, its right edge. Grid
+    // rows: the frame's title, one per list, its bottom edge. The frame is created first
+    // so that the lists lie on top of it.
+    m_frame = new QGroupBox(parent);
+    m_frame->setObjectName(QStringLiteral("fraGroup"));
+    m_frame->setTitle(QStringLiteral("Group"));
+    grid->addWidget(m_frame, row, column + 1, rows.size() + 2, 3);
+    for (int i = 0; i < rows.size(); ++i) {
+        auto* caption = new QLabel(QObject::tr(rows[i].caption), parent);
+        caption->setObjectName(QString::fromLatin1(rows[i].labelName));
+        grid->addWidget(caption, row + 1 + i, column, Qt::AlignRight | Qt::AlignVCenter);
+        QComboBox* list = binder.createList(rows[i].field, parent);
+        grid->addWidget(list, row + 1 + i, column + 2);
+        m_lists.append(list);
+    }
+    const QMargins edges = m_frame->contentsMargins();
+    const int spacing = qMax(0, grid->verticalSpacing());
+    grid->setRowMinimumHeight(row, qMax(0, edges.top() + 4 - spacing));
+    grid->setRowMinimumHeight(row + rows.size() + 1, qMax(0, edges.bottom() + 6 - spacing));
+    grid->setColumnMinimumWidth(column + 1, qMax(0, edges.left() + 8 - grid->horizontalSpacing()));
+    grid->setColumnMinimumWidth(column + 3, qMax(0, edges.right() + 8 - grid->horizontalSpacing()));
+    // The window keeps its shape while no record is shown.
+    QVector<QWidget*> parts = m_lists;
+    parts.append(m_frame);
+    for (QWidget* part : parts) {
+        QSizePolicy policy = part->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        part->setSizePolicy(policy);
+    }
+    hide();
+}
+
+void GroupFrame::show(int index, const QString& caption)
+{
+    m_frame->setTitle(caption);
+    m_frame->setProperty("index", index);
+    m_frame->show();
+    for (QWidget* list : m_lists)
+        list->show();
+}
+
+void GroupFrame::hide()
+{
+    m_frame->hide();
+    for (QWidget* list : m_lists)
+        list->hide();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "formations/grouprecord.h"
+
+#include <QVector>
+
+class FieldBinder;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QWidget;
+
+// The row captions of a group record on the left, and beside them the frame
+// `fraGroup` with one list per row. The captions stay while the frame and its lists
+// come and go; lists and captions share the rows of one grid, so they line up.
+class GroupFrame
+{
+public:
+    GroupFrame(FieldBinder& binder, const QVector<GroupRow>& rows, QGridLayout* grid, int row, int column,
+               QWidget* parent);
+
+    // Shows the frame, captioned, for the record with `index` (kept as its "index" property).
+    void show(int index, const QString& caption);
+    void hide();
+    QGroupBox* frame() const { return m_frame; }
+    // How many grid rows and columns the captions and the frame take.
+    int rowSpan() const { return m_lists.size() + 2; }
+    static constexpr int columnSpan = 4;
+
+private:
+    QGroupBox* m_frame;
+    QVector<QWidget*> m_lists;
+};
