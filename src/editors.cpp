@@ -3,6 +3,8 @@
 #include "formations/allyformationswindow.h"
 #include "formations/enemyformationswindow.h"
 #include "neutrals/neutralswindow.h"
+#include "promotions/promotionswindow.h"
+#include "recruitment/recruitwindow.h"
 
 namespace {
 
@@ -24,5 +26,9 @@ EditorFactories allEditors()
     add<EnemyFormationsWindow>(factories, EnemyFormationsSnes);
     add<AllyFormationsWindow>(factories, AllyFormationsPsx);
     add<AllyFormationsWindow>(factories, AllyFormationsSnes);
+    add<PromotionsWindow>(factories, PromotionsPsx);
+    add<PromotionsWindow>(factories, PromotionsSnes);
+    add<RecruitWindow>(factories, RecruitPsx);
+    add<RecruitWindow>(factories, RecruitSnes);
     return factories;
 }

@@ -66,6 +66,12 @@ int main(int argc, char* argv[])
          }},
         {"enemy-formations-snes", "frmEnemyFormationsSNES", true, [](QWidget* w) { pick(w, "cboSelectStage", "Antalia"); }},
         {"enemy-formations-empty", "frmEnemyFormationsSNES", true, nullptr},
+        {"promotions-psx", "frmPromotions", false, [](QWidget* w) { pick(w, "cboClassSelect", "02 - Knight"); }},
+        {"promotions-snes", "frmPromotionsSNES", true,
+         [](QWidget* w) { pick(w, "cboClassSelect", "51 - Lord (Slice/Thunder Flare)"); }},
+        {"promotions-empty", "frmPromotions", false, nullptr},
+        {"recruit-psx", "frmRecruit", false, [](QWidget* w) { pick(w, "cboClassSelect", "XX - Witch (Glass Pumpkin)"); }},
+        {"recruit-snes", "frmRecruitSNES", true, [](QWidget* w) { pick(w, "cboClassSelect", "0D - Beast Tamer"); }},
         {"ally-formations-psx", "frmAllyFormations", false,
          [](QWidget* w) {
              pick(w, "cboStartOrFS", "Starting Units (Fireseal)");

@@ -3,6 +3,8 @@
 #include "formations/allyformationswindow.h"
 #include "formations/enemyformationswindow.h"
 #include "neutrals/neutralswindow.h"
+#include "promotions/promotionswindow.h"
+#include "recruitment/recruitwindow.h"
 
 #include <QRandomGenerator>
 
@@ -68,6 +70,46 @@ public:
                 unit(layout.firstRecord[list] + 8 * record, between(1, 12));
     }
 
+    // Lists of class codes ending with 0x00, laid out from `from` so that the last ends
+    // at the table's fixed end, with the pointers that find them.
+    void lists(const PointerTable& table, qint64 from)
+    {
+        const qint64 room = table.lastEnd - from;
+        QVector<int> lengths(table.entries, 1);
+        qint64 used = table.entries;
+        for (int round = 0; round < 6; ++round)
+            for (int i = 0; i < table.entries && used < room; ++i)
+                if (between(0, 2) == 0 && lengths[i] < 9) {
+                    ++lengths[i];
+                    ++used;
+                }
+        qint64 at = table.lastEnd - used;
+        for (int i = 0; i < table.entries; ++i) {
+            const qint64 value = at - table.base;
+            set(table.entry(i), int(value & 0xFF));
+            set(table.entry(i) + 1, int((value >> 8) & 0xFF));
+            if (table.entryWidth == 4) {
+                set(table.entry(i) + 2, 0x0F);
+                set(table.entry(i) + 3, 0x80);
+            }
+            for (int k = 0; k + 1 < lengths[i]; ++k)
+                set(at + k, between(0x01, 0x65));
+            set(at + lengths[i] - 1, 0x00);
+            at += lengths[i];
+        }
+    }
+
+    void requirements(const PromotionsLayout& layout)
+    {
+        for (int c = 1; c <= PromotionsWindow::LastClassWithRequirements; ++c) {
+            const qint64 at = layout.levelBase + c - 1;
+            set(at, between(1, 30));
+            set(at + layout.planeDistance, between(0, 50));
+            set(at + 2 * layout.planeDistance, between(50, 100));
+            set(at + 3 * layout.planeDistance, between(0, 60));
+        }
+    }
+
 private:
     QByteArray& m_image;
     QRandomGenerator m_random;
@@ -82,6 +124,9 @@ QByteArray psxImage()
     fill.neutrals(NeutralsPsx);
     fill.enemies(EnemyFormationsPsx);
     fill.allies(AllyFormationsPsx);
+    fill.lists(PromotionsPsx.pointers, 0xE3800);
+    fill.requirements(PromotionsPsx);
+    fill.lists(RecruitPsx.pointers, 0x11B000);
     return image;
 }
 
@@ -92,6 +137,11 @@ QByteArray snesImage()
     fill.neutrals(NeutralsSnes);
     fill.enemies(EnemyFormationsSnes);
     fill.allies(AllyFormationsSnes);
+    // On the SNES the promotion lists lie between their pointer table and the
+    // requirements, the recruitment lists between their table and the promotion table.
+    fill.lists(PromotionsSnes.pointers, PromotionsSnes.pointers.entry(101));
+    fill.requirements(PromotionsSnes);
+    fill.lists(RecruitSnes.pointers, RecruitSnes.pointers.entry(104));
     return image;
 }
 

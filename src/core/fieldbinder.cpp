@@ -73,11 +73,23 @@ QComboBox* FieldBinder::createList(const Field& field, QWidget* parent)
     return list;
 }
 
+void FieldBinder::setActive(QComboBox* list, bool active)
+{
+    for (Binding& binding : m_bindings) {
+        if (binding.list != list || binding.active == active)
+            continue;
+        binding.active = active;
+        if (!active)
+            empty(binding);
+    }
+}
+
 qint64 FieldBinder::firstOffset(qint64 key) const
 {
     qint64 first = -1;
     for (const Binding& binding : m_bindings)
-        for (const Place& place : binding.field.places)
+        if (binding.active)
+            for (const Place& place : binding.field.places)
             if (first < 0 || place.at(key) < first)
                 first = place.at(key);
     return first;
@@ -87,7 +99,8 @@ qint64 FieldBinder::lastOffset(qint64 key) const
 {
     qint64 last = -1;
     for (const Binding& binding : m_bindings)
-        for (const Place& place : binding.field.places)
+        if (binding.active)
+            for (const Place& place : binding.field.places)
             last = qMax(last, place.at(key));
     return last;
 }
@@ -95,9 +108,10 @@ qint64 FieldBinder::lastOffset(qint64 key) const
 bool FieldBinder::fits(qint64 key) const
 {
     for (const Binding& binding : m_bindings)
-        for (const Place& place : binding.field.places)
-            if (!m_image.contains(place.at(key)))
-                return false;
+        if (binding.active)
+            for (const Place& place : binding.field.places)
+                if (!m_image.contains(place.at(key)))
+                    return false;
     return true;
 }
 
@@ -115,12 +129,16 @@ bool FieldBinder::select(qint64 key)
 void FieldBinder::clear()
 {
     m_key.reset();
-    for (const Binding& binding : m_bindings) {
-        const QSignalBlocker blocker(binding.list);
-        binding.list->setPlaceholderText(QString());
-        binding.list->setCurrentIndex(-1);
-        binding.list->setEnabled(false);
-    }
+    for (const Binding& binding : m_bindings)
+        empty(binding);
+}
+
+void FieldBinder::empty(const Binding& binding)
+{
+    const QSignalBlocker blocker(binding.list);
+    binding.list->setPlaceholderText(QString());
+    binding.list->setCurrentIndex(-1);
+    binding.list->setEnabled(false);
 }
 
 void FieldBinder::refill()
@@ -128,7 +146,8 @@ void FieldBinder::refill()
     if (!m_key)
         return;
     for (const Binding& binding : m_bindings)
-        fill(binding);
+        if (binding.active)
+            fill(binding);
 }
 
 QByteArray FieldBinder::read(const Binding& binding) const
@@ -154,7 +173,7 @@ void FieldBinder::choose(int index, int row)
     if (!m_key || row < 0)
         return;
     const Binding& binding = m_bindings.at(index);
-    if (row >= binding.list->count())
+    if (!binding.active || row >= binding.list->count())
         return;
     QByteArray bytes = read(binding);
     binding.field.codec->encode(row, bytes);

@@ -63,7 +63,12 @@ public:
     // until a record is selected.
     QComboBox* createList(const Field& field, QWidget* parent = nullptr);
 
-    // The first and last byte the fields cover for `key`.
+    // An inactive field is left out: not checked, filled or written, its list emptied and
+    // disabled. Fields are active until told otherwise; a field made active again is
+    // filled by the next select().
+    void setActive(QComboBox* list, bool active);
+
+    // The first and last byte the active fields cover for `key`.
     qint64 firstOffset(qint64 key) const;
     qint64 lastOffset(qint64 key) const;
     bool fits(qint64 key) const;
@@ -87,7 +92,9 @@ private:
     {
         QComboBox* list;
         Field field;
+        bool active = true;
     };
+    static void empty(const Binding& binding);
     QByteArray read(const Binding& binding) const;
     void fill(const Binding& binding);
     void choose(int binding, int row);

@@ -160,6 +160,7 @@ void TestMainWindow::openDialogListsNamesInAnyCase()
     writeFile(*m_dir, QStringLiteral("notes.txt"), "x");
     MainWindow window(allEditors());
     QStringList listed;
+    DialogsDrivenByTest driven;
     QTimer::singleShot(0, &window, [&] {
         auto* dialog = window.findChild<QFileDialog*>(QStringLiteral("dlgCommonDialog"));
         dialog->setDirectory(m_dir->path());

@@ -13,6 +13,15 @@
 namespace TestSupport {
 
 namespace {
+// Only the newest script answers, so an older one still in scope never steals a dialog.
+QVector<ModalScript*>& liveScripts()
+{
+    static QVector<ModalScript*> scripts;
+    return scripts;
+}
+} // namespace
+
+namespace {
 QTemporaryDir& scratch()
 {
     static QTemporaryDir dir;
@@ -30,8 +39,34 @@ void prepareEnvironment()
     }
 }
 
+namespace {
+// Outside a ModalScript, a dialog nobody expected fails the test and is closed, so a test
+// never hangs on one.
+void guardAgainstDialogs()
+{
+    static QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !liveScripts().isEmpty() || DialogsDrivenByTest::active
+            || modal->property("quarvelAnswered").toBool())
+            return;
+        modal->setProperty("quarvelAnswered", true);
+        QString text = modal->windowTitle();
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            text += QStringLiteral(": ") + box->text() + QLatin1Char(' ') + box->informativeText();
+        QTest::qFail(qPrintable(QStringLiteral("unexpected dialog ") + text), __FILE__, __LINE__);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    guard.start(20);
+}
+} // namespace
+
 void prepareApplication()
 {
+    guardAgainstDialogs();
     QApplication::setOrganizationName(QStringLiteral("Quarvel"));
     QApplication::setApplicationName(QStringLiteral("Quarvel"));
     QStandardPaths::setTestModeEnabled(true);
@@ -115,15 +150,6 @@ QStringList items(const QComboBox* list)
     return texts;
 }
 
-namespace {
-// Only the newest script answers, so an older one still in scope never steals a dialog.
-QVector<ModalScript*>& liveScripts()
-{
-    static QVector<ModalScript*> scripts;
-    return scripts;
-}
-} // namespace
-
 ModalScript::~ModalScript()
 {
     liveScripts().removeAll(this);
@@ -146,6 +172,12 @@ ModalScript& ModalScript::button(QMessageBox::StandardButton button)
 ModalScript& ModalScript::file(const QString& path)
 {
     m_answers.enqueue(Answer{QMessageBox::NoButton, path, true});
+    return *this;
+}
+
+ModalScript& ModalScript::always(QMessageBox::StandardButton button)
+{
+    m_always = button;
     return *this;
 }
 
@@ -172,6 +204,10 @@ void ModalScript::poll()
         seen.nameFilters = dialog->nameFilters();
     m_seen.append(seen);
 
+    if (m_answers.isEmpty() && box && m_always != QMessageBox::NoButton && box->button(m_always)) {
+        box->button(m_always)->click();
+        return;
+    }
     const bool fits = !m_answers.isEmpty() && (m_answers.head().isFile ? dialog != nullptr : box != nullptr);
     if (!fits) {
         ++m_unexpected;

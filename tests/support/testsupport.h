@@ -71,6 +71,15 @@ struct Editor
     }
 };
 
+// While one of these lives, the test drives dialogs itself: they are neither failed nor
+// closed by the guard against unexpected dialogs.
+struct DialogsDrivenByTest
+{
+    static inline int active = 0;
+    DialogsDrivenByTest() { ++active; }
+    ~DialogsDrivenByTest() { --active; }
+};
+
 // What a modal dialog looked like when it came up.
 struct SeenDialog
 {
@@ -94,6 +103,8 @@ public:
     ~ModalScript() override;
     ModalScript& button(QMessageBox::StandardButton button);
     ModalScript& file(const QString& path); // an empty path cancels the dialog
+    // Once the queued answers are used up, answers every further message box with `button`.
+    ModalScript& always(QMessageBox::StandardButton button);
 
     const QVector<SeenDialog>& seen() const { return m_seen; }
     int unexpected() const { return m_unexpected; }
@@ -112,6 +123,7 @@ private:
     QQueue<Answer> m_answers;
     QVector<SeenDialog> m_seen;
     int m_unexpected = 0;
+    QMessageBox::StandardButton m_always = QMessageBox::NoButton;
 };
 
 } // namespace TestSupport

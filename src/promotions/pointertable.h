@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+class GameImage;
+
+// The game finds each of its lists through a table of 16-bit pointers: the pointer of
+// an entry gives where its list starts, the next entry's pointer where it ends. On the
+// PlayStation an entry is four bytes, of which only the first two count.
+struct PointerTable
+{
+    qint64 offset;    // first entry
+    int entryWidth;   // 2 or 4 bytes
+    qint64 base;      // file offset of pointer value 0
+    qint64 lastEnd;   // where the last entry's list ends: it has no next entry
+    int entries;
+
+    constexpr qint64 entry(int index) const { return offset + qint64(entryWidth) * index; }
+};
+
+// The bytes of one list: from start up to, not including, end. End may lie at or
+// before start when the pointers say so.
+struct ListRegion
+{
+    qint64 start;
+    qint64 end;
+    bool operator==(const ListRegion& other) const { return start == other.start && end == other.end; }
+};
+
+// The region of entry `index`, or nothing when a pointer it needs lies outside the image.
+std::optional<ListRegion> regionOf(const GameImage& image, const PointerTable& table, int index);
+// The first and last byte of the pointers entry `index` reads.
+qint64 firstPointerByte(const PointerTable& table, int index);
+qint64 lastPointerByte(const PointerTable& table, int index);
