@@ -5,6 +5,7 @@
 #include "neutrals/neutralswindow.h"
 #include "promotions/promotionswindow.h"
 #include "recruitment/recruitwindow.h"
+#include "shops/shopswindow.h"
 
 namespace {
 
@@ -30,5 +31,7 @@ EditorFactories allEditors()
     add<PromotionsWindow>(factories, PromotionsSnes);
     add<RecruitWindow>(factories, RecruitPsx);
     add<RecruitWindow>(factories, RecruitSnes);
+    add<ShopsWindow>(factories, ShopsPsx);
+    add<ShopsWindow>(factories, ShopsSnes);
     return factories;
 }

@@ -72,6 +72,9 @@ int main(int argc, char* argv[])
         {"promotions-empty", "frmPromotions", false, nullptr},
         {"recruit-psx", "frmRecruit", false, [](QWidget* w) { pick(w, "cboClassSelect", "XX - Witch (Glass Pumpkin)"); }},
         {"recruit-snes", "frmRecruitSNES", true, [](QWidget* w) { pick(w, "cboClassSelect", "0D - Beast Tamer"); }},
+        {"shops-psx", "frmShops", false, [](QWidget* w) { pick(w, "cboShopStage", "Organa / Dragon's Heaven"); }},
+        {"shops-psx-empty", "frmShops", false, nullptr},
+        {"shops-snes", "frmShopsSNES", true, [](QWidget* w) { pick(w, "cboSelectStage", "Tundra"); }},
         {"ally-formations-psx", "frmAllyFormations", false,
          [](QWidget* w) {
              pick(w, "cboStartOrFS", "Starting Units (Fireseal)");

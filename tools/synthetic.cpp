@@ -5,6 +5,7 @@
 #include "neutrals/neutralswindow.h"
 #include "promotions/promotionswindow.h"
 #include "recruitment/recruitwindow.h"
+#include "shops/shopswindow.h"
 
 #include <QRandomGenerator>
 
@@ -110,6 +111,13 @@ public:
         }
     }
 
+    void shops(const ShopsLayout& layout)
+    {
+        for (int stage = 0; stage < 30; ++stage)
+            for (int slot = 0; slot < ShopsLayout::Slots; ++slot)
+                set(layout.shop(stage) + slot, slot < 3 ? between(0x01, 0x46) : between(0x00, 0xC8));
+    }
+
 private:
     QByteArray& m_image;
     QRandomGenerator m_random;
@@ -127,6 +135,7 @@ QByteArray psxImage()
     fill.lists(PromotionsPsx.pointers, 0xE3800);
     fill.requirements(PromotionsPsx);
     fill.lists(RecruitPsx.pointers, 0x11B000);
+    fill.shops(ShopsPsx);
     return image;
 }
 
@@ -142,6 +151,7 @@ QByteArray snesImage()
     fill.lists(PromotionsSnes.pointers, PromotionsSnes.pointers.entry(101));
     fill.requirements(PromotionsSnes);
     fill.lists(RecruitSnes.pointers, RecruitSnes.pointers.entry(104));
+    fill.shops(ShopsSnes);
     return image;
 }
 
