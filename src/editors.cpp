@@ -6,6 +6,7 @@
 #include "promotions/promotionswindow.h"
 #include "recruitment/recruitwindow.h"
 #include "shops/shopswindow.h"
+#include "stats/statswindow.h"
 
 namespace {
 
@@ -33,5 +34,7 @@ EditorFactories allEditors()
     add<RecruitWindow>(factories, RecruitSnes);
     add<ShopsWindow>(factories, ShopsPsx);
     add<ShopsWindow>(factories, ShopsSnes);
+    add<StatsWindow>(factories, StatsPsx);
+    add<StatsWindow>(factories, StatsSnes);
     return factories;
 }

@@ -75,6 +75,9 @@ int main(int argc, char* argv[])
         {"shops-psx", "frmShops", false, [](QWidget* w) { pick(w, "cboShopStage", "Organa / Dragon's Heaven"); }},
         {"shops-psx-empty", "frmShops", false, nullptr},
         {"shops-snes", "frmShopsSNES", true, [](QWidget* w) { pick(w, "cboSelectStage", "Tundra"); }},
+        {"stats-psx", "frmStats", false, [](QWidget* w) { pick(w, "cboSelectChar", "51 - Lord (Slice/Thunder Flare)"); }},
+        {"stats-snes-character", "frmStatsSNES", true, [](QWidget* w) { pick(w, "cboSelectChar", "66 - Knight (Ashe)"); }},
+        {"stats-empty", "frmStatsSNES", true, nullptr},
         {"ally-formations-psx", "frmAllyFormations", false,
          [](QWidget* w) {
              pick(w, "cboStartOrFS", "Starting Units (Fireseal)");

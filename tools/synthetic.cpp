@@ -6,6 +6,8 @@
 #include "promotions/promotionswindow.h"
 #include "recruitment/recruitwindow.h"
 #include "shops/shopswindow.h"
+#include "stats/statstables.h"
+#include "stats/statswindow.h"
 
 #include <QRandomGenerator>
 
@@ -118,6 +120,57 @@ public:
                 set(layout.shop(stage) + slot, slot < 3 ? between(0x01, 0x46) : between(0x00, 0xC8));
     }
 
+    void names(const NameTable& table, const QVector<qint64>& offsets)
+    {
+        const QByteArray bytes = table.bytesAt(between(0, table.size() - 1));
+        for (int i = 0; i < offsets.size(); ++i)
+            set(offsets[i], quint8(bytes.at(i)));
+    }
+
+    void stats(const StatsLayout& l)
+    {
+        const qint64 d = l.planeDistance;
+        for (int c = 0x01; c <= 0x7D; ++c) {
+            const int hp = between(20, 240);
+            set(l.startHp + 2 * c, hp & 0xFF);
+            set(l.startHp + 2 * c + 1, hp >> 8);
+            for (qint64 base : {l.startStr, l.startAgi, l.startInt, l.startCha, l.startAli, l.startLuk})
+                set(base + c, between(10, 80));
+            set(l.palettes + 2 * c, between(0, 7));
+            set(l.palettes + 2 * c + 1, between(0, 7));
+            set(l.gender + c, between(0, 4));
+            if (c > StatsWindow::LastClass) {
+                set(l.startClass + c, between(0x01, 0x65));
+                continue;
+            }
+            for (qint64 base : {l.hpGrowth, l.strGrowth, l.agiGrowth, l.intGrowth})
+                set(base + c, between(1, 12));
+            const int cost = between(50, 3000);
+            set(l.baseCost + 2 * c, cost & 0xFF);
+            set(l.baseCost + 2 * c + 1, cost >> 8);
+            set(l.costGrowth + 2 * c, between(5, 60));
+            set(l.costGrowth + 2 * c + 1, 0);
+            for (int plane = 0; plane < 6; ++plane)
+                set(l.resistances + plane * d + c, between(0, 10) * 10);
+            set(l.moveType + c, between(0, 9));
+            set(l.weight + c, between(1, 10));
+            set(l.leader + c, between(0, 1));
+            set(l.icon + c, between(0x01, 0x33));
+            set(l.compatibility + c, between(0, 100));
+            set(l.attackCounts + c, between(1, 3) << 4 | between(1, 3));
+            set(l.fraBattle + c, between(0x00, 0xD4));
+            set(l.braBattle + c, between(0x00, 0xD4));
+            set(l.formationAttacks + 2 * c, between(0x00, 0x47));
+            set(l.formationAttacks + 2 * c + 1, between(0x00, 0x47));
+            set(l.fraSteps + c, between(1, 3));
+            set(l.braSteps + c, between(1, 3));
+            names(AvatarTable(), {l.avatar1 + c, l.avatar2 + c});
+            names(AvatarSizeTable(), {l.avatarSize + c, l.avatarSize + d + c});
+            names(l.animations(), {l.animation[0].at(c), l.animation[1].at(c), l.animation[2].at(c),
+                                   l.animation[3].at(c)});
+        }
+    }
+
 private:
     QByteArray& m_image;
     QRandomGenerator m_random;
@@ -136,6 +189,7 @@ QByteArray psxImage()
     fill.requirements(PromotionsPsx);
     fill.lists(RecruitPsx.pointers, 0x11B000);
     fill.shops(ShopsPsx);
+    fill.stats(StatsPsx);
     return image;
 }
 
@@ -152,6 +206,7 @@ QByteArray snesImage()
     fill.requirements(PromotionsSnes);
     fill.lists(RecruitSnes.pointers, RecruitSnes.pointers.entry(104));
     fill.shops(ShopsSnes);
+    fill.stats(StatsSnes);
     return image;
 }
 

@@ -10,6 +10,7 @@
 
 class GameImage;
 class QComboBox;
+class QLineEdit;
 class QWidget;
 
 // Where one byte of a field lies: base + stride × key. Record editors use the
@@ -51,6 +52,13 @@ struct Field
 // A one-byte field at `offset` within a record.
 Field recordField(const char* name, const LabelTable& table, int offset);
 
+// A number typed into a text box, as the box reads it: digits with at most one full stop,
+// no sign but a leading minus. Values above 65535 read as 65535 and below 0 as 0, and
+// `replacement` then holds the text the box should show instead; a half goes to the
+// even neighbour (12.5 is 12, 13.5 is 14). Nothing for a text that is no number (empty,
+// a lone full stop, two full stops, letters).
+std::optional<int> parseNumberText(const QString& text, QString* replacement);
+
 // Ties lists to fields of the game image. Filling a list never writes: only the
 // user's choice (QComboBox::activated) does, and only while a record is current.
 class FieldBinder : public QObject
@@ -62,11 +70,15 @@ public:
     // Creates the list of `field`: its items, its objectName, no selection, disabled
     // until a record is selected.
     QComboBox* createList(const Field& field, QWidget* parent = nullptr);
+    // Creates a text box over a 16-bit number, low byte at `low`, high byte at `high`.
+    // It takes digits and the full stop only (pasted text is taken as it is), at most
+    // five characters; every edit that leaves a number writes it.
+    QLineEdit* createNumberBox(const char* name, Place low, Place high, QWidget* parent = nullptr);
 
     // An inactive field is left out: not checked, filled or written, its list emptied and
     // disabled. Fields are active until told otherwise; a field made active again is
     // filled by the next select().
-    void setActive(QComboBox* list, bool active);
+    void setActive(QWidget* widget, bool active);
 
     // The first and last byte the active fields cover for `key`.
     qint64 firstOffset(qint64 key) const;
@@ -90,14 +102,19 @@ public:
 private:
     struct Binding
     {
-        QComboBox* list;
+        QComboBox* list; // or
+        QLineEdit* box;
         Field field;
         bool active = true;
+        QWidget* widget() const;
     };
     static void empty(const Binding& binding);
     QByteArray read(const Binding& binding) const;
     void fill(const Binding& binding);
     void choose(int binding, int row);
+    void edit(int binding, const QString& text);
+    void store(const Binding& binding, const QByteArray& bytes);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     GameImage& m_image;
     QVector<Binding> m_bindings;

@@ -1,0 +1,538 @@
+#include "core/classtables.h"
+#include "stats/statstables.h"
+#include "stats/statswindow.h"
+#include "testsupport.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRandomGenerator>
+
+using namespace TestSupport;
+
+Q_DECLARE_METATYPE(const StatsLayout*)
+
+namespace {
+
+constexpr qint64 kSnesSize = 0x8C000;
+constexpr qint64 kPsxSize = 0xE4000;
+
+qint64 sizeFor(const StatsLayout& layout)
+{
+    return &layout == &StatsSnes ? kSnesSize : kPsxSize;
+}
+
+// Where each control's bytes lie for code c, written out anew from the game's tables:
+// per byte a base and a width (offset = base + width × c), SNES then PlayStation.
+struct Spot
+{
+    qint64 base;
+    int width;
+};
+struct Expected
+{
+    const char* control;
+    QVector<Spot> snes;
+    QVector<Spot> psx;
+    bool characterView;
+    bool classView;
+};
+
+const QVector<Expected>& expectedFields()
+{
+    static const QVector<Expected> fields = {
+        {"cboStartClass", {{0x1EA6E, 1}}, {{0xE1FD2, 1}}, true, false},
+        {"txtStartHP", {{0x1EF8F, 2}, {0x1EF90, 2}}, {{0xE2A56, 2}, {0xE2A57, 2}}, true, true},
+        {"cboStartStr", {{0x1F0EF, 1}}, {{0xE2BBB, 1}}, true, true},
+        {"cboStartAgi", {{0x1F1D1, 1}}, {{0xE2CA3, 1}}, true, true},
+        {"cboStartInt", {{0x1F2B3, 1}}, {{0xE2D8B, 1}}, true, true},
+        {"cboStartCha", {{0x1F395, 1}}, {{0xE2E73, 1}}, true, true},
+        {"cboStartAli", {{0x1F412, 1}}, {{0xE2EF3, 1}}, true, true},
+        {"cboStartLuk", {{0x1F48F, 1}}, {{0xE2F73, 1}}, true, true},
+        {"cboHPGrowth", {{0x1F08A, 1}}, {{0xE2B53, 1}}, false, true},
+        {"cboStrGrowth", {{0x1F16C, 1}}, {{0xE2C3B, 1}}, false, true},
+        {"cboAgiGrowth", {{0x1F24E, 1}}, {{0xE2D23, 1}}, false, true},
+        {"cboIntGrowth", {{0x1F330, 1}}, {{0xE2E0B, 1}}, false, true},
+        {"txtBaseCost", {{0x17DFD, 2}, {0x17DFE, 2}}, {{0xE1E36, 2}, {0xE1E37, 2}}, false, true},
+        {"txtCostGrowth", {{0x17EC7, 2}, {0x17EC8, 2}}, {{0xE1F02, 2}, {0xE1F03, 2}}, false, true},
+        {"cboPhysRes", {{0x1F6A0, 1}}, {{0xE3193, 1}}, false, true},
+        {"cboFireRes", {{0x1F6A0 + 101, 1}}, {{0xE3193 + 104, 1}}, false, true},
+        {"cboIceRes", {{0x1F6A0 + 202, 1}}, {{0xE3193 + 208, 1}}, false, true},
+        {"cboLightRes", {{0x1F6A0 + 303, 1}}, {{0xE3193 + 312, 1}}, false, true},
+        {"cboDarkRes", {{0x1F6A0 + 404, 1}}, {{0xE3193 + 416, 1}}, false, true},
+        {"cboHolyRes", {{0x1F6A0 + 505, 1}}, {{0xE3193 + 520, 1}}, false, true},
+        {"cboMoveType", {{0x17D34, 1}}, {{0xE1D67, 1}}, false, true},
+        {"cboWeight", {{0x17D99, 1}}, {{0xE1DCF, 1}}, false, true},
+        {"cboLeader", {{0x17F92, 1}}, {{0xE1FCF, 1}}, false, true},
+        {"cboIcon", {{0xE067, 1}}, {{0xE204F, 1}}, false, true},
+        {"cboCompat", {{0x1F63B, 1}}, {{0xE312B, 1}}, false, true},
+        {"cboNumFRA", {{0x1F50C, 1}}, {{0xE2FF3, 1}}, false, true},
+        {"cboNumBRA", {{0x1F50C, 1}}, {{0xE2FF3, 1}}, false, true},
+        {"cboFRABattle", {{0x1F571, 1}}, {{0xE305B, 1}}, false, true},
+        {"cboBRABattle", {{0x1F5D6, 1}}, {{0xE30C3, 1}}, false, true},
+        {"cboFRAFormation", {{0x3DB4D, 2}}, {{0xC710E, 2}}, false, true},
+        {"cboBRAFormation", {{0x3DB4E, 2}}, {{0xC710F, 2}}, false, true},
+        {"cboFRASteps", {{0xE458, 1}}, {{0xE2257, 1}}, false, true},
+        {"cboBRASteps", {{0xE4BD, 1}}, {{0xE22BF, 1}}, false, true},
+        {"cboAvatar", {{0xE2D9, 1}, {0xE357, 1}}, {{0xE20CF, 1}, {0xE214F, 1}}, false, true},
+        {"cboCanvas", {{0x1F98A, 1}, {0x1F98A + 101, 1}}, {{0xE348F, 1}, {0xE348F + 104, 1}}, false, true},
+        {"cboAnim",
+         {{0x1FA53, 2}, {0x1FA54, 2}, {0x1FA53 + 202, 2}, {0x1FA54 + 202, 2}},
+         {{0xE35F0, 4}, {0xE35F0 + 404, 4}, {0xE35F0 + 808, 4}, {0xE35F0 + 1212, 4}},
+         false, true},
+        {"cboPalette1", {{0xE521, 2}}, {{0xC2DEA, 2}}, true, true},
+        {"cboPalette2", {{0xE522, 2}}, {{0xC2DEB, 2}}, true, true},
+        {"cboGender", {{0x8BECC, 1}}, {{0xE1CE7, 1}}, true, true},
+    };
+    return fields;
+}
+
+QVector<qint64> offsets(const Expected& field, const StatsLayout& layout, int code)
+{
+    QVector<qint64> at;
+    for (const Spot& spot : &layout == &StatsSnes ? field.snes : field.psx)
+        at << spot.base + qint64(spot.width) * code;
+    return at;
+}
+
+struct Window : Editor<StatsWindow, StatsLayout>
+{
+    Window(const StatsLayout& layout, const QByteArray& bytes) : Editor(layout, bytes) { window.show(); }
+    bool code(int c) { return chooseRow(list(QStringLiteral("cboSelectChar")), c - 1); }
+    QLineEdit* box(const QString& name) { return window.findChild<QLineEdit*>(name); }
+    QWidget* widget(const QString& name) { return window.findChild<QWidget*>(name); }
+    void type(const QString& name, const QString& text)
+    {
+        QLineEdit* edit = box(name);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+};
+
+} // namespace
+
+class TestStats : public QObject
+{
+    Q_OBJECT
+private slots:
+    void controls();
+    void views_data();
+    void views();
+    void everyFieldWritesItsOwnBytes_data();
+    void everyFieldWritesItsOwnBytes();
+    void documentedOffsets();
+    void attackCounts_data();
+    void attackCounts();
+    void numberText_data();
+    void numberText();
+    void numberBoxes_data();
+    void numberBoxes();
+    void sorcererReadsAsPumpkin();
+    void avatarSizePair_data();
+    void avatarSizePair();
+    void bytesWithoutALabel_data();
+    void bytesWithoutALabel();
+    void selectingNeverWrites_data();
+    void selectingNeverWrites();
+    void codesBeyondTheImageAreRefused();
+
+private:
+    void releases();
+};
+
+void TestStats::releases()
+{
+    QTest::addColumn<const StatsLayout*>("layout");
+    QTest::newRow("PlayStation") << &StatsPsx;
+    QTest::newRow("SNES") << &StatsSnes;
+}
+
+void TestStats::controls()
+{
+    Window w(StatsSnes, fixture(kSnesSize));
+    QCOMPARE(w.window.objectName(), QStringLiteral("frmStatsSNES"));
+    QCOMPARE(w.window.windowTitle(), QStringLiteral("Character Stats"));
+    QComboBox* selector = w.list("cboSelectChar");
+    QVERIFY(selector->isVisible());
+    QCOMPARE(items(selector), ClassTable().labels());
+    QCOMPARE(selector->currentIndex(), -1);
+    // At first only the selector shows.
+    for (const char* name : {"fraStartingStats", "fraStatIncreases", "fraResistances", "fraMisc", "fraBattle",
+                             "fraPalette", "lblStartClass", "cboStartClass", "lblGender", "cboGender"})
+        QVERIFY2(!w.widget(name)->isVisible(), name);
+    const QList<std::pair<const char*, const char*>> frames = {
+        {"fraStartingStats", "Starting Stats"}, {"fraStatIncreases", "Stat Growths"}, {"fraResistances", "Resistances"},
+        {"fraMisc", "Miscellaneous"},           {"fraBattle", "Battle"},              {"fraPalette", "Palette"}};
+    for (const auto& [name, caption] : frames)
+        QCOMPARE(w.window.findChild<QGroupBox*>(name)->title(), QString::fromLatin1(caption));
+    QCOMPARE(w.window.findChild<QLabel*>("lblStartClass")->text(), QStringLiteral("Starting Class:"));
+    QCOMPARE(w.window.findChild<QLabel*>("lblGender")->text(), QStringLiteral("Gender/Naming:"));
+    QCOMPARE(items(w.list("cboStartClass")), ClassTable().labels());
+    QCOMPARE(items(w.list("cboGender")), GenderTable().labels());
+    QCOMPARE(items(w.list("cboLeader")), (QStringList{"Yes", "No"}));
+    QCOMPARE(items(w.list("cboNumFRA")), Numbers0To15().labels());
+    QCOMPARE(items(w.list("cboMoveType")), MoveTypeTable().labels());
+    QCOMPARE(items(w.list("cboIcon")), UnitIconTable().labels());
+    QCOMPARE(items(w.list("cboFRABattle")), BattleAttackTable().labels());
+    QCOMPARE(items(w.list("cboBRAFormation")), FormationAttackTable().labels());
+    QCOMPARE(items(w.list("cboAvatar")), AvatarTable().names());
+    QCOMPARE(items(w.list("cboCanvas")), AvatarSizeTable().names());
+    QCOMPARE(items(w.list("cboAnim")), SnesAnimationTable().names());
+    QCOMPARE(items(w.list("cboPalette2")), Numbers0To255().labels());
+    for (const char* name : {"txtStartHP", "txtBaseCost", "txtCostGrowth"}) {
+        QCOMPARE(w.box(name)->text(), QStringLiteral("0"));
+        QCOMPARE(w.box(name)->maxLength(), 5);
+    }
+    // Each control has its caption: the label whose buddy it is.
+    const QList<std::pair<const char*, const char*>> captions = {
+        {"txtStartHP", "Starting HP:"}, {"cboStartLuk", "Starting LUK:"}, {"cboHPGrowth", "HP Growth:"},
+        {"txtCostGrowth", "Cost Growth:"}, {"cboLightRes", "Lightning Resistance:"}, {"cboLeader", "Leader Flag:"},
+        {"cboNumFRA", "# Of FRA:"}, {"cboBRAFormation", "BRA (Formation):"}, {"cboCanvas", "Avatar Size:"},
+        {"cboAnim", "Animation:"}, {"cboPalette1", "Palette 1:"}};
+    for (const auto& [control, caption] : captions) {
+        QLabel* found = nullptr;
+        for (QLabel* label : w.window.findChildren<QLabel*>())
+            if (label->buddy() == w.widget(control))
+                found = label;
+        QVERIFY2(found, control);
+        QCOMPARE(found->text(), QString::fromLatin1(caption));
+    }
+    Window psx(StatsPsx, fixture(kPsxSize));
+    QCOMPARE(items(psx.list("cboAnim")), PsxAnimationTable().names());
+}
+
+void TestStats::views_data()
+{
+    QTest::addColumn<const StatsLayout*>("layout");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("classView");
+    for (const StatsLayout* layout : {&StatsPsx, &StatsSnes}) {
+        const char* release = layout == &StatsPsx ? "PlayStation" : "SNES";
+        QTest::addRow("%s, 01 - Fighter", release) << layout << 0x01 << true;
+        QTest::addRow("%s, 65 - Dragoon (Fogel)", release) << layout << 0x65 << true;
+        QTest::addRow("%s, 66 - Knight (Ashe)", release) << layout << 0x66 << false;
+        QTest::addRow("%s, 7D - Devil (Galf)", release) << layout << 0x7D << false;
+    }
+}
+
+void TestStats::views()
+{
+    QFETCH(const StatsLayout*, layout);
+    QFETCH(int, code);
+    QFETCH(bool, classView);
+    Window w(*layout, randomFixture(sizeFor(*layout), 91));
+    // From the other view first.
+    QVERIFY(w.code(classView ? 0x70 : 0x10));
+    QVERIFY(w.code(code));
+    for (const char* name : {"fraStartingStats", "fraPalette", "lblGender", "cboGender"})
+        QVERIFY2(w.widget(name)->isVisible(), name);
+    for (const char* name : {"fraStatIncreases", "fraResistances", "fraMisc", "fraBattle"})
+        QCOMPARE(w.widget(name)->isVisible(), classView);
+    for (const char* name : {"lblStartClass", "cboStartClass"})
+        QCOMPARE(w.widget(name)->isVisible(), !classView);
+}
+
+void TestStats::everyFieldWritesItsOwnBytes_data()
+{
+    releases();
+}
+
+void TestStats::everyFieldWritesItsOwnBytes()
+{
+    QFETCH(const StatsLayout*, layout);
+    QRandomGenerator random(92);
+    const QByteArray bytes = randomFixture(sizeFor(*layout), 93);
+    Window w(*layout, bytes);
+    int checked = 0;
+    for (int code : {0x01, 0x02, 0x33, 0x65, 0x66, 0x7D}) {
+        QVERIFY(w.code(code));
+        const bool classView = code <= StatsWindow::LastClass;
+        for (const Expected& field : expectedFields()) {
+            if (!(classView ? field.classView : field.characterView))
+                continue;
+            const QString name = QString::fromLatin1(field.control);
+            const QVector<qint64> at = offsets(field, *layout, code);
+            const QByteArray before = w.image.bytes();
+            if (name.startsWith(QLatin1String("txt"))) {
+                const int value = random.bounded(65536);
+                w.type(name, QString::number(value));
+                QCOMPARE(w.image.byteAt(at[0]), value & 0xFF);
+                QCOMPARE(w.image.byteAt(at[1]), value >> 8);
+            } else {
+                QComboBox* list = w.list(name);
+                QVERIFY2(list->isVisible() && list->isEnabled(), field.control);
+                QVERIFY(chooseRow(list, random.bounded(list->count())));
+            }
+            for (qint64 changed : differences(before, w.image.bytes()))
+                QVERIFY2(at.contains(changed), qPrintable(name + QLatin1Char(' ') + QString::number(changed, 16)));
+            ++checked;
+        }
+        // What was written reads back the same when the code is selected again.
+        QMap<QString, QString> shown;
+        for (QComboBox* list : w.window.findChildren<QComboBox*>())
+            if (list->isEnabled())
+                shown[list->objectName()] = list->currentText();
+        QVERIFY(w.code(code == 1 ? 2 : 1));
+        QVERIFY(w.code(code));
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+            if (it.key() != QLatin1String("cboSelectChar"))
+                QCOMPARE(w.list(it.key())->currentText(), it.value());
+    }
+    QCOMPARE(checked, 4 * 38 + 2 * 11);
+}
+
+void TestStats::documentedOffsets()
+{
+    // SNES code 0x01: HP at 0x1EF91 and 0x1EF92, Fire resistance at 0x1F706, formation
+    // attacks at 0x3DB4F and 0x3DB50.
+    {
+        const QByteArray bytes = fixture(kSnesSize);
+        Window w(StatsSnes, bytes);
+        QVERIFY(w.code(0x01));
+        w.type(QStringLiteral("txtStartHP"), QStringLiteral("300"));
+        QVERIFY(choose(w.list("cboFireRes"), QStringLiteral("77")));
+        QVERIFY(choose(w.list("cboFRAFormation"), QStringLiteral("05 - Thunder Flare")));
+        QVERIFY(choose(w.list("cboBRAFormation"), QStringLiteral("FF - BLANK")));
+        QCOMPARE(differences(bytes, w.image.bytes()), (QVector<qint64>{0x1EF91, 0x1EF92, 0x1F706, 0x3DB4F, 0x3DB50}));
+        QCOMPARE(w.image.byteAt(0x1EF91), 0x2C);
+        QCOMPARE(w.image.byteAt(0x1EF92), 0x01);
+        QCOMPARE(w.image.byteAt(0x1F706), 77);
+        QCOMPARE(w.image.byteAt(0x3DB4F), 0x05);
+        QCOMPARE(w.image.byteAt(0x3DB50), 0xFF);
+    }
+    // PlayStation code 0x01: the four animation bytes.
+    {
+        const QByteArray bytes = fixture(kPsxSize);
+        Window w(StatsPsx, bytes);
+        QVERIFY(w.code(0x01));
+        QVERIFY(choose(w.list("cboAnim"), QStringLiteral("Wyvern")));
+        QCOMPARE(differences(bytes, w.image.bytes()), (QVector<qint64>{0xE35F4, 0xE3788, 0xE391C, 0xE3AB0}));
+        QCOMPARE(w.image.byteAt(0xE35F4), 0xCC);
+        QCOMPARE(w.image.byteAt(0xE3788), 0xE4);
+        QCOMPARE(w.image.byteAt(0xE391C), 0xCC);
+        QCOMPARE(w.image.byteAt(0xE3AB0), 0xE4);
+    }
+}
+
+void TestStats::attackCounts_data()
+{
+    releases();
+}
+
+void TestStats::attackCounts()
+{
+    QFETCH(const StatsLayout*, layout);
+    const qint64 at = layout->attackCounts + 0x20;
+    const qint64 other = layout->attackCounts + 0x21;
+    QByteArray bytes = fixture(sizeFor(*layout), {{at, 0x00}, {other, 0xA7}});
+    Window w(*layout, bytes);
+    // Showing a code never mixes in the previous code's counts.
+    QVERIFY(w.code(0x21));
+    QCOMPARE(w.list("cboNumFRA")->currentText(), QStringLiteral("10"));
+    QCOMPARE(w.list("cboNumBRA")->currentText(), QStringLiteral("7"));
+    QVERIFY(w.code(0x20));
+    QCOMPARE(w.image.bytes(), bytes);
+    QVERIFY(choose(w.list("cboNumBRA"), QStringLiteral("2")));
+    QCOMPARE(w.image.byteAt(at), 0x02);
+    QVERIFY(choose(w.list("cboNumFRA"), QStringLiteral("3")));
+    QCOMPARE(w.image.byteAt(at), 0x32);
+    QVERIFY(choose(w.list("cboNumFRA"), QStringLiteral("15")));
+    QVERIFY(choose(w.list("cboNumBRA"), QStringLiteral("0")));
+    QCOMPARE(w.image.byteAt(at), 0xF0);
+    QCOMPARE(differences(bytes, w.image.bytes()), QVector<qint64>{at});
+}
+
+void TestStats::numberText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value"); // -1: no number
+    QTest::addColumn<QString>("replacement");
+    QTest::newRow("300") << "300" << 300 << "";
+    QTest::newRow("70000") << "70000" << 65535 << "65535";
+    QTest::newRow("65535") << "65535" << 65535 << "";
+    QTest::newRow("65536") << "65536" << 65535 << "65535";
+    QTest::newRow("12.5") << "12.5" << 12 << "";
+    QTest::newRow("13.5") << "13.5" << 14 << "";
+    QTest::newRow("13.51") << "13.51" << 14 << "";
+    QTest::newRow("0.5") << "0.5" << 0 << "";
+    QTest::newRow(".5") << ".5" << 0 << "";
+    QTest::newRow("1.5") << "1.5" << 2 << "";
+    QTest::newRow("12.") << "12." << 12 << "";
+    QTest::newRow("pasted minus") << "-5" << 0 << "0";
+    QTest::newRow("empty") << "" << -1 << "";
+    QTest::newRow("lone stop") << "." << -1 << "";
+    QTest::newRow("two stops") << "1.2.3" << -1 << "";
+    QTest::newRow("letters") << "12a" << -1 << "";
+    QTest::newRow("exponent") << "1e5" << -1 << "";
+    QTest::newRow("lone minus") << "-" << -1 << "";
+}
+
+void TestStats::numberText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QFETCH(QString, replacement);
+    QString replaced = QStringLiteral("stale");
+    const std::optional<int> parsed = parseNumberText(text, &replaced);
+    QCOMPARE(parsed.value_or(-1), value);
+    QCOMPARE(replaced, replacement);
+}
+
+void TestStats::numberBoxes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("value"); // -1: nothing written
+    QTest::newRow("300") << "300" << "300" << 300;
+    QTest::newRow("70000") << "70000" << "65535" << 65535;
+    QTest::newRow("12.5") << "12.5" << "12.5" << 12;
+    QTest::newRow("13.5") << "13.5" << "13.5" << 14;
+    QTest::newRow("a letter") << "x" << "" << -1;
+    QTest::newRow("a minus sign") << "-" << "" << -1;
+    QTest::newRow("letters between digits") << "4a2" << "42" << 42;
+    QTest::newRow("six digits") << "123456" << "12345" << 12345;
+    QTest::newRow("lone stop") << "." << "." << -1;
+}
+
+void TestStats::numberBoxes()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, value);
+    const qint64 low = StatsSnes.baseCost + 2 * 0x30;
+    const QByteArray bytes = fixture(kSnesSize, {{low, 0x34}, {low + 1, 0x12}});
+    Window w(StatsSnes, bytes);
+    QVERIFY(w.code(0x30));
+    QCOMPARE(w.box("txtBaseCost")->text(), QStringLiteral("4660"));
+    QCOMPARE(w.image.bytes(), bytes);
+    // Emptying the box writes nothing; the typed text then writes its number.
+    w.type(QStringLiteral("txtBaseCost"), typed);
+    QCOMPARE(w.box("txtBaseCost")->text(), shown);
+    if (value < 0) {
+        QCOMPARE(w.image.bytes(), bytes);
+    } else {
+        QCOMPARE(w.image.byteAt(low), value & 0xFF);
+        QCOMPARE(w.image.byteAt(low + 1), value >> 8);
+        for (qint64 at : differences(bytes, w.image.bytes()))
+            QVERIFY(at == low || at == low + 1);
+    }
+}
+
+void TestStats::sorcererReadsAsPumpkin()
+{
+    const QByteArray bytes = fixture(kPsxSize);
+    Window w(StatsPsx, bytes);
+    QVERIFY(w.code(0x15));
+    QVERIFY(choose(w.list("cboAnim"), QStringLiteral("Sorcerer")));
+    const qint64 a = 0xE35F0 + 4 * 0x15;
+    for (qint64 at : {a, a + 404, a + 808, a + 1212})
+        QCOMPARE(w.image.byteAt(at), 0x88);
+    QVERIFY(w.code(0x16));
+    QVERIFY(w.code(0x15));
+    QCOMPARE(w.list("cboAnim")->currentText(), QStringLiteral("Pumpkin"));
+}
+
+void TestStats::avatarSizePair_data()
+{
+    QTest::addColumn<const StatsLayout*>("layout");
+    QTest::addColumn<int>("distance");
+    QTest::newRow("PlayStation") << &StatsPsx << 104;
+    QTest::newRow("SNES") << &StatsSnes << 101;
+}
+
+void TestStats::avatarSizePair()
+{
+    QFETCH(const StatsLayout*, layout);
+    QFETCH(int, distance);
+    const QByteArray bytes = fixture(sizeFor(*layout));
+    Window w(*layout, bytes);
+    QVERIFY(w.code(0x09));
+    QCOMPARE(w.list("cboCanvas")->currentText(), QStringLiteral("Special 2")); // 0x00, 0x00
+    QVERIFY(choose(w.list("cboCanvas"), QStringLiteral("Large 6")));
+    const qint64 s = layout->avatarSize + 0x09;
+    QCOMPARE(differences(bytes, w.image.bytes()), (QVector<qint64>{s, s + distance}));
+    QCOMPARE(w.image.byteAt(s), 0x80);
+    QCOMPARE(w.image.byteAt(s + distance), 0xC2);
+}
+
+void TestStats::bytesWithoutALabel_data()
+{
+    releases();
+}
+
+void TestStats::bytesWithoutALabel()
+{
+    QFETCH(const StatsLayout*, layout);
+    const int c = 0x40;
+    const int character = 0x70;
+    QByteArray bytes = fixture(sizeFor(*layout), {}, '\x01');
+    bytes[layout->gender + c] = char(0x05);
+    bytes[layout->leader + c] = char(0x02);
+    bytes[layout->moveType + c] = char(0x0A);
+    bytes[layout->icon + c] = char(0x34);
+    bytes[layout->formationAttacks + 2 * c] = char(0x48);
+    bytes[layout->avatar1 + c] = char(0x00);
+    bytes[layout->avatar2 + c] = char(0x00);
+    bytes[layout->startClass + character] = char(0x00);
+    Window w(*layout, bytes);
+    // Codes whose bytes all have labels first, so a list keeping its entry would show.
+    QVERIFY(w.code(c + 1));
+    QVERIFY(w.code(c));
+    const QList<std::pair<const char*, const char*>> placeholders = {
+        {"cboGender", "0x05 (no label)"}, {"cboLeader", "0x02 (no label)"}, {"cboMoveType", "0x0A (no label)"},
+        {"cboIcon", "0x34 (no label)"}, {"cboFRAFormation", "0x48 (no label)"}, {"cboAvatar", "0x00 0x00 (no label)"},
+        {"cboAnim", "0x01 0x01 0x01 0x01 (no label)"}};
+    for (const auto& [name, text] : placeholders) {
+        QCOMPARE(w.list(name)->currentIndex(), -1);
+        QCOMPARE(w.list(name)->placeholderText(), QString::fromLatin1(text));
+    }
+    QVERIFY(w.code(character + 1));
+    QVERIFY(w.code(character));
+    QCOMPARE(w.list("cboStartClass")->currentIndex(), -1);
+    QCOMPARE(w.list("cboStartClass")->placeholderText(), QStringLiteral("0x00 (no label)"));
+    QCOMPARE(w.image.bytes(), bytes);
+    QVERIFY(choose(w.list("cboStartClass"), QStringLiteral("7D - Devil (Galf)")));
+    QCOMPARE(differences(bytes, w.image.bytes()), QVector<qint64>{layout->startClass + character});
+    QCOMPARE(w.image.byteAt(layout->startClass + character), 0x7D);
+}
+
+void TestStats::selectingNeverWrites_data()
+{
+    releases();
+}
+
+void TestStats::selectingNeverWrites()
+{
+    QFETCH(const StatsLayout*, layout);
+    const QByteArray bytes = randomFixture(sizeFor(*layout), 94);
+    Window w(*layout, bytes);
+    QRandomGenerator random(95);
+    for (int round = 0; round < 300; ++round)
+        QVERIFY(w.code(round < 125 ? round + 1 : random.bounded(1, 126)));
+    QCOMPARE(w.image.bytes(), bytes);
+}
+
+void TestStats::codesBeyondTheImageAreRefused()
+{
+    // An SNES image that ends inside the gender table: the last codes lack their byte.
+    const qint64 size = StatsSnes.gender + 0x70;
+    const QByteArray bytes = randomFixture(size, 96);
+    Window w(StatsSnes, bytes);
+    QVERIFY(w.code(0x6F));
+    QVERIFY(w.widget("fraStartingStats")->isVisible());
+    ModalScript script;
+    script.button(QMessageBox::Ok);
+    QVERIFY(w.code(0x70));
+    QCOMPARE(script.unexpected(), 0);
+    QVERIFY(script.seen().at(0).text.contains(QStringLiteral("70 - Beast Tamer (Gilbert)")));
+    QVERIFY(script.seen().at(0).informativeText.contains(QStringLiteral("0x8BF3C")));
+    QCOMPARE(w.list("cboSelectChar")->currentIndex(), -1);
+    QVERIFY(!w.widget("fraStartingStats")->isVisible());
+    QVERIFY(!w.widget("cboGender")->isVisible());
+    QVERIFY(chooseRow(w.list("cboGender"), 1));
+    QCOMPARE(w.image.bytes(), bytes);
+}
+
+QUARVEL_TEST_MAIN(TestStats)
+#include "tst_stats.moc"
