@@ -3,6 +3,7 @@
 #include "core/classtables.h"
 #include "core/fieldbinder.h"
 #include "core/gameimage.h"
+#include "core/messages.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -47,19 +48,38 @@ qint64 ClassSlots::lastByte(const ListRegion& region)
     return region.end > region.start ? qMax(last, region.end - 1) : last;
 }
 
-bool ClassSlots::select(const ListRegion& region)
+ClassSlots::Outcome ClassSlots::select(const ListRegion& region, std::initializer_list<PointerTable> guarded)
 {
     const int count = shown(region);
     // The whole region must lie in the image, even where it runs past the tenth slot.
     if (region.start < 0 || !m_image.contains(region.start, lastByte(region) - region.start + 1)) {
         clear();
-        return false;
+        return Outcome::BeyondImage;
+    }
+    for (const PointerTable& table : guarded) {
+        if (table.overlaps(region.start, region.start + count - 1)) {
+            clear();
+            return Outcome::InPointerTable;
+        }
     }
     for (int k = 0; k < Count; ++k) {
         m_fields->setActive(m_lists[k], k < count);
         m_lists[k]->setVisible(k < count);
     }
-    return m_fields->select(region.start);
+    return m_fields->select(region.start) ? Outcome::Shown : Outcome::BeyondImage;
+}
+
+void ClassSlots::refuse(QWidget* parent, Outcome outcome, const QString& what, const ListRegion& region,
+                        qint64 imageSize)
+{
+    if (outcome == Outcome::BeyondImage) {
+        Messages::beyondImage(parent, what, region.start, lastByte(region), imageSize);
+        return;
+    }
+    Messages::warn(parent, tr("%1 cannot be shown.").arg(what),
+                   tr("Its pointer leads to %1, inside one of the game's pointer tables; editing it there would "
+                      "change where other lists are found.")
+                       .arg(Messages::hex(region.start)));
 }
 
 void ClassSlots::clear()

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QVector>
 
+#include <initializer_list>
+
 class FieldBinder;
 class GameImage;
 class QComboBox;
@@ -30,9 +32,15 @@ public:
     // The last byte the region's shown slots, and the region itself, reach.
     static qint64 lastByte(const ListRegion& region);
 
+    enum class Outcome { Shown, BeyondImage, InPointerTable };
     // Shows the slots of `region`, filled from the image. Refused, with every slot
-    // hidden, when the region's bytes lie beyond the image.
-    bool select(const ListRegion& region);
+    // hidden, when the region's bytes lie beyond the image, or when a slot would lie in
+    // one of the `guarded` pointer tables (pointers gone astray: writing there would
+    // move other lists).
+    Outcome select(const ListRegion& region, std::initializer_list<PointerTable> guarded);
+    // Says why a list was refused, in a message box.
+    static void refuse(QWidget* parent, Outcome outcome, const QString& what, const ListRegion& region,
+                       qint64 imageSize);
     void clear();
 
     QComboBox* slot(int index) const { return m_lists.at(index); }

@@ -18,7 +18,18 @@ struct PointerTable
     int entries;
 
     constexpr qint64 entry(int index) const { return offset + qint64(entryWidth) * index; }
+    // Whether any of the bytes first..last lies in the table itself.
+    constexpr bool overlaps(qint64 first, qint64 last) const { return first < entry(entries) && last >= offset; }
 };
+
+// The promotion and recruitment pointer tables of each release. The last promotion
+// list ends where the PlayStation table starts and where the SNES requirements start;
+// the last recruitment list ends where its PlayStation table starts and where the SNES
+// promotion table starts. The editors never write into any of them.
+inline constexpr PointerTable PromotionPointersPsx{0xE41C8, 4, 0xE0800, 0xE41C8, 101};
+inline constexpr PointerTable RecruitPointersPsx{0x11C8B4, 4, 0x110800, 0x11C8B4, 104};
+inline constexpr PointerTable PromotionPointersSnes{0x4AD4C, 2, 0x40000, 0x4AED4, 101};
+inline constexpr PointerTable RecruitPointersSnes{0x4ABC2, 2, 0x40000, 0x4AD4C, 104};
 
 // The bytes of one list: from start up to, not including, end. End may lie at or
 // before start when the pointers say so.

@@ -78,6 +78,14 @@ PromotionsWindow::PromotionsWindow(const PromotionsLayout& layout, GameImage& im
     connect(m_class, &QComboBox::activated, this, &PromotionsWindow::selectClass);
 }
 
+void PromotionsWindow::showNoClass()
+{
+    m_class->setCurrentIndex(-1);
+    m_slots->clear();
+    hideRequirements();
+    m_requirementsFrame->show();
+}
+
 void PromotionsWindow::hideRequirements()
 {
     m_requirements->clear();
@@ -95,22 +103,25 @@ void PromotionsWindow::selectClass(int row)
     const qint64 requirementIndex = m_layout.levelBase + (code - 1);
     const bool hasRequirements = code <= LastClassWithRequirements;
 
-    const auto refuse = [&](qint64 first, qint64 last) {
-        // Back to the state of a window with no class selected.
-        m_class->setCurrentIndex(-1);
-        m_slots->clear();
-        hideRequirements();
-        m_requirementsFrame->show();
-        Messages::beyondImage(this, what, first, last, m_image.size());
-    };
-    if (!region)
-        return refuse(firstPointerByte(m_layout.pointers, row), lastPointerByte(m_layout.pointers, row));
-    if (hasRequirements && !m_requirements->fits(requirementIndex))
-        return refuse(m_requirements->firstOffset(requirementIndex), m_requirements->lastOffset(requirementIndex));
-
+    if (!region) {
+        showNoClass();
+        Messages::beyondImage(this, what, firstPointerByte(m_layout.pointers, row),
+                              lastPointerByte(m_layout.pointers, row), m_image.size());
+        return;
+    }
+    if (hasRequirements && !m_requirements->fits(requirementIndex)) {
+        showNoClass();
+        Messages::beyondImage(this, what, m_requirements->firstOffset(requirementIndex),
+                              m_requirements->lastOffset(requirementIndex), m_image.size());
+        return;
+    }
+    const ClassSlots::Outcome outcome = m_slots->select(*region, {m_layout.pointers, m_layout.recruitPointers});
+    if (outcome != ClassSlots::Outcome::Shown) {
+        showNoClass();
+        ClassSlots::refuse(this, outcome, what, *region, m_image.size());
+        return;
+    }
     m_requirementsFrame->setVisible(hasRequirements);
-    if (!m_slots->select(*region))
-        return refuse(region->start, ClassSlots::lastByte(*region));
     if (hasRequirements) {
         for (QWidget* list : m_requirementLists)
             list->show();

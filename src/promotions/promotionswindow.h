@@ -15,14 +15,14 @@ struct PromotionsLayout
 {
     const char* windowName;
     PointerTable pointers; // one entry per class 0x01..0x65
+    PointerTable recruitPointers; // the release's other pointer table, kept safe too
     qint64 levelBase;      // the first of four requirement planes, one byte per class 0x01..0x4D
     int planeDistance;
 };
 
-// The last class's list ends where the pointer table starts on the PlayStation, and
-// where the requirement table starts on the SNES.
-inline constexpr PromotionsLayout PromotionsPsx{"frmPromotions", {0xE41C8, 4, 0xE0800, 0xE41C8, 101}, 0xE435C, 80};
-inline constexpr PromotionsLayout PromotionsSnes{"frmPromotionsSNES", {0x4AD4C, 2, 0x40000, 0x4AED4, 101}, 0x4AED4, 77};
+inline constexpr PromotionsLayout PromotionsPsx{"frmPromotions", PromotionPointersPsx, RecruitPointersPsx, 0xE435C, 80};
+inline constexpr PromotionsLayout PromotionsSnes{"frmPromotionsSNES", PromotionPointersSnes, RecruitPointersSnes, 0x4AED4,
+                                                 77};
 
 // frmPromotions / frmPromotionsSNES: the promotion list of one class, found through
 // the game's pointer table, and the four requirements to promote to it.
@@ -38,6 +38,8 @@ public:
 private:
     void selectClass(int row);
     void hideRequirements();
+    // Back to the state of a window with no class selected.
+    void showNoClass();
 
     const PromotionsLayout& m_layout;
     GameImage& m_image;

@@ -53,18 +53,16 @@ void RecruitWindow::selectRow(int row)
         return;
     const QString what = tr("The recruitment list \"%1\"").arg(Rows().at(row));
     const std::optional<ListRegion> region = regionOf(m_image, m_layout.pointers, row);
-    qint64 first = 0;
-    qint64 last = 0;
     if (!region) {
-        first = firstPointerByte(m_layout.pointers, row);
-        last = lastPointerByte(m_layout.pointers, row);
-    } else if (!m_slots->select(*region)) {
-        first = region->start;
-        last = ClassSlots::lastByte(*region);
-    } else {
+        m_row->setCurrentIndex(-1);
+        m_slots->clear();
+        Messages::beyondImage(this, what, firstPointerByte(m_layout.pointers, row),
+                              lastPointerByte(m_layout.pointers, row), m_image.size());
         return;
     }
-    m_row->setCurrentIndex(-1);
-    m_slots->clear();
-    Messages::beyondImage(this, what, first, last, m_image.size());
+    const ClassSlots::Outcome outcome = m_slots->select(*region, {m_layout.pointers, m_layout.promotionPointers});
+    if (outcome != ClassSlots::Outcome::Shown) {
+        m_row->setCurrentIndex(-1);
+        ClassSlots::refuse(this, outcome, what, *region, m_image.size());
+    }
 }

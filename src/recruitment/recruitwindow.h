@@ -15,12 +15,11 @@ struct RecruitLayout
 {
     const char* windowName;
     PointerTable pointers;
+    PointerTable promotionPointers; // the release's other pointer table, kept safe too
 };
 
-// The last row's list ends where the pointer table starts on the PlayStation, and where
-// the promotion pointer table starts on the SNES.
-inline constexpr RecruitLayout RecruitPsx{"frmRecruit", {0x11C8B4, 4, 0x110800, 0x11C8B4, 104}};
-inline constexpr RecruitLayout RecruitSnes{"frmRecruitSNES", {0x4ABC2, 2, 0x40000, 0x4AD4C, 104}};
+inline constexpr RecruitLayout RecruitPsx{"frmRecruit", RecruitPointersPsx, PromotionPointersPsx};
+inline constexpr RecruitLayout RecruitSnes{"frmRecruitSNES", RecruitPointersSnes, PromotionPointersSnes};
 
 // frmRecruit / frmRecruitSNES: one recruitment list at a time.
 class RecruitWindow : public QWidget

@@ -123,6 +123,8 @@ private slots:
     void requirementsOnlyUpToWyvern();
     void badPointersAreRefused_data();
     void badPointersAreRefused();
+    void listsInsidePointerTablesAreRefused_data();
+    void listsInsidePointerTablesAreRefused();
     void selectingEveryRowNeverWrites_data();
     void selectingEveryRowNeverWrites();
 
@@ -508,6 +510,50 @@ void TestClassLists::badPointersAreRefused()
             QCOMPARE(w.visibleSlots(), shown);
         }
     }
+    QCOMPARE(w.image.bytes(), bytes);
+}
+
+void TestClassLists::listsInsidePointerTablesAreRefused_data()
+{
+    allEditors();
+}
+
+void TestClassLists::listsInsidePointerTablesAreRefused()
+{
+    QFETCH(QString, editor);
+    const ListEditor& e = ::editor(editor);
+    // The release's other pointer table.
+    PointerTable other = *e.table;
+    for (const PointerTable& table : {PromotionPointersPsx, RecruitPointersPsx, PromotionPointersSnes, RecruitPointersSnes})
+        if (table.entryWidth == e.table->entryWidth && table.offset != e.table->offset)
+            other = table;
+    QVERIFY(other.offset != e.table->offset);
+    // On the PlayStation each table lies beyond the other's pointer window.
+    const bool reachable = other.offset >= e.table->base && other.entry(other.entries) - e.table->base <= 0xFFFF;
+    QByteArray bytes = listImage(*e.table, 70);
+    // Row 10 leads into its own table, row 20 into the other one; row 30 ends right
+    // where the table starts, which is fine.
+    point(bytes, *e.table, 10, e.table->entry(5));
+    if (reachable) {
+        point(bytes, *e.table, 20, other.entry(other.entries) - 2);
+        point(bytes, *e.table, 21, other.entry(other.entries) + 6);
+    }
+    point(bytes, *e.table, 30, e.table->offset - 2);
+    point(bytes, *e.table, 31, e.table->offset);
+    Open w(e, bytes);
+    for (const int row : {10, 20}) {
+        if (row == 20 && !reachable)
+            continue;
+        ModalScript script;
+        script.button(QMessageBox::Ok);
+        QVERIFY(w.select(row));
+        QCOMPARE(script.unexpected(), 0);
+        QVERIFY(script.seen().at(0).informativeText.contains(QStringLiteral("pointer tables")));
+        QCOMPARE(w.visibleSlots(), 0);
+        QVERIFY(chooseRow(w.slot(1), 3));
+    }
+    QVERIFY(w.select(30));
+    QCOMPARE(w.visibleSlots(), 2);
     QCOMPARE(w.image.bytes(), bytes);
 }
 
