@@ -213,7 +213,8 @@ void FieldBinder::empty(const Binding& binding)
     if (binding.box) {
         binding.box->setText(QStringLiteral("0"));
     } else {
-        binding.list->setPlaceholderText(QString());
+        if (!binding.list->placeholderText().isEmpty())
+            binding.list->setPlaceholderText(QString());
         binding.list->setCurrentIndex(-1);
     }
     binding.widget()->setEnabled(false);
@@ -247,7 +248,10 @@ void FieldBinder::fill(const Binding& binding)
     }
     const int row = binding.field.codec->rowFor(bytes);
     const QSignalBlocker blocker(binding.list);
-    binding.list->setPlaceholderText(row < 0 ? noLabelText(bytes) : QString());
+    // A new placeholder makes the list measure all its items again: set it only when it changes.
+    const QString placeholder = row < 0 ? noLabelText(bytes) : QString();
+    if (binding.list->placeholderText() != placeholder)
+        binding.list->setPlaceholderText(placeholder);
     binding.list->setCurrentIndex(row);
     binding.list->setEnabled(true);
 }
@@ -262,7 +266,8 @@ void FieldBinder::choose(int index, int row)
     QByteArray bytes = read(binding);
     binding.field.codec->encode(row, bytes);
     store(binding, bytes);
-    binding.list->setPlaceholderText(QString());
+    if (!binding.list->placeholderText().isEmpty())
+        binding.list->setPlaceholderText(QString());
 }
 
 void FieldBinder::edit(int index, const QString& text)

@@ -2,17 +2,40 @@
 
 namespace Messages {
 
+namespace {
+
+std::function<void(const Shown&)>& recorder()
+{
+    static std::function<void(const Shown&)> record;
+    return record;
+}
+
+void show(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& details)
+{
+    if (recorder()) {
+        recorder()(Shown{icon, AppTitle, text, details});
+        return;
+    }
+    QMessageBox box(icon, AppTitle, text, QMessageBox::Ok, parent);
+    box.setInformativeText(details);
+    box.exec();
+}
+
+} // namespace
+
+void recordInsteadOfShowing(std::function<void(const Shown&)> record)
+{
+    recorder() = std::move(record);
+}
+
 void inform(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, AppTitle, text, QMessageBox::Ok, parent);
-    box.exec();
+    show(parent, QMessageBox::NoIcon, text, QString());
 }
 
 void warn(QWidget* parent, const QString& text, const QString& details)
 {
-    QMessageBox box(QMessageBox::Warning, AppTitle, text, QMessageBox::Ok, parent);
-    box.setInformativeText(details);
-    box.exec();
+    show(parent, QMessageBox::Warning, text, details);
 }
 
 void beyondImage(QWidget* parent, const QString& what, qint64 first, qint64 last, qint64 size)

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
+
 // Every message box of the program: title "Quarvel", OK unless a question.
 namespace Messages {
 
@@ -18,5 +20,16 @@ void beyondImage(QWidget* parent, const QString& what, qint64 first, qint64 last
 QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text);
 
 QString hex(qint64 offset);
+
+// What a notice or warning box shows. Tests that provoke thousands of refusals take the
+// boxes here instead of answering each; an empty recorder shows boxes again.
+struct Shown
+{
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+    QString details;
+};
+void recordInsteadOfShowing(std::function<void(const Shown&)> recorder);
 
 } // namespace Messages

@@ -118,9 +118,9 @@ void AllyFormationsWindow::selectRecord(int record)
 {
     if (!m_currentList || record < 0 || record >= recordNames().size())
         return;
-    m_frame->hide();
     const qint64 offset = m_layout.firstRecord[*m_currentList] + qint64(RecordSize) * record;
     if (!m_fields->select(offset)) {
+        m_frame->hide();
         recordSelector()->setCurrentIndex(-1);
         Messages::beyondImage(this,
                               tr("\"%1\" of %2").arg(recordNames().at(record), ListNames().at(*m_currentList)),

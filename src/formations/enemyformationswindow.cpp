@@ -75,7 +75,6 @@ void EnemyFormationsWindow::selectStage(int stage)
 {
     if (stage < 0 || stage >= StageTable().size())
         return;
-    m_group->hide();
     m_currentStage = stage;
     m_group->show();
     // After a stage change the first group is always the one shown.
@@ -87,9 +86,9 @@ void EnemyFormationsWindow::selectGroup(int group)
 {
     if (!m_currentStage || group < 0 || group >= GroupNames().size())
         return;
-    m_frame->hide();
     const int stage = *m_currentStage;
     if (group >= EnemyFormationsLayout::groups(stage)) {
+        m_frame->hide();
         m_fields->clear();
         Messages::inform(this, tr("This stage does not have a Group %1").arg(group + 1));
         m_group->setCurrentIndex(0);
@@ -97,6 +96,7 @@ void EnemyFormationsWindow::selectGroup(int group)
     }
     const qint64 offset = m_layout.block(stage) + qint64(GroupRecordSize) * group;
     if (!m_fields->select(offset)) {
+        m_frame->hide();
         m_group->setCurrentIndex(-1);
         if (group == 0) {
             // Not even the stage's first group is there: the stage cannot be shown.

@@ -46,9 +46,12 @@ void GroupFrame::show(int index, const QString& caption)
 {
     m_frame->setTitle(caption);
     m_frame->setProperty("index", index);
-    m_frame->show();
-    for (QWidget* list : m_lists)
-        list->show();
+    // Showing what already shows would lay the window out again for nothing.
+    if (m_frame->isHidden()) {
+        m_frame->show();
+        for (QWidget* list : m_lists)
+            list->show();
+    }
 }
 
 void GroupFrame::hide()

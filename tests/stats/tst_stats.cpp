@@ -1,6 +1,7 @@
 #include "core/classtables.h"
 #include "stats/statstables.h"
 #include "stats/statswindow.h"
+#include "gamefacts.h"
 #include "testsupport.h"
 
 #include <QGroupBox>
@@ -22,77 +23,9 @@ qint64 sizeFor(const StatsLayout& layout)
     return &layout == &StatsSnes ? kSnesSize : kPsxSize;
 }
 
-// Where each control's bytes lie for code c, written out anew from the game's tables:
-// per byte a base and a width (offset = base + width × c), SNES then PlayStation.
-struct Spot
+QVector<qint64> offsets(const GameFacts::StatsField& field, const StatsLayout& layout, int code)
 {
-    qint64 base;
-    int width;
-};
-struct Expected
-{
-    const char* control;
-    QVector<Spot> snes;
-    QVector<Spot> psx;
-    bool characterView;
-    bool classView;
-};
-
-const QVector<Expected>& expectedFields()
-{
-    static const QVector<Expected> fields = {
-        {"cboStartClass", {{0x1EA6E, 1}}, {{0xE1FD2, 1}}, true, false},
-        {"txtStartHP", {{0x1EF8F, 2}, {0x1EF90, 2}}, {{0xE2A56, 2}, {0xE2A57, 2}}, true, true},
-        {"cboStartStr", {{0x1F0EF, 1}}, {{0xE2BBB, 1}}, true, true},
-        {"cboStartAgi", {{0x1F1D1, 1}}, {{0xE2CA3, 1}}, true, true},
-        {"cboStartInt", {{0x1F2B3, 1}}, {{0xE2D8B, 1}}, true, true},
-        {"cboStartCha", {{0x1F395, 1}}, {{0xE2E73, 1}}, true, true},
-        {"cboStartAli", {{0x1F412, 1}}, {{0xE2EF3, 1}}, true, true},
-        {"cboStartLuk", {{0x1F48F, 1}}, {{0xE2F73, 1}}, true, true},
-        {"cboHPGrowth", {{0x1F08A, 1}}, {{0xE2B53, 1}}, false, true},
-        {"cboStrGrowth", {{0x1F16C, 1}}, {{0xE2C3B, 1}}, false, true},
-        {"cboAgiGrowth", {{0x1F24E, 1}}, {{0xE2D23, 1}}, false, true},
-        {"cboIntGrowth", {{0x1F330, 1}}, {{0xE2E0B, 1}}, false, true},
-        {"txtBaseCost", {{0x17DFD, 2}, {0x17DFE, 2}}, {{0xE1E36, 2}, {0xE1E37, 2}}, false, true},
-        {"txtCostGrowth", {{0x17EC7, 2}, {0x17EC8, 2}}, {{0xE1F02, 2}, {0xE1F03, 2}}, false, true},
-        {"cboPhysRes", {{0x1F6A0, 1}}, {{0xE3193, 1}}, false, true},
-        {"cboFireRes", {{0x1F6A0 + 101, 1}}, {{0xE3193 + 104, 1}}, false, true},
-        {"cboIceRes", {{0x1F6A0 + 202, 1}}, {{0xE3193 + 208, 1}}, false, true},
-        {"cboLightRes", {{0x1F6A0 + 303, 1}}, {{0xE3193 + 312, 1}}, false, true},
-        {"cboDarkRes", {{0x1F6A0 + 404, 1}}, {{0xE3193 + 416, 1}}, false, true},
-        {"cboHolyRes", {{0x1F6A0 + 505, 1}}, {{0xE3193 + 520, 1}}, false, true},
-        {"cboMoveType", {{0x17D34, 1}}, {{0xE1D67, 1}}, false, true},
-        {"cboWeight", {{0x17D99, 1}}, {{0xE1DCF, 1}}, false, true},
-        {"cboLeader", {{0x17F92, 1}}, {{0xE1FCF, 1}}, false, true},
-        {"cboIcon", {{0xE067, 1}}, {{0xE204F, 1}}, false, true},
-        {"cboCompat", {{0x1F63B, 1}}, {{0xE312B, 1}}, false, true},
-        {"cboNumFRA", {{0x1F50C, 1}}, {{0xE2FF3, 1}}, false, true},
-        {"cboNumBRA", {{0x1F50C, 1}}, {{0xE2FF3, 1}}, false, true},
-        {"cboFRABattle", {{0x1F571, 1}}, {{0xE305B, 1}}, false, true},
-        {"cboBRABattle", {{0x1F5D6, 1}}, {{0xE30C3, 1}}, false, true},
-        {"cboFRAFormation", {{0x3DB4D, 2}}, {{0xC710E, 2}}, false, true},
-        {"cboBRAFormation", {{0x3DB4E, 2}}, {{0xC710F, 2}}, false, true},
-        {"cboFRASteps", {{0xE458, 1}}, {{0xE2257, 1}}, false, true},
-        {"cboBRASteps", {{0xE4BD, 1}}, {{0xE22BF, 1}}, false, true},
-        {"cboAvatar", {{0xE2D9, 1}, {0xE357, 1}}, {{0xE20CF, 1}, {0xE214F, 1}}, false, true},
-        {"cboCanvas", {{0x1F98A, 1}, {0x1F98A + 101, 1}}, {{0xE348F, 1}, {0xE348F + 104, 1}}, false, true},
-        {"cboAnim",
-         {{0x1FA53, 2}, {0x1FA54, 2}, {0x1FA53 + 202, 2}, {0x1FA54 + 202, 2}},
-         {{0xE35F0, 4}, {0xE35F0 + 404, 4}, {0xE35F0 + 808, 4}, {0xE35F0 + 1212, 4}},
-         false, true},
-        {"cboPalette1", {{0xE521, 2}}, {{0xC2DEA, 2}}, true, true},
-        {"cboPalette2", {{0xE522, 2}}, {{0xC2DEB, 2}}, true, true},
-        {"cboGender", {{0x8BECC, 1}}, {{0xE1CE7, 1}}, true, true},
-    };
-    return fields;
-}
-
-QVector<qint64> offsets(const Expected& field, const StatsLayout& layout, int code)
-{
-    QVector<qint64> at;
-    for (const Spot& spot : &layout == &StatsSnes ? field.snes : field.psx)
-        at << spot.base + qint64(spot.width) * code;
-    return at;
+    return GameFacts::statsOffsets(field, &layout == &StatsSnes, code);
 }
 
 struct Window : Editor<StatsWindow, StatsLayout>
@@ -248,7 +181,7 @@ void TestStats::everyFieldWritesItsOwnBytes()
     for (int code : {0x01, 0x02, 0x33, 0x65, 0x66, 0x7D}) {
         QVERIFY(w.code(code));
         const bool classView = code <= StatsWindow::LastClass;
-        for (const Expected& field : expectedFields()) {
+        for (const GameFacts::StatsField& field : GameFacts::statsFields()) {
             if (!(classView ? field.classView : field.characterView))
                 continue;
             const QString name = QString::fromLatin1(field.control);

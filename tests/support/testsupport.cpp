@@ -89,10 +89,9 @@ QByteArray fixture(qint64 size, std::initializer_list<std::pair<qint64, quint8>>
 QByteArray randomFixture(qint64 size, quint32 seed)
 {
     QRandomGenerator random(seed);
-    QByteArray image(size, '\0');
-    for (char& byte : image)
-        byte = static_cast<char>(random.bounded(256));
-    return image;
+    QVector<quint32> words((size + 3) / 4);
+    random.fillRange(words.data(), words.size());
+    return QByteArray(reinterpret_cast<const char*>(words.constData()), size);
 }
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
@@ -115,8 +114,12 @@ QByteArray readFile(const QString& path)
 QVector<qint64> differences(const QByteArray& a, const QByteArray& b)
 {
     QVector<qint64> offsets;
-    for (qint64 i = 0; i < qMin(a.size(), b.size()); ++i)
-        if (a.at(i) != b.at(i))
+    if (a == b)
+        return offsets;
+    const char* x = a.constData();
+    const char* y = b.constData();
+    for (qint64 i = 0, n = qMin(a.size(), b.size()); i < n; ++i)
+        if (x[i] != y[i])
             offsets.append(i);
     for (qint64 i = qMin(a.size(), b.size()); i < qMax(a.size(), b.size()); ++i)
         offsets.append(i);
