@@ -2,6 +2,7 @@
 # make test  installs what is missing, builds, runs every test headless
 # make test-asan  the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make screenshots  pictures of every window, into docs/screenshots
+# make bench   speed figures (not part of make test)
 
 PACKAGES := cmake ninja-build g++ make qt6-base-dev
 BUILD := build
@@ -14,7 +15,7 @@ else
 SUDO := sudo
 endif
 
-.PHONY: all run test test-asan build build-asan deps clean screenshots
+.PHONY: all run test test-asan build build-asan deps clean screenshots bench
 
 all: build
 
@@ -49,6 +50,11 @@ test: build
 
 test-asan: build-asan
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Speed figures: start-up, file, each window; see docs/performance.md.
+bench: build
+	cmake --build $(BUILD) --target quarvel_bench -j $(JOBS)
+	./$(BUILD)/quarvel_bench
 
 # Pictures of every window over a made-up game image, into docs/screenshots.
 screenshots: build
