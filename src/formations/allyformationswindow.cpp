@@ -3,6 +3,7 @@
 #include "core/fieldbinder.h"
 #include "core/gameimage.h"
 #include "core/messages.h"
+#include "core/widgets.h"
 #include "formations/formationchart.h"
 #include "formations/groupframe.h"
 
@@ -49,24 +50,15 @@ AllyFormationsWindow::AllyFormationsWindow(const AllyFormationsLayout& layout, G
     auto* left = new QVBoxLayout;
     auto* grid = new QGridLayout;
     auto* selectors = new QHBoxLayout;
-    m_list = new QComboBox(this);
-    m_list->setObjectName(QStringLiteral("cboStartOrFS"));
-    m_list->addItems(ListNames());
-    m_list->setCurrentIndex(-1);
+    m_list = createSelector("cboStartOrFS", ListNames(), this);
     selectors->addWidget(m_list);
     // The two record selectors share one place; at most one of them shows.
     auto* place = new QWidget(this);
     auto* stack = new QStackedLayout(place);
-    m_units = new QComboBox(place);
-    m_units->setObjectName(QStringLiteral("cboSelectUnit"));
-    m_units->addItems(StartingUnitNames());
-    m_specials = new QComboBox(place);
-    m_specials->setObjectName(QStringLiteral("cboSpecialChars"));
-    m_specials->addItems(SpecialCharacterNames());
-    for (QComboBox* selector : {m_units, m_specials}) {
-        selector->setCurrentIndex(-1);
-        stack->addWidget(selector);
-    }
+    m_units = createSelector("cboSelectUnit", StartingUnitNames(), place);
+    m_specials = createSelector("cboSpecialChars", SpecialCharacterNames(), place);
+    stack->addWidget(m_units);
+    stack->addWidget(m_specials);
     stack->setStackingMode(QStackedLayout::StackAll);
     m_units->hide();
     m_specials->hide();

@@ -4,6 +4,7 @@
 #include "core/fieldbinder.h"
 #include "core/gameimage.h"
 #include "core/messages.h"
+#include "core/widgets.h"
 #include "formations/formationchart.h"
 #include "formations/groupframe.h"
 
@@ -39,18 +40,9 @@ EnemyFormationsWindow::EnemyFormationsWindow(const EnemyFormationsLayout& layout
     auto* left = new QVBoxLayout;
     auto* grid = new QGridLayout;
     auto* selectors = new QHBoxLayout;
-    m_stage = new QComboBox(this);
-    m_stage->setObjectName(QStringLiteral("cboSelectStage"));
-    m_stage->addItems(StageTable());
-    m_stage->setCurrentIndex(-1);
-    m_group = new QComboBox(this);
-    m_group->setObjectName(QStringLiteral("cboSelectUnit1"));
-    m_group->addItems(GroupNames());
-    m_group->setCurrentIndex(-1);
-    // Keep the row the same height whether the group selector shows or not.
-    QSizePolicy keepSpace = m_group->sizePolicy();
-    keepSpace.setRetainSizeWhenHidden(true);
-    m_group->setSizePolicy(keepSpace);
+    m_stage = createSelector("cboSelectStage", StageTable(), this);
+    m_group = createSelector("cboSelectUnit1", GroupNames(), this);
+    keepPlaceWhenHidden(m_group);
     m_group->hide();
     selectors->addWidget(m_stage);
     selectors->addWidget(m_group);

@@ -1,6 +1,7 @@
 #include "formations/groupframe.h"
 
 #include "core/fieldbinder.h"
+#include "core/widgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -34,11 +35,8 @@ GroupFrame::GroupFrame(FieldBinder& binder, const QVector<GroupRow>& rows, QGrid
     // The window keeps its shape while no record is shown.
     QVector<QWidget*> parts = m_lists;
     parts.append(m_frame);
-    for (QWidget* part : parts) {
-        QSizePolicy policy = part->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        part->setSizePolicy(policy);
-    }
+    for (QWidget* part : parts)
+        keepPlaceWhenHidden(part);
     hide();
 }
 

@@ -4,6 +4,7 @@
 #include "core/fieldbinder.h"
 #include "core/gameimage.h"
 #include "core/messages.h"
+#include "core/widgets.h"
 #include "neutrals/terraintable.h"
 
 #include <QComboBox>
@@ -57,10 +58,7 @@ NeutralsWindow::NeutralsWindow(const NeutralsLayout& layout, GameImage& image, Q
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(label("lblSelectStage", tr("Select Stage:"), this), 0, 0);
-    m_stage = new QComboBox(this);
-    m_stage->setObjectName(QStringLiteral("cboSelectStage"));
-    m_stage->addItems(StageTable());
-    m_stage->setCurrentIndex(-1);
+    m_stage = createSelector("cboSelectStage", StageTable(), this);
     grid->addWidget(m_stage, 0, 1, 1, 2, Qt::AlignLeft);
 
     // On screen the columns read Level, Class, Location; in the record the bytes of a

@@ -4,6 +4,7 @@
 #include "core/fieldbinder.h"
 #include "core/gameimage.h"
 #include "core/messages.h"
+#include "core/widgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -27,9 +28,7 @@ ClassSlots::ClassSlots(GameImage& image, QGridLayout* grid, int row, int column,
         caption->setProperty("index", k);
         grid->addWidget(caption, row + k, column, Qt::AlignRight | Qt::AlignVCenter);
         QComboBox* list = m_fields->createList(recordField(kSlotNames[k], ListClassTable(), k), parent);
-        QSizePolicy policy = list->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        list->setSizePolicy(policy);
+        keepPlaceWhenHidden(list);
         grid->addWidget(list, row + k, column + 1);
         m_lists.append(list);
     }

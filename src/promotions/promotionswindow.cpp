@@ -4,6 +4,7 @@
 #include "core/fieldbinder.h"
 #include "core/gameimage.h"
 #include "core/messages.h"
+#include "core/widgets.h"
 #include "promotions/classslots.h"
 
 #include <QComboBox>
@@ -25,11 +26,7 @@ PromotionsWindow::PromotionsWindow(const PromotionsLayout& layout, GameImage& im
     setWindowTitle(tr("Promotions"));
 
     auto* grid = new QGridLayout(this);
-    m_class = new QComboBox(this);
-    m_class->setObjectName(QStringLiteral("cboClassSelect"));
-    for (int row = 0; row < layout.pointers.entries; ++row)
-        m_class->addItem(ClassTable().labelAt(row));
-    m_class->setCurrentIndex(-1);
+    m_class = createSelector("cboClassSelect", ClassTable().labels().mid(0, layout.pointers.entries), this);
     grid->addWidget(m_class, 0, 0, 1, 2, Qt::AlignLeft);
 
     m_slots = new ClassSlots(image, grid, 1, 0, this);
@@ -56,16 +53,12 @@ PromotionsWindow::PromotionsWindow(const PromotionsLayout& layout, GameImage& im
         auto* caption = new QLabel(tr(requirement.caption), m_requirementsFrame);
         caption->setObjectName(QString::fromLatin1(requirement.labelName));
         QComboBox* list = m_requirements->createList(requirement.field, m_requirementsFrame);
-        QSizePolicy policy = list->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        list->setSizePolicy(policy);
+        keepPlaceWhenHidden(list);
         list->hide();
         form->addRow(caption, list);
         m_requirementLists.append(list);
     }
-    QSizePolicy keepSpace = m_requirementsFrame->sizePolicy();
-    keepSpace.setRetainSizeWhenHidden(true);
-    m_requirementsFrame->setSizePolicy(keepSpace);
+    keepPlaceWhenHidden(m_requirementsFrame);
     grid->addWidget(m_requirementsFrame, 1, 3, ClassSlots::Count, 1, Qt::AlignTop);
     grid->setColumnMinimumWidth(2, 12);
 

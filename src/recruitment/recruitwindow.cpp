@@ -3,6 +3,7 @@
 #include "core/classtables.h"
 #include "core/gameimage.h"
 #include "core/messages.h"
+#include "core/widgets.h"
 #include "promotions/classslots.h"
 #include "promotions/promotionswindow.h"
 
@@ -30,10 +31,7 @@ RecruitWindow::RecruitWindow(const RecruitLayout& layout, GameImage& image, QWid
     setWindowTitle(tr("Recruitment"));
 
     auto* grid = new QGridLayout(this);
-    m_row = new QComboBox(this);
-    m_row->setObjectName(QStringLiteral("cboClassSelect"));
-    m_row->addItems(Rows());
-    m_row->setCurrentIndex(-1);
+    m_row = createSelector("cboClassSelect", Rows(), this);
     grid->addWidget(m_row, 0, 0, 1, 2, Qt::AlignLeft);
 
     m_slots = new ClassSlots(image, grid, 1, 0, this);

@@ -3,6 +3,7 @@
 #include "core/fieldbinder.h"
 #include "core/gameimage.h"
 #include "core/messages.h"
+#include "core/widgets.h"
 #include "shops/itemtable.h"
 
 #include <QComboBox>
@@ -70,9 +71,7 @@ ShopsWindow::ShopsWindow(const ShopsLayout& layout, GameImage& image, QWidget* p
         const Field field{"", &itemCodec(), {Place{slot - 1, 1}}};
         QComboBox* list = m_fields->createList(field, this);
         list->setObjectName(listName(1, slot));
-        QSizePolicy policy = list->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        list->setSizePolicy(policy);
+        keepPlaceWhenHidden(list);
         list->setVisible(!layout.psxStyle);
         grid->addWidget(list, slot, 1);
         m_items.append(list);

@@ -3,6 +3,7 @@
 #include "core/classtables.h"
 #include "core/gameimage.h"
 #include "core/messages.h"
+#include "core/widgets.h"
 #include "stats/statstables.h"
 
 #include <QComboBox>
@@ -163,10 +164,7 @@ StatsWindow::StatsWindow(const StatsLayout& layout, GameImage& image, QWidget* p
     setWindowTitle(tr("Character Stats"));
 
     auto* top = new QHBoxLayout;
-    m_code = new QComboBox(this);
-    m_code->setObjectName(QStringLiteral("cboSelectChar"));
-    m_code->addItems(ClassTable().labels());
-    m_code->setCurrentIndex(-1);
+    m_code = createSelector("cboSelectChar", ClassTable().labels(), this);
     top->addWidget(m_code);
     top->addSpacing(12);
 
@@ -239,9 +237,7 @@ StatsWindow::StatsWindow(const StatsLayout& layout, GameImage& image, QWidget* p
     // Only the selector shows until a code is chosen. The frames keep their space, so
     // the window does not change shape between the two views.
     for (QWidget* widget : QVector<QWidget*>(m_frames.begin() + 1, m_frames.end()) + m_gender + m_characterOnly) {
-        QSizePolicy policy = widget->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        widget->setSizePolicy(policy);
+        keepPlaceWhenHidden(widget);
         widget->hide();
     }
 
