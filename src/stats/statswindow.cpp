@@ -229,6 +229,18 @@ StatsWindow::StatsWindow(const StatsLayout& layout, GameImage& image, QWidget* p
     }
     columns->addStretch(1);
 
+    // Tab runs in reading order: the top row, then down each column of frames.
+    QWidget* previous = m_code;
+    for (const int group : {Row::Top, Row::StartingStats, Row::Resistances, Row::StatGrowths, Row::Misc, Row::Battle,
+                            Row::Palette}) {
+        for (const auto& [fieldRow, widget] : m_widgets) {
+            if (fieldRow.group != group)
+                continue;
+            setTabOrder(previous, widget);
+            previous = widget;
+        }
+    }
+
     auto* layoutBox = new QVBoxLayout(this);
     layoutBox->addLayout(top);
     layoutBox->addLayout(columns);

@@ -131,6 +131,18 @@ void TestStats::controls()
         QVERIFY2(found, control);
         QCOMPARE(found->text(), QString::fromLatin1(caption));
     }
+    // Tab runs along the top row, then down each column of frames.
+    QVERIFY(w.code(0x01));
+    QStringList chain;
+    for (QWidget* at = w.list("cboSelectChar")->nextInFocusChain(); at != w.list("cboSelectChar");
+         at = at->nextInFocusChain())
+        if (at->isVisible() && at->focusPolicy() & Qt::TabFocus)
+            chain << at->objectName();
+    QCOMPARE(chain.mid(0, 4), (QStringList{"cboGender", "txtStartHP", "cboStartStr", "cboStartAgi"}));
+    QCOMPARE(chain.indexOf("cboStartLuk") + 1, chain.indexOf("cboPhysRes"));
+    QCOMPARE(chain.indexOf("cboHolyRes") + 1, chain.indexOf("cboHPGrowth"));
+    QCOMPARE(chain.indexOf("cboCompat") + 1, chain.indexOf("cboNumFRA"));
+    QCOMPARE(chain.indexOf("cboAnim") + 1, chain.indexOf("cboPalette1"));
     Window psx(StatsPsx, fixture(kPsxSize));
     QCOMPARE(items(psx.list("cboAnim")), PsxAnimationTable().names());
 }
