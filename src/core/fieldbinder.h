@@ -93,9 +93,6 @@ public:
     // Fills every list from the current record; callable at any time.
     void refill();
 
-    bool hasRecord() const { return m_key.has_value(); }
-    std::optional<qint64> key() const { return m_key; }
-
     // How a list shows bytes that no item stands for: "0x9A (no label)".
     static QString noLabelText(const QByteArray& bytes);
 

@@ -22,7 +22,6 @@ public:
     // Shows the frame, captioned, for the record with `index` (kept as its "index" property).
     void show(int index, const QString& caption);
     void hide();
-    QGroupBox* frame() const { return m_frame; }
     // How many grid rows and columns the captions and the frame take.
     int rowSpan() const { return m_lists.size() + 2; }
     static constexpr int columnSpan = 4;

@@ -43,8 +43,6 @@ public:
                        qint64 imageSize);
     void clear();
 
-    QComboBox* slot(int index) const { return m_lists.at(index); }
-
 private:
     GameImage& m_image;
     FieldBinder* m_fields;
