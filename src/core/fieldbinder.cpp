@@ -9,8 +9,6 @@
 #include <QSignalBlocker>
 
 #include <cmath>
-#include <map>
-#include <memory>
 
 namespace {
 
@@ -37,11 +35,7 @@ private:
 
 const FieldCodec& byteCodec(const LabelTable& table)
 {
-    static std::map<const LabelTable*, std::unique_ptr<ByteCodec>> codecs;
-    auto& codec = codecs[&table];
-    if (!codec)
-        codec = std::make_unique<ByteCodec>(table);
-    return *codec;
+    return sharedCodec<ByteCodec>(table);
 }
 
 Field recordField(const char* name, const LabelTable& table, int offset)

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QVector>
 
+#include <map>
+#include <memory>
 #include <optional>
 
 class GameImage;
@@ -36,6 +38,18 @@ public:
     // Turns `bytes` (the field's current bytes) into those the row stands for.
     virtual void encode(int row, QByteArray& bytes) const = 0;
 };
+
+// The one codec of its kind for a table, made on first use: fields of the same table
+// share it.
+template <typename Codec, typename Table>
+const FieldCodec& sharedCodec(const Table& table)
+{
+    static std::map<const Table*, std::unique_ptr<Codec>> codecs;
+    std::unique_ptr<Codec>& codec = codecs[&table];
+    if (!codec)
+        codec = std::make_unique<Codec>(table);
+    return *codec;
+}
 
 // One byte shown through a label table.
 const FieldCodec& byteCodec(const LabelTable& table);

@@ -14,8 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <map>
-#include <memory>
 
 namespace {
 
@@ -35,11 +33,7 @@ private:
 
 const FieldCodec& nameCodec(const NameTable& table)
 {
-    static std::map<const NameTable*, std::unique_ptr<NameCodec>> codecs;
-    auto& codec = codecs[&table];
-    if (!codec)
-        codec = std::make_unique<NameCodec>(table);
-    return *codec;
+    return sharedCodec<NameCodec>(table);
 }
 
 // One half of the attack-count byte: the front attacks in the high nibble, the back
