@@ -6,8 +6,8 @@
 //   memory       the process's peak resident memory once every window has been open
 // Runs headless (offscreen). Start-up is measured in fresh processes of this program.
 #include "core/gameimage.h"
-#include "core/mainwindow.h"
-#include "editors.h"
+#include "app/mainwindow.h"
+#include "app/editors.h"
 #include "synthetic.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "core/mainwindow.h"
-#include "editors.h"
+#include "app/mainwindow.h"
+#include "app/editors.h"
 
 #include <QApplication>
 

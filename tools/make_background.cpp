@@ -2,7 +2,7 @@
 // The picture is our own: a dusk sky, two mountain ranges, a walled town on a hill
 // and a faint map grid, drawn with QPainter. Build and run it by hand:
 //   g++ -std=c++17 -fPIC tools/make_background.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/mkbg
-//   QT_QPA_PLATFORM=offscreen /tmp/mkbg src/core/resources/background.jpg
+//   QT_QPA_PLATFORM=offscreen /tmp/mkbg src/app/resources/background.jpg
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>

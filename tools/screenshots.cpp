@@ -1,7 +1,7 @@
 // Renders every window of the program, both releases, over a made-up game image,
 // to PNG files: quarvel_screenshots <folder>. Runs headless.
-#include "core/mainwindow.h"
-#include "editors.h"
+#include "app/mainwindow.h"
+#include "app/editors.h"
 #include "synthetic.h"
 
 #include <QApplication>

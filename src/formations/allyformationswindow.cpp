@@ -1,9 +1,9 @@
 #include "formations/allyformationswindow.h"
 
-#include "core/fieldbinder.h"
+#include "ui/fieldbinder.h"
 #include "core/gameimage.h"
-#include "core/messages.h"
-#include "core/widgets.h"
+#include "ui/messages.h"
+#include "ui/widgets.h"
 #include "formations/formationchart.h"
 #include "formations/groupframe.h"
 

@@ -1,10 +1,10 @@
 #include "formations/enemyformationswindow.h"
 
 #include "core/classtables.h"
-#include "core/fieldbinder.h"
+#include "ui/fieldbinder.h"
 #include "core/gameimage.h"
-#include "core/messages.h"
-#include "core/widgets.h"
+#include "ui/messages.h"
+#include "ui/widgets.h"
 #include "formations/formationchart.h"
 #include "formations/groupframe.h"
 

@@ -1,7 +1,7 @@
 #include "formations/groupframe.h"
 
-#include "core/fieldbinder.h"
-#include "core/widgets.h"
+#include "ui/fieldbinder.h"
+#include "ui/widgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>

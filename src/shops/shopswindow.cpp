@@ -1,9 +1,9 @@
 #include "shops/shopswindow.h"
 
-#include "core/fieldbinder.h"
+#include "ui/fieldbinder.h"
 #include "core/gameimage.h"
-#include "core/messages.h"
-#include "core/widgets.h"
+#include "ui/messages.h"
+#include "ui/widgets.h"
 #include "shops/itemtable.h"
 
 #include <QComboBox>

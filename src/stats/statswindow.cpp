@@ -2,8 +2,8 @@
 
 #include "core/classtables.h"
 #include "core/gameimage.h"
-#include "core/messages.h"
-#include "core/widgets.h"
+#include "ui/messages.h"
+#include "ui/widgets.h"
 #include "stats/statstables.h"
 
 #include <QComboBox>

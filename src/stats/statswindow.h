@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/fieldbinder.h"
+#include "ui/fieldbinder.h"
 
 #include <QWidget>
 

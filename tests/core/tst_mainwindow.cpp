@@ -1,6 +1,6 @@
-#include "core/aboutwindow.h"
-#include "core/mainwindow.h"
-#include "editors.h"
+#include "app/aboutwindow.h"
+#include "app/mainwindow.h"
+#include "app/editors.h"
 #include "neutrals/neutralswindow.h"
 #include "testsupport.h"
 

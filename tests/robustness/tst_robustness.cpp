@@ -2,8 +2,8 @@
 // pointers leading anywhere. Selecting records never changes the image; a choice changes
 // only the bytes of the record shown; a record that cannot be shown is refused with a
 // message; nothing is read or written out of range (the sanitizer build sees to that).
-#include "core/messages.h"
-#include "editors.h"
+#include "ui/messages.h"
+#include "app/editors.h"
 #include "gamefacts.h"
 #include "testsupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/editorfactories.h"
+#include "app/editorfactories.h"
 
 // Every editor window the program has, by objectName.
 EditorFactories allEditors();

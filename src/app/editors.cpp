@@ -1,4 +1,4 @@
-#include "editors.h"
+#include "app/editors.h"
 
 #include "formations/allyformationswindow.h"
 #include "formations/enemyformationswindow.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/editorfactories.h"
+#include "app/editorfactories.h"
 #include "core/gameimage.h"
-#include "core/windowregistry.h"
+#include "app/windowregistry.h"
 
 #include <QMainWindow>
 

@@ -1,4 +1,4 @@
-#include "core/messages.h"
+#include "ui/messages.h"
 
 namespace Messages {
 

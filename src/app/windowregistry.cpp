@@ -1,4 +1,4 @@
-#include "core/windowregistry.h"
+#include "app/windowregistry.h"
 
 #include <QWidget>
 

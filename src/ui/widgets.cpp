@@ -1,4 +1,4 @@
-#include "core/widgets.h"
+#include "ui/widgets.h"
 
 #include <QComboBox>
 

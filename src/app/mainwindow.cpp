@@ -1,8 +1,8 @@
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 
-#include "core/aboutwindow.h"
-#include "core/elidedlabel.h"
-#include "core/messages.h"
+#include "app/aboutwindow.h"
+#include "ui/elidedlabel.h"
+#include "ui/messages.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "core/elidedlabel.h"
+#include "ui/elidedlabel.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,4 +1,4 @@
-#include "core/fieldbinder.h"
+#include "ui/fieldbinder.h"
 
 #include "core/gameimage.h"
 

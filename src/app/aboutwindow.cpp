@@ -1,4 +1,4 @@
-#include "core/aboutwindow.h"
+#include "app/aboutwindow.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
