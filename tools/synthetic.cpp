@@ -104,7 +104,7 @@ public:
 
     void requirements(const PromotionsLayout& layout)
     {
-        for (int c = 1; c <= PromotionsWindow::LastClassWithRequirements; ++c) {
+        for (int c = 1; c <= LastClassWithRequirements; ++c) {
             const qint64 at = layout.levelBase + c - 1;
             set(at, between(1, 30));
             set(at + layout.planeDistance, between(0, 50));
@@ -139,7 +139,7 @@ public:
             set(l.palettes + 2 * c, between(0, 7));
             set(l.palettes + 2 * c + 1, between(0, 7));
             set(l.gender + c, between(0, 4));
-            if (c > StatsWindow::LastClass) {
+            if (c > LastClass) {
                 set(l.startClass + c, between(0x01, 0x65));
                 continue;
             }

@@ -5,9 +5,10 @@
 
 #include <functional>
 
-class GameImage;
+class Document;
+class EditorWindow;
 class QWidget;
 
-// Builds an editor window over the image; the window's objectName is its key.
-using EditorFactory = std::function<QWidget*(GameImage& image, QWidget* parent)>;
+// Builds an editor window over the document; the window's objectName is its key.
+using EditorFactory = std::function<EditorWindow*(Document& document, QWidget* parent)>;
 using EditorFactories = QHash<QString, EditorFactory>;

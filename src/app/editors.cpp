@@ -1,5 +1,6 @@
 #include "app/editors.h"
 
+#include "core/catalogue.h"
 #include "formations/allyformationswindow.h"
 #include "formations/enemyformationswindow.h"
 #include "neutrals/neutralswindow.h"
@@ -14,7 +15,7 @@ template <typename Window, typename Layout>
 void add(EditorFactories& factories, const Layout& layout)
 {
     factories.insert(QString::fromLatin1(layout.windowName),
-                     [&layout](GameImage& image, QWidget* parent) { return new Window(layout, image, parent); });
+                     [&layout](Document& document, QWidget* parent) { return new Window(layout, document, parent); });
 }
 
 } // namespace
@@ -37,4 +38,16 @@ EditorFactories allEditors()
     add<StatsWindow>(factories, StatsPsx);
     add<StatsWindow>(factories, StatsSnes);
     return factories;
+}
+
+const QVector<const CatalogueTable*>& catalogue(Release release)
+{
+    static const auto tables = [](Release r) {
+        return QVector<const CatalogueTable*>{&shopsTable(r),       &enemyFormationsTable(r), &startingUnitsTable(r),
+                                              &neutralsTable(r),    &promotionsTable(r),      &recruitmentTable(r),
+                                              &classStatsTable(r),  &characterStatsTable(r)};
+    };
+    static const QVector<const CatalogueTable*> psx = tables(Release::Psx);
+    static const QVector<const CatalogueTable*> snes = tables(Release::Snes);
+    return release == Release::Psx ? psx : snes;
 }

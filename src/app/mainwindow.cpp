@@ -1,6 +1,9 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutwindow.h"
+#include "core/catalogue.h"
+#include "history/changeswindow.h"
+#include "ui/editorwindow.h"
 #include "ui/elidedlabel.h"
 #include "ui/messages.h"
 
@@ -71,7 +74,7 @@ MainWindow::MainWindow(EditorFactories editors, QWidget* parent)
 
     buildMenus();
 
-    connect(&m_image, &GameImage::modifiedChanged, this, &QWidget::setWindowModified);
+    connect(&m_document.image(), &GameImage::modifiedChanged, this, &QWidget::setWindowModified);
 
     adjustSize();
     setFixedSize(sizeHint());
@@ -83,13 +86,21 @@ void MainWindow::buildMenus()
     file->setObjectName(QStringLiteral("mnuFile"));
     QAction* openPsx = file->addAction(tr("Open PSX..."));
     openPsx->setObjectName(QStringLiteral("mnuFileOpen"));
+    openPsx->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     QAction* openSnes = file->addAction(tr("Open SNES..."));
     openSnes->setObjectName(QStringLiteral("mnuOpenSNES"));
+    openSnes->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     m_save = file->addAction(tr("Save"));
     m_save->setObjectName(QStringLiteral("mnuFileSave"));
+    m_save->setShortcut(QKeySequence::Save);
     m_save->setEnabled(false);
+    // The file commands work from every window of the program.
+    for (QAction* action : {openPsx, openSnes, m_save})
+        action->setShortcutContext(Qt::ApplicationShortcut);
     QAction* exit = file->addAction(tr("E&xit"));
     exit->setObjectName(QStringLiteral("mnuFileExit"));
+
+    buildEditMenu();
 
     m_tools = menuBar()->addMenu(tr("&Tools"));
     m_tools->setObjectName(QStringLiteral("mnuTools"));
@@ -108,6 +119,45 @@ void MainWindow::buildMenus()
     connect(m_save, &QAction::triggered, this, &MainWindow::save);
     connect(exit, &QAction::triggered, this, &QWidget::close);
     connect(about, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::buildEditMenu()
+{
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    QUndoStack& history = m_document.history();
+
+    QAction* undo = edit->addAction(tr("&Undo"));
+    undo->setObjectName(QStringLiteral("mnuEditUndo"));
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QAction* redo = edit->addAction(tr("&Redo"));
+    redo->setObjectName(QStringLiteral("mnuEditRedo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    for (QAction* action : {undo, redo}) {
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        action->setEnabled(false);
+    }
+    // The commands name the step they take back or do again: "Undo Class of Unit 2, Tundra".
+    const auto caption = [](const QString& command, const QString& step) {
+        QString text = step;
+        return step.isEmpty() ? command : command + QLatin1Char(' ') + text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    };
+    connect(&history, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(&history, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(&history, &QUndoStack::undoTextChanged, undo,
+            [undo, caption](const QString& step) { undo->setText(caption(tr("&Undo"), step)); });
+    connect(&history, &QUndoStack::redoTextChanged, redo,
+            [redo, caption](const QString& step) { redo->setText(caption(tr("&Redo"), step)); });
+    connect(undo, &QAction::triggered, &m_document, &Document::undo);
+    connect(redo, &QAction::triggered, &m_document, &Document::redo);
+
+    edit->addSeparator();
+    m_changes = edit->addAction(tr("&Changes..."));
+    m_changes->setObjectName(QStringLiteral("mnuEditChanges"));
+    m_changes->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    m_changes->setShortcutContext(Qt::ApplicationShortcut);
+    m_changes->setEnabled(false);
+    connect(m_changes, &QAction::triggered, this, [this] { showWindow(QStringLiteral("frmChanges")); });
 }
 
 void MainWindow::open(const QString& tag, const QString& filter)
@@ -132,7 +182,7 @@ void MainWindow::open(const QString& tag, const QString& filter)
 bool MainWindow::openPath(const QString& path, const QString& tag)
 {
     QString error;
-    if (!m_image.load(path, &error)) {
+    if (!m_document.image().load(path, &error)) {
         Messages::warn(this, tr("The file \"%1\" could not be opened.").arg(QDir::toNativeSeparators(path)), error);
         return false;
     }
@@ -142,10 +192,11 @@ bool MainWindow::openPath(const QString& path, const QString& tag)
 
     m_imagePath = path;
     m_releaseTag = tag;
-    m_size->setText(tr("Size: %1 bytes").arg(m_image.size()));
+    m_size->setText(tr("Size: %1 bytes").arg(m_document.image().size()));
     m_fileName->setText(tr("File Name: %1").arg(path));
     m_save->setEnabled(true);
     m_tools->setEnabled(true);
+    m_changes->setEnabled(true);
     return true;
 }
 
@@ -154,7 +205,7 @@ bool MainWindow::save()
     if (m_imagePath.isEmpty())
         return false;
     QString error;
-    if (!m_image.save(m_imagePath, &error)) {
+    if (!m_document.image().save(m_imagePath, &error)) {
         Messages::warn(this,
                        tr("The file \"%1\" could not be saved. It is unchanged on disk, and your changes are "
                           "still here.")
@@ -168,7 +219,7 @@ bool MainWindow::save()
 
 bool MainWindow::settleUnsavedChanges(const QString& question)
 {
-    if (!m_image.isModified())
+    if (!m_document.image().isModified())
         return true;
     switch (Messages::askToSave(this, question)) {
     case QMessageBox::Save:
@@ -196,10 +247,28 @@ QWidget* MainWindow::showWindow(const QString& name)
 {
     if (name == QLatin1String("frmAbout"))
         return m_windows.show(name, [this] { return new AboutWindow(this); }, WindowRegistry::Kind::Other);
+    if (name == QLatin1String("frmChanges")) {
+        if (m_releaseTag.isEmpty())
+            return nullptr;
+        const auto create = [this] {
+            auto* window = new ChangesWindow(m_document, release(), this);
+            connect(window, &ChangesWindow::openRequested, this, &MainWindow::openRecord);
+            return window;
+        };
+        return m_windows.show(name, create, WindowRegistry::Kind::Editor);
+    }
     const EditorFactory create = m_editors.value(name);
     if (!create)
         return nullptr;
-    return m_windows.show(name, [&] { return create(m_image, this); }, WindowRegistry::Kind::Editor);
+    return m_windows.show(name, [&] { return create(m_document, this); }, WindowRegistry::Kind::Editor);
+}
+
+bool MainWindow::openRecord(const CatalogueTable& table, int record, const QString& field)
+{
+    if (m_releaseTag.isEmpty() || table.release() != release())
+        return false;
+    auto* editor = qobject_cast<EditorWindow*>(showWindow(QString::fromLatin1(table.window())));
+    return editor && editor->openRecord(table, record, field);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

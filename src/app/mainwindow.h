@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/editorfactories.h"
-#include "core/gameimage.h"
 #include "app/windowregistry.h"
+#include "core/document.h"
+#include "core/release.h"
 
 #include <QMainWindow>
 
+class CatalogueTable;
 class QAction;
 class QLabel;
 class QMenu;
@@ -17,8 +19,11 @@ class MainWindow : public QMainWindow
 public:
     explicit MainWindow(EditorFactories editors, QWidget* parent = nullptr);
 
-    GameImage& image() { return m_image; }
+    Document& document() { return m_document; }
+    GameImage& image() { return m_document.image(); }
     const QString& releaseTag() const { return m_releaseTag; }
+    // The release of the open file; Psx before any.
+    Release release() const { return m_releaseTag == Snes ? Release::Snes : Release::Psx; }
     const QString& imagePath() const { return m_imagePath; }
     WindowRegistry& windows() { return m_windows; }
 
@@ -27,6 +32,8 @@ public:
     bool openPath(const QString& path, const QString& tag);
     // Shows the editor or About window named `name`, as the menus do.
     QWidget* showWindow(const QString& name);
+    // Opens the editor of `table` at `record`, with the control of `field` focused.
+    bool openRecord(const CatalogueTable& table, int record, const QString& field);
 
     // The release tags set by the two open commands.
     static inline const QString Psx = QStringLiteral("PSX");
@@ -37,6 +44,7 @@ protected:
 
 private:
     void buildMenus();
+    void buildEditMenu();
     void open(const QString& tag, const QString& filter);
     bool save();
     // Asks whether to save unsaved changes first; false when the user cancelled or
@@ -47,7 +55,7 @@ private:
     void writeSettings();
 
     EditorFactories m_editors;
-    GameImage m_image;
+    Document m_document;
     QString m_releaseTag;
     QString m_imagePath;
     WindowRegistry m_windows;
@@ -56,4 +64,5 @@ private:
     QLabel* m_size = nullptr;
     QAction* m_save = nullptr;
     QMenu* m_tools = nullptr;
+    QAction* m_changes = nullptr;
 };

@@ -37,7 +37,7 @@ bool GameImage::load(const QString& path, QString* error)
                                                       : tr("The file could not be read whole.");
         return false;
     }
-    setBaseline(bytes);
+    replace(bytes);
     return true;
 }
 
@@ -69,17 +69,36 @@ bool GameImage::save(const QString& path, QString* error)
 
 void GameImage::reset(const QByteArray& bytes)
 {
+    replace(bytes);
+}
+
+void GameImage::replace(const QByteArray& bytes)
+{
+    m_reference = bytes;
+    m_referencePath.clear();
     setBaseline(bytes);
+    m_bytes = bytes;
+    emit replaced();
+    emit referenceChanged();
 }
 
 void GameImage::setBaseline(const QByteArray& bytes)
 {
     const bool wasModified = isModified();
-    m_bytes = bytes;
     m_baseline = bytes;
     m_differing = 0;
     if (wasModified)
         emit modifiedChanged(false);
+}
+
+bool GameImage::setReference(const QByteArray& bytes, const QString& path)
+{
+    if (bytes.size() != m_bytes.size())
+        return false;
+    m_reference = bytes;
+    m_referencePath = path;
+    emit referenceChanged();
+    return true;
 }
 
 bool GameImage::contains(qint64 offset, qint64 length) const
@@ -94,31 +113,48 @@ int GameImage::byteAt(qint64 offset) const
     return static_cast<quint8>(m_bytes.at(offset));
 }
 
+bool GameImage::apply(const Edit& edit, bool forwards)
+{
+    for (const Edit::Run& run : edit.runs())
+        if (!contains(run.offset, run.after.size()) || run.before.size() != run.after.size())
+            return false;
+    const bool wasModified = isModified();
+    ByteRanges changedRanges;
+    char* bytes = m_bytes.data();
+    const char* baseline = m_baseline.constData();
+    for (const Edit::Run& run : edit.runs()) {
+        const QByteArray& next = forwards ? run.after : run.before;
+        qint64 first = -1;
+        qint64 last = -1;
+        for (qint64 i = 0; i < next.size(); ++i) {
+            const qint64 at = run.offset + i;
+            const char old = bytes[at];
+            const char now = next.at(i);
+            if (old == now)
+                continue;
+            m_differing += (now != baseline[at]) - (old != baseline[at]);
+            bytes[at] = now;
+            if (first < 0)
+                first = at;
+            last = at;
+        }
+        if (first >= 0)
+            changedRanges.append(ByteRange{first, last - first + 1});
+    }
+    if (!changedRanges.isEmpty())
+        emit changed(changedRanges);
+    if (wasModified != isModified())
+        emit modifiedChanged(isModified());
+    return true;
+}
+
 bool GameImage::write(qint64 offset, const QByteArray& bytes)
 {
     if (!contains(offset, bytes.size()))
         return false;
-    const bool wasModified = isModified();
-    qint64 first = -1;
-    qint64 last = -1;
-    for (qint64 i = 0; i < bytes.size(); ++i) {
-        const qint64 at = offset + i;
-        const char old = m_bytes.at(at);
-        const char now = bytes.at(i);
-        if (old == now)
-            continue;
-        const char base = m_baseline.at(at);
-        m_differing += (now != base) - (old != base);
-        m_bytes[at] = now;
-        if (first < 0)
-            first = at;
-        last = at;
-    }
-    if (first >= 0)
-        emit bytesChanged(first, last - first + 1);
-    if (wasModified != isModified())
-        emit modifiedChanged(isModified());
-    return true;
+    Edit::Builder builder;
+    builder.set(offset, m_bytes.mid(offset, bytes.size()), bytes);
+    return apply(builder.build());
 }
 
 bool GameImage::writeByte(qint64 offset, quint8 value)

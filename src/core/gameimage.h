@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/edit.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -8,12 +10,17 @@
 // windows keep offsets into it, never copies. Reads and writes outside the bytes are
 // refused, the length never changes after an open, and the image knows whether it
 // differs from what was last opened or saved.
+//
+// Bytes change in one way: an Edit applied whole, announced by one `changed` signal
+// with the stretches it changed. Replacing the whole image (an open) is announced by
+// `replaced`.
 class GameImage : public QObject
 {
     Q_OBJECT
 public:
     // Game files are a few megabytes at most; anything far larger is not one of them,
-    // and reading it whole (we keep a second copy to tell what changed) would hurt.
+    // and reading it whole (we keep two more copies: the file as opened, and as saved)
+    // would hurt.
     static constexpr qint64 MaximumSize = 64 * 1024 * 1024;
 
     explicit GameImage(QObject* parent = nullptr);
@@ -24,7 +31,7 @@ public:
     // Writes the whole image over `path` through a temporary file, so a failed save
     // leaves the file on disk as it was. On success the image counts as unmodified.
     bool save(const QString& path, QString* error);
-    // Replaces the contents without a file; used by the tests and the benchmarks.
+    // Replaces the contents without a file, as an open does.
     void reset(const QByteArray& bytes);
 
     qint64 size() const { return m_bytes.size(); }
@@ -33,21 +40,34 @@ public:
     int byteAt(qint64 offset) const;
     const QByteArray& bytes() const { return m_bytes; }
 
-    // The one way bytes change. Refused (false, nothing written) unless the whole
-    // range lies inside the image. Emits bytesChanged when a byte actually changed.
+    // Applies `edit` (or, backwards, undoes it): refused whole, nothing written, unless
+    // every run lies inside the image. Emits `changed` once when a byte changed.
+    bool apply(const Edit& edit, bool forwards = true);
+    // Conveniences that make an Edit of bytes written over what is there now.
     bool write(qint64 offset, const QByteArray& bytes);
     bool writeByte(qint64 offset, quint8 value);
 
     bool isModified() const { return m_differing > 0; }
 
+    // What the Changes window and patches compare with: the file as it was opened, unless
+    // another file of the same length was chosen instead (`referencePath` then names it).
+    const QByteArray& reference() const { return m_reference; }
+    const QString& referencePath() const { return m_referencePath; }
+    bool setReference(const QByteArray& bytes, const QString& path);
+
 signals:
-    void bytesChanged(qint64 offset, qint64 length);
+    void changed(const ByteRanges& ranges);
+    void replaced();
     void modifiedChanged(bool modified);
+    void referenceChanged();
 
 private:
+    void replace(const QByteArray& bytes);
     void setBaseline(const QByteArray& bytes);
 
     QByteArray m_bytes;
     QByteArray m_baseline; // as last opened or saved
+    QByteArray m_reference;
+    QString m_referencePath;
     qint64 m_differing = 0; // bytes that differ from the baseline
 };

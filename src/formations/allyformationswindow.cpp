@@ -1,56 +1,32 @@
 #include "formations/allyformationswindow.h"
 
-#include "ui/fieldbinder.h"
-#include "core/gameimage.h"
-#include "ui/messages.h"
-#include "ui/widgets.h"
+#include "core/document.h"
 #include "formations/formationchart.h"
 #include "formations/groupframe.h"
+#include "ui/fieldbinder.h"
+#include "ui/messages.h"
+#include "ui/widgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QVBoxLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QStackedLayout>
+#include <QVBoxLayout>
 
 namespace {
 constexpr int kSpecialCharacters = 2;
 } // namespace
 
-const QStringList& AllyFormationsWindow::ListNames()
+AllyFormationsWindow::AllyFormationsWindow(const AllyFormationsLayout& layout, Document& document, QWidget* parent)
+    : EditorWindow(document, layout.windowName, parent), m_table(startingUnitsTable(layout.release))
 {
-    static const QStringList names = {"Starting Units", "Starting Units (Fireseal)", "Special Characters"};
-    return names;
-}
-
-const QStringList& AllyFormationsWindow::StartingUnitNames()
-{
-    static const QStringList names = {"Lord 1", "Lord 2", "Lord 3", "Lord 4",  "Unit 1",  "Unit 2",
-                                      "Unit 3", "Unit 4", "Unit 5", "Unit 6",  "Unit 7",  "Unit 8",
-                                      "Unit 9", "Unit 10", "Unit 11", "Unit 12"};
-    return names;
-}
-
-const QStringList& AllyFormationsWindow::SpecialCharacterNames()
-{
-    static const QStringList names = {"Lans",  "Warren", "Canopus", "Gilbert", "Deneb",    "Ashe",
-                                      "Lyon",  "Aisha",  "Norn",    "Rauny",   "Saradin",  "Tristan",
-                                      "Yushis", "Debonair", "Slust", "Fenril", "Fogel",    "Galf"};
-    return names;
-}
-
-AllyFormationsWindow::AllyFormationsWindow(const AllyFormationsLayout& layout, GameImage& image, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_layout(layout), m_image(image), m_fields(new FieldBinder(image, this))
-{
-    setObjectName(QString::fromLatin1(layout.windowName));
     setWindowTitle(tr("Ally Formations"));
 
     auto* columns = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     auto* grid = new QGridLayout;
     auto* selectors = new QHBoxLayout;
-    m_list = createSelector("cboStartOrFS", ListNames(), this);
+    m_list = createSelector("cboStartOrFS", AllyListNames(), this);
     selectors->addWidget(m_list);
     // The two record selectors share one place; at most one of them shows.
     auto* place = new QWidget(this);
@@ -66,7 +42,7 @@ AllyFormationsWindow::AllyFormationsWindow(const AllyFormationsLayout& layout, G
     selectors->addStretch(1);
     left->addLayout(selectors);
 
-    m_frame = std::make_unique<GroupFrame>(*m_fields, GroupRecordRows().mid(0, UnitRecordFields), grid, 0, 0, this);
+    m_frame = std::make_unique<GroupFrame>(*m_fields, m_table, grid, 0, 0, this);
     left->addLayout(grid);
     left->addStretch(1);
 
@@ -77,23 +53,34 @@ AllyFormationsWindow::AllyFormationsWindow(const AllyFormationsLayout& layout, G
     connect(m_list, &QComboBox::activated, this, &AllyFormationsWindow::chooseList);
     connect(m_units, &QComboBox::activated, this, &AllyFormationsWindow::selectRecord);
     connect(m_specials, &QComboBox::activated, this, &AllyFormationsWindow::selectRecord);
+    connect(m_fields, &FieldBinder::placeChanged, this, [this] { showRecord(false); });
 }
 
 AllyFormationsWindow::~AllyFormationsWindow() = default;
+
+bool AllyFormationsWindow::openRecord(const CatalogueTable& table, int record, const QString& field)
+{
+    if (&table != &m_table || record < 0 || record >= m_table.recordCount())
+        return false;
+    const auto [list, inList] = allyListRecord(record);
+    select(m_list, list);
+    chooseList(list);
+    if (inList != 0) {
+        select(recordSelector(), inList);
+        selectRecord(inList);
+    }
+    focusField(field);
+    return true;
+}
 
 QComboBox* AllyFormationsWindow::recordSelector() const
 {
     return m_currentList == kSpecialCharacters ? m_specials : m_units;
 }
 
-const QStringList& AllyFormationsWindow::recordNames() const
-{
-    return m_currentList == kSpecialCharacters ? SpecialCharacterNames() : StartingUnitNames();
-}
-
 void AllyFormationsWindow::chooseList(int list)
 {
-    if (list < 0 || list >= ListNames().size())
+    if (list < 0 || list >= AllyListNames().size())
         return;
     m_currentList = list;
     QComboBox* shown = recordSelector();
@@ -108,16 +95,31 @@ void AllyFormationsWindow::chooseList(int list)
 
 void AllyFormationsWindow::selectRecord(int record)
 {
-    if (!m_currentList || record < 0 || record >= recordNames().size())
+    if (!m_currentList || record < 0 || record >= allyRecordNames(*m_currentList).size())
         return;
-    const qint64 offset = m_layout.firstRecord[*m_currentList] + qint64(RecordSize) * record;
-    if (!m_fields->select(offset)) {
-        m_frame->hide();
-        recordSelector()->setCurrentIndex(-1);
-        Messages::beyondImage(this,
-                              tr("\"%1\" of %2").arg(recordNames().at(record), ListNames().at(*m_currentList)),
-                              m_fields->firstOffset(offset), m_fields->lastOffset(offset), m_image.size());
+    m_currentRecord = record;
+    showRecord(true);
+}
+
+void AllyFormationsWindow::showRecord(bool chosen)
+{
+    if (!m_currentList || !m_currentRecord)
+        return;
+    const int list = *m_currentList;
+    const int inList = *m_currentRecord;
+    const int record = allyRecord(list, inList);
+    const RecordPlace place = m_table.locate(m_document.image().bytes(), record);
+    if (place.found()) {
+        m_fields->show(m_table, record, place);
+        m_frame->show(inList, allyRecordNames(list).at(inList));
         return;
     }
-    m_frame->show(record, recordNames().at(record));
+    m_frame->hide();
+    m_fields->clear();
+    if (!chosen)
+        return;
+    m_currentRecord.reset();
+    recordSelector()->setCurrentIndex(-1);
+    Messages::beyondImage(this, tr("\"%1\" of %2").arg(allyRecordNames(list).at(inList), AllyListNames().at(list)),
+                          place.first, place.last, m_document.image().size());
 }

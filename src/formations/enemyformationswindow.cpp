@@ -1,39 +1,22 @@
 #include "formations/enemyformationswindow.h"
 
 #include "core/classtables.h"
-#include "ui/fieldbinder.h"
-#include "core/gameimage.h"
-#include "ui/messages.h"
-#include "ui/widgets.h"
+#include "core/document.h"
 #include "formations/formationchart.h"
 #include "formations/groupframe.h"
+#include "ui/fieldbinder.h"
+#include "ui/messages.h"
+#include "ui/widgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QVBoxLayout>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QVBoxLayout>
 
-const QStringList& EnemyFormationsWindow::GroupNames()
+EnemyFormationsWindow::EnemyFormationsWindow(const EnemyFormationsLayout& layout, Document& document,
+                                             QWidget* parent)
+    : EditorWindow(document, layout.windowName, parent), m_table(enemyFormationsTable(layout.release))
 {
-    static const QStringList names = {"Group 1 (Boss)", "Group 2", "Group 3",  "Group 4",
-                                      "Group 5",        "Group 6", "Group 7",  "Group 8",
-                                      "Group 9",        "Group 10", "Group 11 (Boss)", "Group 12 (Boss)"};
-    return names;
-}
-
-const QStringList& EnemyFormationsWindow::GroupCaptions()
-{
-    static const QStringList captions = {"Boss",    "Group 2", "Group 3",  "Group 4",
-                                         "Group 5", "Group 6", "Group 7",  "Group 8",
-                                         "Group 9", "Group 10", "Group 11 (Boss)", "Group 12 (Boss)"};
-    return captions;
-}
-
-EnemyFormationsWindow::EnemyFormationsWindow(const EnemyFormationsLayout& layout, GameImage& image, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_layout(layout), m_image(image), m_fields(new FieldBinder(image, this))
-{
-    setObjectName(QString::fromLatin1(layout.windowName));
     setWindowTitle(tr("Enemy Formations"));
 
     auto* columns = new QHBoxLayout(this);
@@ -41,7 +24,7 @@ EnemyFormationsWindow::EnemyFormationsWindow(const EnemyFormationsLayout& layout
     auto* grid = new QGridLayout;
     auto* selectors = new QHBoxLayout;
     m_stage = createSelector("cboSelectStage", StageTable(), this);
-    m_group = createSelector("cboSelectUnit1", GroupNames(), this);
+    m_group = createSelector("cboSelectUnit1", EnemyGroupNames(), this);
     keepPlaceWhenHidden(m_group);
     m_group->hide();
     selectors->addWidget(m_stage);
@@ -49,7 +32,7 @@ EnemyFormationsWindow::EnemyFormationsWindow(const EnemyFormationsLayout& layout
     selectors->addStretch(1);
     left->addLayout(selectors);
 
-    m_frame = std::make_unique<GroupFrame>(*m_fields, GroupRecordRows(), grid, 0, 0, this);
+    m_frame = std::make_unique<GroupFrame>(*m_fields, m_table, grid, 0, 0, this);
     left->addLayout(grid);
     left->addStretch(1);
 
@@ -59,9 +42,25 @@ EnemyFormationsWindow::EnemyFormationsWindow(const EnemyFormationsLayout& layout
 
     connect(m_stage, &QComboBox::activated, this, &EnemyFormationsWindow::selectStage);
     connect(m_group, &QComboBox::activated, this, &EnemyFormationsWindow::selectGroup);
+    connect(m_fields, &FieldBinder::placeChanged, this, [this] { showGroup(false); });
 }
 
 EnemyFormationsWindow::~EnemyFormationsWindow() = default;
+
+bool EnemyFormationsWindow::openRecord(const CatalogueTable& table, int record, const QString& field)
+{
+    if (&table != &m_table || record < 0 || record >= m_table.recordCount())
+        return false;
+    const auto [stage, group] = enemyStageGroup(record);
+    select(m_stage, stage);
+    selectStage(stage);
+    if (group != 0 && m_currentStage) {
+        select(m_group, group);
+        selectGroup(group);
+    }
+    focusField(field);
+    return true;
+}
 
 void EnemyFormationsWindow::selectStage(int stage)
 {
@@ -76,30 +75,44 @@ void EnemyFormationsWindow::selectStage(int stage)
 
 void EnemyFormationsWindow::selectGroup(int group)
 {
-    if (!m_currentStage || group < 0 || group >= GroupNames().size())
+    if (!m_currentStage || group < 0 || group >= EnemyGroupNames().size())
         return;
-    const int stage = *m_currentStage;
-    if (group >= EnemyFormationsLayout::groups(stage)) {
+    if (group >= EnemyFormationsLayout::groups(*m_currentStage)) {
         m_frame->hide();
         m_fields->clear();
         Messages::inform(this, tr("This stage does not have a Group %1").arg(group + 1));
         m_group->setCurrentIndex(0);
         group = 0;
     }
-    const qint64 offset = m_layout.block(stage) + qint64(GroupRecordSize) * group;
-    if (!m_fields->select(offset)) {
-        m_frame->hide();
-        m_group->setCurrentIndex(-1);
-        if (group == 0) {
-            // Not even the stage's first group is there: the stage cannot be shown.
-            m_group->hide();
-            m_stage->setCurrentIndex(-1);
-            m_currentStage.reset();
-        }
-        Messages::beyondImage(this,
-                              tr("%1 of \"%2\"").arg(GroupNames().at(group), StageTable().at(stage)),
-                              m_fields->firstOffset(offset), m_fields->lastOffset(offset), m_image.size());
+    m_currentGroup = group;
+    showGroup(true);
+}
+
+void EnemyFormationsWindow::showGroup(bool chosen)
+{
+    if (!m_currentStage || !m_currentGroup)
+        return;
+    const int stage = *m_currentStage;
+    const int group = *m_currentGroup;
+    const int record = enemyRecord(stage, group);
+    const RecordPlace place = m_table.locate(m_document.image().bytes(), record);
+    if (place.found()) {
+        m_fields->show(m_table, record, place);
+        m_frame->show(group, EnemyGroupCaptions().at(group));
         return;
     }
-    m_frame->show(group, GroupCaptions().at(group));
+    m_frame->hide();
+    m_fields->clear();
+    if (!chosen)
+        return;
+    m_currentGroup.reset();
+    m_group->setCurrentIndex(-1);
+    if (group == 0) {
+        // Not even the stage's first group is there: the stage cannot be shown.
+        m_group->hide();
+        m_stage->setCurrentIndex(-1);
+        m_currentStage.reset();
+    }
+    Messages::beyondImage(this, tr("%1 of \"%2\"").arg(EnemyGroupNames().at(group), StageTable().at(stage)),
+                          place.first, place.last, m_document.image().size());
 }

@@ -1,5 +1,7 @@
 #include "formations/groupframe.h"
 
+#include "core/catalogue.h"
+#include "formations/grouprecord.h"
 #include "ui/fieldbinder.h"
 #include "ui/widgets.h"
 
@@ -8,7 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
-GroupFrame::GroupFrame(FieldBinder& binder, const QVector<GroupRow>& rows, QGridLayout* grid, int row, int column,
+GroupFrame::GroupFrame(FieldBinder& binder, const CatalogueTable& table, QGridLayout* grid, int row, int column,
                        QWidget* parent)
 {
     // Grid columns: captions, the frame's left edge, the lists, its right edge. Grid
@@ -17,19 +19,21 @@ GroupFrame::GroupFrame(FieldBinder& binder, const QVector<GroupRow>& rows, QGrid
     m_frame = new QGroupBox(parent);
     m_frame->setObjectName(QStringLiteral("fraGroup"));
     m_frame->setTitle(QStringLiteral("Group"));
-    grid->addWidget(m_frame, row, column + 1, rows.size() + 2, 3);
-    for (int i = 0; i < rows.size(); ++i) {
-        auto* caption = new QLabel(QObject::tr(rows[i].caption), parent);
-        caption->setObjectName(QString::fromLatin1(rows[i].labelName));
+    const QVector<CatalogueField>& fields = table.fields();
+    Q_ASSERT(fields.size() <= GroupRecordRows().size());
+    grid->addWidget(m_frame, row, column + 1, fields.size() + 2, 3);
+    for (int i = 0; i < fields.size(); ++i) {
+        auto* caption = new QLabel(fields[i].caption + QLatin1Char(':'), parent);
+        caption->setObjectName(QString::fromLatin1(GroupRecordRows().at(i).labelName));
         grid->addWidget(caption, row + 1 + i, column, Qt::AlignRight | Qt::AlignVCenter);
-        QComboBox* list = binder.createList(rows[i].field, parent);
+        QComboBox* list = binder.createList(fields[i], parent);
         grid->addWidget(list, row + 1 + i, column + 2);
         m_lists.append(list);
     }
     const QMargins edges = m_frame->contentsMargins();
     const int spacing = qMax(0, grid->verticalSpacing());
     grid->setRowMinimumHeight(row, qMax(0, edges.top() + 4 - spacing));
-    grid->setRowMinimumHeight(row + rows.size() + 1, qMax(0, edges.bottom() + 6 - spacing));
+    grid->setRowMinimumHeight(row + fields.size() + 1, qMax(0, edges.bottom() + 6 - spacing));
     grid->setColumnMinimumWidth(column + 1, qMax(0, edges.left() + 8 - grid->horizontalSpacing()));
     grid->setColumnMinimumWidth(column + 3, qMax(0, edges.right() + 8 - grid->horizontalSpacing()));
     // The window keeps its shape while no record is shown.

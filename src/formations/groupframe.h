@@ -1,9 +1,9 @@
 #pragma once
 
-#include "formations/grouprecord.h"
 
 #include <QVector>
 
+class CatalogueTable;
 class FieldBinder;
 class QGridLayout;
 class QGroupBox;
@@ -16,7 +16,8 @@ class QWidget;
 class GroupFrame
 {
 public:
-    GroupFrame(FieldBinder& binder, const QVector<GroupRow>& rows, QGridLayout* grid, int row, int column,
+    // One row per field of `table`, which holds the first fields of a group record.
+    GroupFrame(FieldBinder& binder, const CatalogueTable& table, QGridLayout* grid, int row, int column,
                QWidget* parent);
 
     // Shows the frame, captioned, for the record with `index` (kept as its "index" property).

@@ -1,19 +1,16 @@
 #pragma once
 
-#include "ui/fieldbinder.h"
+#include "core/catalogue.h"
 
 #include <QVector>
 
-// One row of a group record on screen: its caption on the left, its list in the frame.
+// The eleven bytes of an enemy group, in record order, each with the objectName of its
+// caption on screen. A starting unit record begins with the same first seven.
 struct GroupRow
 {
     const char* labelName;
-    const char* caption;
-    Field field;
+    CatalogueField field;
 };
-
-// The eleven bytes of an enemy group, in record order. A starting unit record begins
-// with the same first seven.
 const QVector<GroupRow>& GroupRecordRows();
 constexpr int GroupRecordSize = 11;
 constexpr int UnitRecordFields = 7;

@@ -1,45 +1,16 @@
 #include "neutrals/neutralswindow.h"
 
 #include "core/classtables.h"
+#include "core/document.h"
 #include "ui/fieldbinder.h"
-#include "core/gameimage.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
-#include "neutrals/terraintable.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 
 namespace {
-
-// Per slot: terrain, level, class, three bytes each.
-struct SlotFields
-{
-    const char* unitLabelName;
-    const char* unitCaption;
-    Field level;
-    Field unitClass;
-    Field location;
-};
-
-QVector<SlotFields> slotFields()
-{
-    QVector<SlotFields> fields;
-    const char* labelNames[] = {"lblUnit1", "Label1", "Label2"};
-    const char* levelNames[] = {"cboLvl1", "cboLvl2", "cboLvl3"};
-    const char* classNames[] = {"cboClass1", "cboClass2", "cboClass3"};
-    const char* locationNames[] = {"cboLocation1", "cboLocation2", "cboLocation3"};
-    const char* captions[] = {"Unit 1:", "Unit 2:", "Unit 3:"};
-    for (int slot = 0; slot < 3; ++slot) {
-        const int at = 3 * slot;
-        fields.append(SlotFields{labelNames[slot], captions[slot],
-                                recordField(levelNames[slot], Numbers1To255(), at + 1),
-                                recordField(classNames[slot], UnitClassTable(), at + 2),
-                                recordField(locationNames[slot], TerrainTable(), at + 0)});
-    }
-    return fields;
-}
 
 QLabel* label(const char* name, const QString& caption, QWidget* parent)
 {
@@ -50,10 +21,9 @@ QLabel* label(const char* name, const QString& caption, QWidget* parent)
 
 } // namespace
 
-NeutralsWindow::NeutralsWindow(const NeutralsLayout& layout, GameImage& image, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_layout(layout), m_image(image), m_fields(new FieldBinder(image, this))
+NeutralsWindow::NeutralsWindow(const NeutralsLayout& layout, Document& document, QWidget* parent)
+    : EditorWindow(document, layout.windowName, parent), m_table(neutralsTable(layout.release))
 {
-    setObjectName(QString::fromLatin1(layout.windowName));
     setWindowTitle(tr("Neutral Encounters"));
 
     auto* grid = new QGridLayout(this);
@@ -61,33 +31,56 @@ NeutralsWindow::NeutralsWindow(const NeutralsLayout& layout, GameImage& image, Q
     m_stage = createSelector("cboSelectStage", StageTable(), this);
     grid->addWidget(m_stage, 0, 1, 1, 2, Qt::AlignLeft);
 
-    // On screen the columns read Level, Class, Location; in the record the bytes of a
-    // slot run terrain, level, class.
     grid->addWidget(label("lblLevel", tr("Level"), this), 1, 1);
     grid->addWidget(label("lblClass", tr("Class"), this), 1, 2);
     grid->addWidget(label("lblLocation", tr("Location"), this), 1, 3);
-    int row = 2;
-    for (const SlotFields& slot : slotFields()) {
-        grid->addWidget(label(slot.unitLabelName, tr(slot.unitCaption), this), row, 0);
-        grid->addWidget(m_fields->createList(slot.level, this), row, 1);
-        grid->addWidget(m_fields->createList(slot.unitClass, this), row, 2);
-        grid->addWidget(m_fields->createList(slot.location, this), row, 3);
-        ++row;
+    // The table's fields come three to a slot, in the order the columns read.
+    const char* const unitLabels[] = {"lblUnit1", "Label1", "Label2"};
+    for (int slot = 0; slot < 3; ++slot) {
+        grid->addWidget(label(unitLabels[slot], tr("Unit %1:").arg(slot + 1), this), slot + 2, 0);
+        for (int column = 0; column < 3; ++column)
+            grid->addWidget(m_fields->createList(m_table.fields().at(3 * slot + column), this), slot + 2, column + 1);
     }
-    grid->setRowStretch(row, 1);
+    grid->setRowStretch(5, 1);
     grid->setColumnStretch(4, 1);
 
     connect(m_stage, &QComboBox::activated, this, &NeutralsWindow::selectStage);
+    connect(m_fields, &FieldBinder::placeChanged, this, [this] { showStage(false); });
+}
+
+bool NeutralsWindow::openRecord(const CatalogueTable& table, int record, const QString& field)
+{
+    if (&table != &m_table || record < 0 || record >= m_table.recordCount())
+        return false;
+    select(m_stage, record);
+    selectStage(record);
+    focusField(field);
+    return true;
 }
 
 void NeutralsWindow::selectStage(int stage)
 {
-    if (stage < 0 || stage >= StageTable().size())
+    if (stage < 0 || stage >= m_table.recordCount())
         return;
-    const qint64 record = m_layout.record(stage);
-    if (!m_fields->select(record)) {
-        m_stage->setCurrentIndex(-1);
-        Messages::beyondImage(this, tr("The neutral encounters of \"%1\"").arg(StageTable().at(stage)),
-                              m_fields->firstOffset(record), m_fields->lastOffset(record), m_image.size());
+    m_current = stage;
+    showStage(true);
+}
+
+void NeutralsWindow::showStage(bool chosen)
+{
+    if (!m_current)
+        return;
+    const RecordPlace place = m_table.locate(m_document.image().bytes(), *m_current);
+    if (place.found()) {
+        m_fields->show(m_table, *m_current, place);
+        return;
     }
+    m_fields->clear();
+    if (!chosen)
+        return;
+    const int stage = *m_current;
+    m_current.reset();
+    m_stage->setCurrentIndex(-1);
+    Messages::beyondImage(this, tr("The neutral encounters of \"%1\"").arg(StageTable().at(stage)), place.first,
+                          place.last, m_document.image().size());
 }

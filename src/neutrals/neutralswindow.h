@@ -1,38 +1,28 @@
 #pragma once
 
-#include <QWidget>
+#include "neutrals/neutralstable.h"
+#include "ui/editorwindow.h"
 
-class FieldBinder;
-class GameImage;
+#include <optional>
+
 class QComboBox;
 
-// Where a release keeps its neutral encounter table: one record per stage.
-struct NeutralsLayout
-{
-    const char* windowName;
-    qint64 firstRecord;
-    int recordSize;
-
-    constexpr qint64 record(int stage) const { return firstRecord + qint64(recordSize) * stage; }
-};
-
-// Both releases start their records with the same nine bytes; the PlayStation record
-// ends with three bytes we never touch.
-inline constexpr NeutralsLayout NeutralsPsx{"frmNeutrals", 0x11DF88, 12};
-inline constexpr NeutralsLayout NeutralsSnes{"frmNeutralsSNES", 0x2E69F, 9};
-
 // frmNeutrals / frmNeutralsSNES: the three neutral encounter slots of one stage.
-class NeutralsWindow : public QWidget
+class NeutralsWindow : public EditorWindow
 {
     Q_OBJECT
 public:
-    NeutralsWindow(const NeutralsLayout& layout, GameImage& image, QWidget* parent = nullptr);
+    NeutralsWindow(const NeutralsLayout& layout, Document& document, QWidget* parent = nullptr);
+
+    bool openRecord(const CatalogueTable& table, int record, const QString& field) override;
 
 private:
     void selectStage(int stage);
+    // Shows the current stage: as the user's choice (a refusal says why and leaves no
+    // stage chosen) or again after its place changed (silently).
+    void showStage(bool chosen);
 
-    const NeutralsLayout& m_layout;
-    GameImage& m_image;
-    FieldBinder* m_fields;
+    const CatalogueTable& m_table;
     QComboBox* m_stage;
+    std::optional<int> m_current;
 };

@@ -2,14 +2,16 @@
 
 #include "core/gameimage.h"
 
+#include <algorithm>
+
 namespace {
 
-std::optional<qint64> pointer(const GameImage& image, const PointerTable& table, int index)
+std::optional<qint64> pointer(const QByteArray& image, const PointerTable& table, int index)
 {
     const qint64 at = table.entry(index);
-    if (!image.contains(at, 2))
+    if (at < 0 || at + 2 > image.size())
         return std::nullopt;
-    return table.base + image.byteAt(at) + 256 * image.byteAt(at + 1);
+    return table.base + quint8(image.at(at)) + 256 * quint8(image.at(at + 1));
 }
 
 bool isLast(const PointerTable& table, int index)
@@ -19,7 +21,7 @@ bool isLast(const PointerTable& table, int index)
 
 } // namespace
 
-std::optional<ListRegion> regionOf(const GameImage& image, const PointerTable& table, int index)
+std::optional<ListRegion> regionOf(const QByteArray& image, const PointerTable& table, int index)
 {
     if (index < 0 || index >= table.entries)
         return std::nullopt;
@@ -28,6 +30,23 @@ std::optional<ListRegion> regionOf(const GameImage& image, const PointerTable& t
     if (!start || !end)
         return std::nullopt;
     return ListRegion{*start, *end};
+}
+
+std::optional<ListRegion> regionOf(const GameImage& image, const PointerTable& table, int index)
+{
+    return regionOf(image.bytes(), table, index);
+}
+
+int slotsShown(const ListRegion& region)
+{
+    // Compared as signed offsets: an end at or before the start still shows slot 1.
+    return int(std::clamp<qint64>(region.end - region.start, 1, ListSlots));
+}
+
+qint64 lastListByte(const ListRegion& region)
+{
+    const qint64 last = region.start + slotsShown(region) - 1;
+    return region.end > region.start ? qMax(last, region.end - 1) : last;
 }
 
 qint64 firstPointerByte(const PointerTable& table, int index)

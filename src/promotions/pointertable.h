@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <optional>
@@ -41,7 +42,14 @@ struct ListRegion
 };
 
 // The region of entry `index`, or nothing when a pointer it needs lies outside the image.
+std::optional<ListRegion> regionOf(const QByteArray& image, const PointerTable& table, int index);
 std::optional<ListRegion> regionOf(const GameImage& image, const PointerTable& table, int index);
+// How many class slots a list region shows: as many as it has bytes, 1 to 10. Bytes
+// past the tenth are never shown nor written.
+constexpr int ListSlots = 10;
+int slotsShown(const ListRegion& region);
+// The last byte the region's shown slots, and the region itself, reach.
+qint64 lastListByte(const ListRegion& region);
 // The first and last byte of the pointers entry `index` reads.
 qint64 firstPointerByte(const PointerTable& table, int index);
 qint64 lastPointerByte(const PointerTable& table, int index);

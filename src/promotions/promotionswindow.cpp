@@ -1,11 +1,10 @@
 #include "promotions/promotionswindow.h"
 
 #include "core/classtables.h"
-#include "ui/fieldbinder.h"
-#include "core/gameimage.h"
-#include "ui/messages.h"
-#include "ui/widgets.h"
+#include "core/document.h"
 #include "promotions/classslots.h"
+#include "ui/fieldbinder.h"
+#include "ui/widgets.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -19,40 +18,27 @@ const QString& PromotionsWindow::NoteText()
     return note;
 }
 
-PromotionsWindow::PromotionsWindow(const PromotionsLayout& layout, GameImage& image, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_layout(layout), m_image(image), m_requirements(new FieldBinder(image, this))
+PromotionsWindow::PromotionsWindow(const PromotionsLayout& layout, Document& document, QWidget* parent)
+    : EditorWindow(document, layout.windowName, parent), m_table(promotionsTable(layout.release))
 {
-    setObjectName(QString::fromLatin1(layout.windowName));
     setWindowTitle(tr("Promotions"));
 
     auto* grid = new QGridLayout(this);
     m_class = createSelector("cboClassSelect", ClassTable().labels().mid(0, layout.pointers.entries), this);
     grid->addWidget(m_class, 0, 0, 1, 2, Qt::AlignLeft);
 
-    m_slots = new ClassSlots(image, grid, 1, 0, this);
+    m_slots = new ClassSlots(*m_fields, m_table, grid, 1, 0, this);
 
-    // The four requirement planes, one byte per class, in data order level, min ALI,
-    // max ALI, min CHA; shown top to bottom as level, min CHA, min ALI, max ALI.
     m_requirementsFrame = new QGroupBox(tr("Requirements To Promote To This Class"), this);
     m_requirementsFrame->setObjectName(QStringLiteral("fraRequirements"));
     auto* form = new QFormLayout(m_requirementsFrame);
     form->setLabelAlignment(Qt::AlignRight);
-    const qint64 d = layout.planeDistance;
-    const struct
-    {
-        const char* labelName;
-        const char* caption;
-        Field field;
-    } requirements[] = {
-        {"lblLvl", "Level:", {"cboLvl", &byteCodec(Numbers0To255()), {Place{0, 1}}}},
-        {"lblMinCha", "Min CHA:", {"cboMinCHA", &byteCodec(Numbers0To100()), {Place{3 * d, 1}}}},
-        {"lblMinALI", "Min ALI:", {"cboMinALI", &byteCodec(Numbers0To100()), {Place{d, 1}}}},
-        {"Label1", "Max ALI:", {"cboMaxALI", &byteCodec(Numbers0To100()), {Place{2 * d, 1}}}},
-    };
-    for (const auto& requirement : requirements) {
-        auto* caption = new QLabel(tr(requirement.caption), m_requirementsFrame);
-        caption->setObjectName(QString::fromLatin1(requirement.labelName));
-        QComboBox* list = m_requirements->createList(requirement.field, m_requirementsFrame);
+    const char* const captionNames[] = {"lblLvl", "lblMinCha", "lblMinALI", "Label1"};
+    for (int i = ClassListTable::FirstRequirement; i < m_table.fields().size(); ++i) {
+        const CatalogueField& field = m_table.fields().at(i);
+        auto* caption = new QLabel(field.caption + QLatin1Char(':'), m_requirementsFrame);
+        caption->setObjectName(QString::fromLatin1(captionNames[i - ClassListTable::FirstRequirement]));
+        QComboBox* list = m_fields->createList(field, m_requirementsFrame);
         keepPlaceWhenHidden(list);
         list->hide();
         form->addRow(caption, list);
@@ -69,58 +55,53 @@ PromotionsWindow::PromotionsWindow(const PromotionsLayout& layout, GameImage& im
     grid->setRowStretch(2 + ClassSlots::Count, 1);
 
     connect(m_class, &QComboBox::activated, this, &PromotionsWindow::selectClass);
+    connect(m_fields, &FieldBinder::placeChanged, this, [this] { showClass(false); });
 }
 
-void PromotionsWindow::showNoClass()
+bool PromotionsWindow::openRecord(const CatalogueTable& table, int record, const QString& field)
 {
-    m_class->setCurrentIndex(-1);
-    m_slots->clear();
-    hideRequirements();
-    m_requirementsFrame->show();
-}
-
-void PromotionsWindow::hideRequirements()
-{
-    m_requirements->clear();
-    for (QWidget* list : m_requirementLists)
-        list->hide();
+    if (&table != &m_table || record < 0 || record >= m_table.recordCount())
+        return false;
+    select(m_class, record);
+    selectClass(record);
+    focusField(field);
+    return true;
 }
 
 void PromotionsWindow::selectClass(int row)
 {
-    if (row < 0 || row >= m_layout.pointers.entries)
+    if (row < 0 || row >= m_table.recordCount())
         return;
-    const int code = row + 1;
-    const QString what = tr("The promotion list of \"%1\"").arg(ClassTable().labelAt(row));
-    const std::optional<ListRegion> region = regionOf(m_image, m_layout.pointers, row);
-    const qint64 requirementIndex = m_layout.levelBase + (code - 1);
-    const bool hasRequirements = code <= LastClassWithRequirements;
+    m_current = row;
+    showClass(true);
+}
 
-    if (!region) {
-        showNoClass();
-        Messages::beyondImage(this, what, firstPointerByte(m_layout.pointers, row),
-                              lastPointerByte(m_layout.pointers, row), m_image.size());
+void PromotionsWindow::showClass(bool chosen)
+{
+    if (!m_current)
         return;
-    }
-    if (hasRequirements && !m_requirements->fits(requirementIndex)) {
-        showNoClass();
-        Messages::beyondImage(this, what, m_requirements->firstOffset(requirementIndex),
-                              m_requirements->lastOffset(requirementIndex), m_image.size());
-        return;
-    }
-    const ClassSlots::Outcome outcome = m_slots->select(*region, {m_layout.pointers, m_layout.recruitPointers});
-    if (outcome != ClassSlots::Outcome::Shown) {
-        showNoClass();
-        ClassSlots::refuse(this, outcome, what, *region, m_image.size());
-        return;
-    }
-    m_requirementsFrame->setVisible(hasRequirements);
-    if (hasRequirements) {
+    const int row = *m_current;
+    const RecordPlace place = m_table.locate(m_document.image().bytes(), row);
+    if (place.found()) {
+        m_fields->show(m_table, row, place);
+        m_slots->show(place);
+        // A class past 0x4D has no requirement record: nothing to show, nothing to write.
+        const bool hasRequirements = place.has(ClassListTable::FirstRequirement);
+        m_requirementsFrame->setVisible(hasRequirements);
         for (QWidget* list : m_requirementLists)
-            list->show();
-        m_requirements->select(requirementIndex);
-    } else {
-        // No requirement record: nothing to show, nothing to write until a class with one.
-        hideRequirements();
+            list->setVisible(hasRequirements);
+        return;
     }
+    // Back to the look of a window with no class selected.
+    m_fields->clear();
+    m_slots->hide();
+    for (QWidget* list : m_requirementLists)
+        list->hide();
+    m_requirementsFrame->show();
+    if (!chosen)
+        return;
+    m_current.reset();
+    m_class->setCurrentIndex(-1);
+    ClassSlots::refuse(this, tr("The promotion list of \"%1\"").arg(m_table.recordName(row)), place,
+                       m_document.image().size());
 }

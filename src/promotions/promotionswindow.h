@@ -1,51 +1,37 @@
 #pragma once
 
-#include "promotions/pointertable.h"
+#include "promotions/classliststable.h"
+#include "ui/editorwindow.h"
 
-#include <QWidget>
+#include <QVector>
+
+#include <optional>
 
 class ClassSlots;
-class FieldBinder;
-class GameImage;
 class QComboBox;
 class QGroupBox;
 
-// Where a release keeps its promotion lists and the requirements to promote to a class.
-struct PromotionsLayout
-{
-    const char* windowName;
-    PointerTable pointers; // one entry per class 0x01..0x65
-    PointerTable recruitPointers; // the release's other pointer table, kept safe too
-    qint64 levelBase;      // the first of four requirement planes, one byte per class 0x01..0x4D
-    int planeDistance;
-};
-
-inline constexpr PromotionsLayout PromotionsPsx{"frmPromotions", PromotionPointersPsx, RecruitPointersPsx, 0xE435C, 80};
-inline constexpr PromotionsLayout PromotionsSnes{"frmPromotionsSNES", PromotionPointersSnes, RecruitPointersSnes, 0x4AED4,
-                                                 77};
-
 // frmPromotions / frmPromotionsSNES: the promotion list of one class, found through
 // the game's pointer table, and the four requirements to promote to it.
-class PromotionsWindow : public QWidget
+class PromotionsWindow : public EditorWindow
 {
     Q_OBJECT
 public:
-    PromotionsWindow(const PromotionsLayout& layout, GameImage& image, QWidget* parent = nullptr);
+    PromotionsWindow(const PromotionsLayout& layout, Document& document, QWidget* parent = nullptr);
 
-    static constexpr int LastClassWithRequirements = 0x4D;
     static const QString& NoteText();
+
+    bool openRecord(const CatalogueTable& table, int record, const QString& field) override;
 
 private:
     void selectClass(int row);
-    void hideRequirements();
-    // Back to the state of a window with no class selected.
-    void showNoClass();
+    // Shows the current class: as the user's choice, or again after its pointers changed.
+    void showClass(bool chosen);
 
-    const PromotionsLayout& m_layout;
-    GameImage& m_image;
+    const ClassListTable& m_table;
     QComboBox* m_class;
     ClassSlots* m_slots;
-    FieldBinder* m_requirements;
     QGroupBox* m_requirementsFrame;
     QVector<QWidget*> m_requirementLists;
+    std::optional<int> m_current;
 };

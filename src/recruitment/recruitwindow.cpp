@@ -1,40 +1,25 @@
 #include "recruitment/recruitwindow.h"
 
-#include "core/classtables.h"
-#include "core/gameimage.h"
-#include "ui/messages.h"
-#include "ui/widgets.h"
+#include "core/document.h"
 #include "promotions/classslots.h"
 #include "promotions/promotionswindow.h"
+#include "ui/fieldbinder.h"
+#include "ui/widgets.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 
-const QStringList& RecruitWindow::Rows()
+RecruitWindow::RecruitWindow(const RecruitLayout& layout, Document& document, QWidget* parent)
+    : EditorWindow(document, layout.windowName, parent), m_table(recruitmentTable(layout.release))
 {
-    static const QStringList rows = [] {
-        // The classes 0x01..0x65, the two dragoons of the end game, and a last list that
-        // stands for no class code at all.
-        QStringList labels = ClassTable().labels().mid(0, 101);
-        labels << QStringLiteral("7B - Dragoon (Slust)") << QStringLiteral("7C - Dragoon (Fenril)")
-               << QStringLiteral("XX - Witch (Glass Pumpkin)");
-        return labels;
-    }();
-    return rows;
-}
-
-RecruitWindow::RecruitWindow(const RecruitLayout& layout, GameImage& image, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_layout(layout), m_image(image)
-{
-    setObjectName(QString::fromLatin1(layout.windowName));
     setWindowTitle(tr("Recruitment"));
 
     auto* grid = new QGridLayout(this);
     m_row = createSelector("cboClassSelect", Rows(), this);
     grid->addWidget(m_row, 0, 0, 1, 2, Qt::AlignLeft);
 
-    m_slots = new ClassSlots(image, grid, 1, 0, this);
+    m_slots = new ClassSlots(*m_fields, m_table, grid, 1, 0, this);
 
     auto* note = new QLabel(PromotionsWindow::NoteText(), this);
     note->setObjectName(QStringLiteral("lblNote"));
@@ -43,24 +28,43 @@ RecruitWindow::RecruitWindow(const RecruitLayout& layout, GameImage& image, QWid
     grid->setRowStretch(2 + ClassSlots::Count, 1);
 
     connect(m_row, &QComboBox::activated, this, &RecruitWindow::selectRow);
+    connect(m_fields, &FieldBinder::placeChanged, this, [this] { showRow(false); });
+}
+
+bool RecruitWindow::openRecord(const CatalogueTable& table, int record, const QString& field)
+{
+    if (&table != &m_table || record < 0 || record >= m_table.recordCount())
+        return false;
+    select(m_row, record);
+    selectRow(record);
+    focusField(field);
+    return true;
 }
 
 void RecruitWindow::selectRow(int row)
 {
-    if (row < 0 || row >= m_layout.pointers.entries)
+    if (row < 0 || row >= m_table.recordCount())
         return;
-    const QString what = tr("The recruitment list \"%1\"").arg(Rows().at(row));
-    const std::optional<ListRegion> region = regionOf(m_image, m_layout.pointers, row);
-    if (!region) {
-        m_row->setCurrentIndex(-1);
-        m_slots->clear();
-        Messages::beyondImage(this, what, firstPointerByte(m_layout.pointers, row),
-                              lastPointerByte(m_layout.pointers, row), m_image.size());
+    m_current = row;
+    showRow(true);
+}
+
+void RecruitWindow::showRow(bool chosen)
+{
+    if (!m_current)
+        return;
+    const int row = *m_current;
+    const RecordPlace place = m_table.locate(m_document.image().bytes(), row);
+    if (place.found()) {
+        m_fields->show(m_table, row, place);
+        m_slots->show(place);
         return;
     }
-    const ClassSlots::Outcome outcome = m_slots->select(*region, {m_layout.pointers, m_layout.promotionPointers});
-    if (outcome != ClassSlots::Outcome::Shown) {
-        m_row->setCurrentIndex(-1);
-        ClassSlots::refuse(this, outcome, what, *region, m_image.size());
-    }
+    m_fields->clear();
+    m_slots->hide();
+    if (!chosen)
+        return;
+    m_current.reset();
+    m_row->setCurrentIndex(-1);
+    ClassSlots::refuse(this, tr("The recruitment list \"%1\"").arg(Rows().at(row)), place, m_document.image().size());
 }

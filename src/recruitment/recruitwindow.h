@@ -1,41 +1,32 @@
 #pragma once
 
-#include "promotions/pointertable.h"
+#include "promotions/classliststable.h"
+#include "ui/editorwindow.h"
 
-#include <QStringList>
-#include <QWidget>
+#include <optional>
 
 class ClassSlots;
-class GameImage;
 class QComboBox;
 
-// Where a release keeps its recruitment lists: a pointer table of 104 entries, one per
-// row of the selector (not per class code).
-struct RecruitLayout
-{
-    const char* windowName;
-    PointerTable pointers;
-    PointerTable promotionPointers; // the release's other pointer table, kept safe too
-};
-
-inline constexpr RecruitLayout RecruitPsx{"frmRecruit", RecruitPointersPsx, PromotionPointersPsx};
-inline constexpr RecruitLayout RecruitSnes{"frmRecruitSNES", RecruitPointersSnes, PromotionPointersSnes};
-
 // frmRecruit / frmRecruitSNES: one recruitment list at a time.
-class RecruitWindow : public QWidget
+class RecruitWindow : public EditorWindow
 {
     Q_OBJECT
 public:
-    RecruitWindow(const RecruitLayout& layout, GameImage& image, QWidget* parent = nullptr);
+    RecruitWindow(const RecruitLayout& layout, Document& document, QWidget* parent = nullptr);
 
     // The selector's 104 rows.
-    static const QStringList& Rows();
+    static const QStringList& Rows() { return RecruitRows(); }
+
+    bool openRecord(const CatalogueTable& table, int record, const QString& field) override;
 
 private:
     void selectRow(int row);
+    // Shows the current row: as the user's choice, or again after its pointers changed.
+    void showRow(bool chosen);
 
-    const RecruitLayout& m_layout;
-    GameImage& m_image;
+    const ClassListTable& m_table;
     QComboBox* m_row;
     ClassSlots* m_slots;
+    std::optional<int> m_current;
 };

@@ -1,10 +1,10 @@
 #include "shops/shopswindow.h"
 
+#include "core/document.h"
+#include "shops/itemtable.h"
 #include "ui/fieldbinder.h"
-#include "core/gameimage.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
-#include "shops/itemtable.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,49 +12,23 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-// A shop slot shows codes without a label of their own (0xC9..0xFF) as "00 - Nothing",
-// and writes the code of the item chosen.
-class ItemCodec : public FieldCodec
+ShopsWindow::ShopsWindow(const ShopsLayout& layout, Document& document, QWidget* parent)
+    : EditorWindow(document, layout.windowName, parent), m_layout(layout), m_table(shopsTable(layout.release))
 {
-public:
-    int width() const override { return 1; }
-    QAbstractItemModel* model() const override { return ItemTable().model(); }
-    int rowFor(const QByteArray& bytes) const override
-    {
-        return ItemTable().rowOfLabel(ItemLabel(static_cast<quint8>(bytes.at(0))));
-    }
-    void encode(int row, QByteArray& bytes) const override
-    {
-        bytes[0] = static_cast<char>(ItemCode(ItemTable().labelAt(row)));
-    }
-};
-
-const ItemCodec& itemCodec()
-{
-    static const ItemCodec codec;
-    return codec;
-}
-
-} // namespace
-
-ShopsWindow::ShopsWindow(const ShopsLayout& layout, GameImage& image, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_layout(layout), m_image(image), m_fields(new FieldBinder(image, this))
-{
-    setObjectName(QString::fromLatin1(layout.windowName));
     setWindowTitle(tr(layout.caption));
 
     auto* grid = new QGridLayout(this);
-    m_stage = new QComboBox(this);
+    m_stage = new ListBox(this);
     m_stage->addItems(ShopStageList());
     if (layout.psxStyle) {
         // A box to type in, but only a name picked from its list shows a stage: typed
-        // text, Enter included, does nothing.
+        // text does nothing, on Enter, when focus leaves or when another window is chosen.
         m_stage->setObjectName(QStringLiteral("cboShopStage"));
         m_stage->setEditable(true);
         m_stage->setInsertPolicy(QComboBox::NoInsert);
         m_stage->setCompleter(nullptr);
+        // The box itself would show the stage it finds for the typed text when editing ends.
+        disconnect(m_stage->lineEdit(), &QLineEdit::editingFinished, m_stage, nullptr);
         m_stage->setCurrentIndex(-1);
         m_stage->setEditText(tr("Select Stage:"));
         m_stage->lineEdit()->installEventFilter(this);
@@ -65,11 +39,10 @@ ShopsWindow::ShopsWindow(const ShopsLayout& layout, GameImage& image, QWidget* p
     grid->addWidget(m_stage, 0, 0, 1, 2);
 
     for (int slot = 1; slot <= ShopsLayout::Slots; ++slot) {
-        auto* caption = new QLabel(tr("Item %1:").arg(slot), this);
+        auto* caption = new QLabel(m_table.fields().at(slot - 1).caption + QLatin1Char(':'), this);
         caption->setObjectName(QStringLiteral("lblItem%1").arg(slot));
         grid->addWidget(caption, slot, 0);
-        const Field field{"", &itemCodec(), {Place{slot - 1, 1}}};
-        QComboBox* list = m_fields->createList(field, this);
+        QComboBox* list = m_fields->createList(m_table.fields().at(slot - 1), this);
         list->setObjectName(listName(1, slot));
         keepPlaceWhenHidden(list);
         list->setVisible(!layout.psxStyle);
@@ -79,7 +52,8 @@ ShopsWindow::ShopsWindow(const ShopsLayout& layout, GameImage& image, QWidget* p
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(ShopsLayout::Slots + 1, 1);
 
-    connect(m_stage, &QComboBox::activated, this, &ShopsWindow::showStage);
+    connect(m_stage, &QComboBox::activated, this, &ShopsWindow::chooseStage);
+    connect(m_fields, &FieldBinder::placeChanged, this, [this] { showStage(false); });
 }
 
 QString ShopsWindow::listName(int stage, int slot) const
@@ -90,39 +64,79 @@ QString ShopsWindow::listName(int stage, int slot) const
     return QStringLiteral("cboItem%1").arg(slot);
 }
 
-bool ShopsWindow::eventFilter(QObject* watched, QEvent* event)
+bool ShopsWindow::openRecord(const CatalogueTable& table, int record, const QString& field)
 {
-    if (watched == m_stage->lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    if (&table != &m_table || record < 0 || record >= m_table.recordCount())
+        return false;
+    select(m_stage, record);
+    chooseStage(record);
+    focusField(field);
+    return true;
 }
 
-void ShopsWindow::showStage(int stage)
+bool ShopsWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_stage->lineEdit()) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return true;
+        } else if (event->type() == QEvent::FocusOut) {
+            restoreStageText();
+        }
+    }
+    return EditorWindow::eventFilter(watched, event);
+}
+
+void ShopsWindow::restoreStageText()
+{
+    if (!m_layout.psxStyle)
+        return;
+    if (m_current) {
+        if (m_stage->currentIndex() != *m_current)
+            select(m_stage, *m_current);
+        m_stage->setEditText(ShopStageList().at(*m_current));
+    } else {
+        select(m_stage, -1);
+        m_stage->setEditText(tr("Select Stage:"));
+    }
+}
+
+void ShopsWindow::chooseStage(int stage)
 {
     if (stage < 0 || stage >= ShopStageList().size())
         return;
     // Only a name of the list counts, compared whole.
     if (m_layout.psxStyle && m_stage->currentText() != ShopStageList().at(stage))
         return;
-    const qint64 shop = m_layout.shop(stage);
+    m_current = stage;
+    showStage(true);
+}
+
+void ShopsWindow::showStage(bool chosen)
+{
+    if (!m_current)
+        return;
+    const int stage = *m_current;
     for (int slot = 1; slot <= ShopsLayout::Slots; ++slot)
         m_items[slot - 1]->setObjectName(listName(stage + 1, slot));
-    if (!m_fields->select(shop)) {
-        if (m_layout.psxStyle) {
-            for (QComboBox* list : m_items)
-                list->hide();
-            m_stage->setCurrentIndex(-1);
-            m_stage->setEditText(tr("Select Stage:"));
-        } else {
-            m_stage->setCurrentIndex(-1);
-        }
-        Messages::beyondImage(this, tr("The shop of \"%1\"").arg(ShopStageList().at(stage)), shop,
-                              shop + ShopsLayout::Slots - 1, m_image.size());
+    const RecordPlace place = m_table.locate(m_document.image().bytes(), stage);
+    if (place.found()) {
+        m_fields->show(m_table, stage, place);
+        for (QComboBox* list : m_items)
+            list->show();
         return;
     }
-    for (QComboBox* list : m_items)
-        list->show();
+    m_fields->clear();
+    if (m_layout.psxStyle)
+        for (QComboBox* list : m_items)
+            list->hide();
+    if (!chosen)
+        return;
+    m_current.reset();
+    m_stage->setCurrentIndex(-1);
+    if (m_layout.psxStyle)
+        m_stage->setEditText(tr("Select Stage:"));
+    Messages::beyondImage(this, tr("The shop of \"%1\"").arg(ShopStageList().at(stage)), place.first, place.last,
+                          m_document.image().size());
 }

@@ -1,47 +1,38 @@
 #pragma once
 
-#include <QWidget>
+#include "shops/shopstable.h"
+#include "ui/editorwindow.h"
 
-class FieldBinder;
-class GameImage;
+#include <QVector>
+
+#include <optional>
+
 class QComboBox;
 
-// Where a release keeps its shops, and how its window differs: the PlayStation window
-// picks the stage in an editable box and hides the item lists until a stage is shown,
-// and names them after the stage shown.
-struct ShopsLayout
-{
-    const char* windowName;
-    const char* caption;
-    qint64 table; // 30 shops of five item bytes, in the order of ShopStageList
-    bool psxStyle;
-
-    static constexpr int Slots = 5;
-    constexpr qint64 shop(int stage) const { return table + qint64(Slots) * stage; }
-};
-
-inline constexpr ShopsLayout ShopsPsx{"frmShops", "Shop Editor", 0x11C4DC, true};
-inline constexpr ShopsLayout ShopsSnes{"frmShopsSNES", "Shops", 0x3CACA, false};
-
 // frmShops / frmShopsSNES: the five items sold in one stage's shop.
-class ShopsWindow : public QWidget
+class ShopsWindow : public EditorWindow
 {
     Q_OBJECT
 public:
-    ShopsWindow(const ShopsLayout& layout, GameImage& image, QWidget* parent = nullptr);
+    ShopsWindow(const ShopsLayout& layout, Document& document, QWidget* parent = nullptr);
 
     // The objectName of the list of slot `slot` (1..5) while stage number `stage` (1..30)
     // is shown.
     QString listName(int stage, int slot) const;
 
+    bool openRecord(const CatalogueTable& table, int record, const QString& field) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showStage(int stage);
+    void chooseStage(int stage);
+    // Shows the current stage: as the user's choice, or again after the image was replaced.
+    void showStage(bool chosen);
+    // The box names the stage its lists show, or asks for one.
+    void restoreStageText();
 
     const ShopsLayout& m_layout;
-    GameImage& m_image;
-    FieldBinder* m_fields;
+    const CatalogueTable& m_table;
     QComboBox* m_stage;
     QVector<QComboBox*> m_items;
+    std::optional<int> m_current;
 };

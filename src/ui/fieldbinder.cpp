@@ -1,296 +1,335 @@
 #include "ui/fieldbinder.h"
 
-#include "core/gameimage.h"
+#include "core/document.h"
+#include "ui/widgets.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QSignalBlocker>
-
-#include <cmath>
 
 namespace {
 
-class ByteCodec : public FieldCodec
+// A list of the field's items. A byte group without an item shows no selection and the
+// placeholder "0x9A (no label)"; the list still offers every item.
+class ListControl : public FieldControl
 {
 public:
-    explicit ByteCodec(const LabelTable& table) : m_table(table) {}
-    int width() const override { return 1; }
-    QAbstractItemModel* model() const override { return m_table.model(); }
-    int rowFor(const QByteArray& bytes) const override
+    ListControl(const CatalogueField& field, QWidget* parent) : m_codec(*field.codec), m_list(new ListBox(parent))
     {
-        return m_table.rowOfCode(static_cast<quint8>(bytes.at(0)));
+        m_list->setModel(m_codec.model());
+        // As wide as the longest item, and the placeholder of a byte without a label. Lists
+        // of one table are equally wide, so the width is measured once per table.
+        m_list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        m_list->setPlaceholderText(noLabelText(QByteArray(field.places.size(), '\0')));
+        static QHash<std::pair<const QAbstractItemModel*, int>, int> widths;
+        int& width = widths[{m_list->model(), int(field.places.size())}];
+        if (width == 0)
+            width = m_list->sizeHint().width();
+        m_list->setMinimumWidth(width);
+        // Clearing the placeholder of a list without a selection selects its first item, so
+        // the placeholder always changes before the selection does.
+        m_list->setPlaceholderText(QString());
+        m_list->setCurrentIndex(-1);
+        QObject::connect(m_list, &QComboBox::activated, m_list, [this](int row) { choose(row); });
     }
-    void encode(int row, QByteArray& bytes) const override
+
+    QWidget* widget() const override { return m_list; }
+
+    void show(const QByteArray& bytes) override
     {
-        bytes[0] = static_cast<char>(m_table.codeAt(row));
+        const int row = m_codec.rowFor(bytes);
+        const QSignalBlocker blocker(m_list);
+        // A new placeholder makes the list measure all its items again: set it only when it changes.
+        setPlaceholder(row < 0 ? noLabelText(bytes) : QString());
+        m_list->setCurrentIndex(row);
+        m_list->setEnabled(true);
+    }
+
+    void empty() override
+    {
+        const QSignalBlocker blocker(m_list);
+        setPlaceholder(QString());
+        m_list->setCurrentIndex(-1);
+        m_list->setEnabled(false);
     }
 
 private:
-    const LabelTable& m_table;
+    void setPlaceholder(const QString& text)
+    {
+        if (m_list->placeholderText() != text)
+            m_list->setPlaceholderText(text);
+    }
+
+    void choose(int row)
+    {
+        if (row < 0 || row >= m_codec.rowCount() || !m_list->isEnabled())
+            return;
+        QByteArray bytes = current();
+        if (bytes.size() != m_codec.width())
+            return;
+        m_codec.encode(row, bytes);
+        setPlaceholder(QString());
+        changed(bytes, false);
+    }
+
+    const FieldCodec& m_codec;
+    QComboBox* m_list;
 };
 
-} // namespace
-
-const FieldCodec& byteCodec(const LabelTable& table)
-{
-    return sharedCodec<ByteCodec>(table);
-}
-
-Field recordField(const char* name, const LabelTable& table, int offset)
-{
-    return Field{name, &byteCodec(table), {Place{offset, 1}}};
-}
-
-std::optional<int> parseNumberText(const QString& text, QString* replacement)
-{
-    static const QRegularExpression number(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)$"));
-    replacement->clear();
-    if (!number.match(text).hasMatch())
-        return std::nullopt;
-    double value = text.toDouble();
-    if (value > 65535) {
-        *replacement = QStringLiteral("65535");
-        return 65535;
-    }
-    if (value < 0) {
-        *replacement = QStringLiteral("0");
-        return 0;
-    }
-    // Round half to even, whatever the floating point rounding mode.
-    const double floor = std::floor(value);
-    const double fraction = value - floor;
-    int rounded = int(floor);
-    if (fraction > 0.5 || (fraction == 0.5 && rounded % 2 == 1))
-        ++rounded;
-    return rounded;
-}
-
-FieldBinder::FieldBinder(GameImage& image, QObject* parent) : QObject(parent), m_image(image) {}
-
-QWidget* FieldBinder::Binding::widget() const
-{
-    return list ? static_cast<QWidget*>(list) : static_cast<QWidget*>(box);
-}
-
-QComboBox* FieldBinder::createList(const Field& field, QWidget* parent)
-{
-    Q_ASSERT(field.places.size() == field.codec->width());
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QString::fromLatin1(field.name));
-    list->setModel(field.codec->model());
-    list->setEnabled(false);
-    // As wide as the longest item, and the placeholder of a byte without a label. Lists
-    // of one table are equally wide, so the width is measured once per table.
-    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    list->setPlaceholderText(noLabelText(QByteArray(field.places.size(), '\0')));
-    static QHash<std::pair<const QAbstractItemModel*, int>, int> widths;
-    int& width = widths[{list->model(), int(field.places.size())}];
-    if (width == 0)
-        width = list->sizeHint().width();
-    list->setMinimumWidth(width);
-    // Clearing the placeholder of a list without a selection selects its first item, so
-    // the placeholder always changes before the selection does.
-    list->setPlaceholderText(QString());
-    list->setCurrentIndex(-1);
-    const int index = m_bindings.size();
-    m_bindings.append(Binding{list, nullptr, field});
-    connect(list, &QComboBox::activated, this, [this, index](int row) { choose(index, row); });
-    return list;
-}
-
-namespace {
-// The text of a number box stands for two bytes, low byte first; it has no items.
-class NumberCodec : public FieldCodec
+// A text box over a 16-bit number. It takes the ASCII digits and the full stop (pasted
+// text is taken as it is), at most five characters; every edit that leaves a number writes it.
+class NumberBoxControl : public FieldControl
 {
 public:
-    int width() const override { return 2; }
-    QAbstractItemModel* model() const override { return nullptr; }
-    int rowFor(const QByteArray&) const override { return -1; }
-    void encode(int, QByteArray&) const override {}
+    explicit NumberBoxControl(QWidget* parent) : m_box(new QLineEdit(QStringLiteral("0"), parent))
+    {
+        m_box->setMaxLength(5);
+        m_box->setEnabled(false);
+        // Room for five digits, and no more: the box is as wide as what it can hold.
+        m_box->setFixedWidth(m_box->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
+        QObject::connect(m_box, &QLineEdit::textEdited, m_box, [this](const QString& text) { edit(text); });
+    }
+
+    QWidget* widget() const override { return m_box; }
+
+    void show(const QByteArray& bytes) override
+    {
+        const QSignalBlocker blocker(m_box);
+        const QString text = QString::number(quint8(bytes.at(0)) + 256 * quint8(bytes.at(1)));
+        if (m_box->text() != text)
+            m_box->setText(text);
+        m_box->setEnabled(true);
+    }
+
+    void empty() override
+    {
+        const QSignalBlocker blocker(m_box);
+        m_box->setText(QStringLiteral("0"));
+        m_box->setEnabled(false);
+    }
+
+private:
+    void edit(const QString& text)
+    {
+        if (!m_box->isEnabled())
+            return;
+        QString replacement;
+        const std::optional<int> value = parseNumberText(text, &replacement);
+        if (!value)
+            return; // no number yet: the next edit that makes one writes
+        if (!replacement.isEmpty())
+            m_box->setText(replacement);
+        QByteArray bytes(2, '\0');
+        bytes[0] = static_cast<char>(*value & 0xFF);
+        bytes[1] = static_cast<char>(*value >> 8);
+        changed(bytes, true);
+    }
+
+    QLineEdit* m_box;
 };
+
+bool isUndoOrRedo(const QKeyEvent* key)
+{
+    const QKeyCombination combination = key->keyCombination();
+    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
+           || combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)
+           || combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+}
+
 } // namespace
 
-QLineEdit* FieldBinder::createNumberBox(const char* name, Place low, Place high, QWidget* parent)
+FieldBinder::FieldBinder(Document& document, QObject* parent) : QObject(parent), m_document(document)
 {
-    static const NumberCodec codec;
-    auto* box = new QLineEdit(QStringLiteral("0"), parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setMaxLength(5);
-    box->setEnabled(false);
-    box->installEventFilter(this);
-    // Room for five digits, and no more: the box is as wide as what it can hold.
-    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
-    const int index = m_bindings.size();
-    m_bindings.append(Binding{nullptr, box, Field{name, &codec, {low, high}}});
-    connect(box, &QLineEdit::textEdited, this, [this, index](const QString& text) { edit(index, text); });
-    return box;
+    connect(&document.image(), &GameImage::changed, this, &FieldBinder::refresh);
+    connect(&document.image(), &GameImage::replaced, this, [this] {
+        if (m_table)
+            emit placeChanged();
+    });
 }
 
-bool FieldBinder::eventFilter(QObject* watched, QEvent* event)
+FieldBinder::~FieldBinder() = default;
+
+QWidget* FieldBinder::create(const CatalogueField& field, QWidget* parent)
 {
-    // Number boxes take digits, the full stop and Backspace; any other character typed
-    // is dropped. Keys that type nothing (arrows, Delete, shortcuts) pass.
-    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (text.size() == 1 && text.at(0).isPrint() && !text.at(0).isDigit() && text.at(0) != QLatin1Char('.'))
-            return true;
-    }
-    return QObject::eventFilter(watched, event);
+    if (field.codec->isNumber())
+        return add(std::make_unique<NumberBoxControl>(parent), field);
+    return add(std::make_unique<ListControl>(field, parent), field);
 }
 
-void FieldBinder::setActive(QWidget* widget, bool active)
+QComboBox* FieldBinder::createList(const CatalogueField& field, QWidget* parent)
 {
+    Q_ASSERT(!field.codec->isNumber());
+    return static_cast<QComboBox*>(add(std::make_unique<ListControl>(field, parent), field));
+}
+
+QWidget* FieldBinder::add(std::unique_ptr<FieldControl> control, const CatalogueField& field)
+{
+    const int index = int(m_bindings.size());
+    QWidget* widget = control->widget();
+    widget->setObjectName(QString::fromLatin1(field.id));
+    widget->installEventFilter(this);
+    control->current = [this, index] { return read(m_bindings[size_t(index)]); };
+    control->changed = [this, index](const QByteArray& bytes, bool typing) { store(index, bytes, typing); };
+    control->empty();
+    m_bindings.push_back(Binding{std::move(control), QString::fromLatin1(field.id), -1, {}});
+    return widget;
+}
+
+void FieldBinder::show(const CatalogueTable& table, int record, const RecordPlace& place)
+{
+    Q_ASSERT(place.found());
+    m_table = &table;
+    m_record = record;
+    m_place = place;
     for (Binding& binding : m_bindings) {
-        if (binding.widget() != widget || binding.active == active)
-            continue;
-        binding.active = active;
-        if (!active)
-            empty(binding);
+        const int field = table.fieldIndex(binding.id);
+        if (field >= 0 && place.has(field)) {
+            binding.field = field;
+            binding.offsets = place.offsets(table.fields().at(field));
+            fill(binding);
+        } else if (binding.field >= 0 || binding.control->widget()->isEnabled()) {
+            binding.field = -1;
+            binding.offsets.clear();
+            binding.control->empty();
+        }
     }
-}
-
-qint64 FieldBinder::firstOffset(qint64 key) const
-{
-    qint64 first = -1;
-    for (const Binding& binding : m_bindings)
-        if (binding.active)
-            for (const Place& place : binding.field.places)
-            if (first < 0 || place.at(key) < first)
-                first = place.at(key);
-    return first;
-}
-
-qint64 FieldBinder::lastOffset(qint64 key) const
-{
-    qint64 last = -1;
-    for (const Binding& binding : m_bindings)
-        if (binding.active)
-            for (const Place& place : binding.field.places)
-            last = qMax(last, place.at(key));
-    return last;
-}
-
-bool FieldBinder::fits(qint64 key) const
-{
-    for (const Binding& binding : m_bindings)
-        if (binding.active)
-            for (const Place& place : binding.field.places)
-                if (!m_image.contains(place.at(key)))
-                    return false;
-    return true;
-}
-
-bool FieldBinder::select(qint64 key)
-{
-    if (!fits(key)) {
-        clear();
-        return false;
-    }
-    m_key = key;
-    refill();
-    return true;
 }
 
 void FieldBinder::clear()
 {
-    m_key.reset();
-    for (const Binding& binding : m_bindings)
-        empty(binding);
-}
-
-void FieldBinder::empty(const Binding& binding)
-{
-    const QSignalBlocker blocker(binding.widget());
-    if (binding.box) {
-        binding.box->setText(QStringLiteral("0"));
-    } else {
-        if (!binding.list->placeholderText().isEmpty())
-            binding.list->setPlaceholderText(QString());
-        binding.list->setCurrentIndex(-1);
+    m_table = nullptr;
+    m_record = -1;
+    m_place = RecordPlace();
+    for (Binding& binding : m_bindings) {
+        binding.field = -1;
+        binding.offsets.clear();
+        binding.control->empty();
     }
-    binding.widget()->setEnabled(false);
 }
 
-void FieldBinder::refill()
+bool FieldBinder::isShown(const QWidget* control) const
 {
-    if (!m_key)
-        return;
     for (const Binding& binding : m_bindings)
-        if (binding.active)
-            fill(binding);
+        if (binding.control->widget() == control)
+            return binding.field >= 0;
+    return false;
+}
+
+QWidget* FieldBinder::control(const QString& id) const
+{
+    for (const Binding& binding : m_bindings)
+        if (binding.id == id)
+            return binding.control->widget();
+    return nullptr;
 }
 
 QByteArray FieldBinder::read(const Binding& binding) const
 {
-    QByteArray bytes(binding.field.places.size(), '\0');
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(m_image.byteAt(binding.field.places[i].at(*m_key)));
+    if (binding.field < 0)
+        return {};
+    QByteArray bytes(binding.offsets.size(), '\0');
+    for (int i = 0; i < bytes.size(); ++i) {
+        const int byte = m_document.image().byteAt(binding.offsets.at(i));
+        if (byte < 0)
+            return {};
+        bytes[i] = static_cast<char>(byte);
+    }
     return bytes;
 }
 
-void FieldBinder::fill(const Binding& binding)
+void FieldBinder::fill(Binding& binding)
 {
     const QByteArray bytes = read(binding);
-    if (binding.box) {
-        const QSignalBlocker blocker(binding.box);
-        binding.box->setText(QString::number(quint8(bytes.at(0)) + 256 * quint8(bytes.at(1))));
-        binding.box->setEnabled(true);
+    if (bytes.isEmpty())
+        binding.control->empty();
+    else
+        binding.control->show(bytes);
+}
+
+void FieldBinder::store(int index, const QByteArray& bytes, bool typing)
+{
+    Binding& binding = m_bindings[size_t(index)];
+    if (!m_table || binding.field < 0 || bytes.size() != binding.offsets.size())
         return;
+    Edit::Builder builder;
+    for (int i = 0; i < bytes.size(); ++i) {
+        const int before = m_document.image().byteAt(binding.offsets.at(i));
+        if (before < 0)
+            return;
+        builder.set(binding.offsets.at(i), static_cast<char>(before), bytes.at(i));
     }
-    const int row = binding.field.codec->rowFor(bytes);
-    const QSignalBlocker blocker(binding.list);
-    // A new placeholder makes the list measure all its items again: set it only when it changes.
-    const QString placeholder = row < 0 ? noLabelText(bytes) : QString();
-    if (binding.list->placeholderText() != placeholder)
-        binding.list->setPlaceholderText(placeholder);
-    binding.list->setCurrentIndex(row);
-    binding.list->setEnabled(true);
+    const QString text = tr("%1, %2").arg(m_table->fields().at(binding.field).caption, m_table->recordName(m_record));
+    m_writing = index;
+    if (typing)
+        m_document.type(builder.build(), text, binding.id);
+    else
+        m_document.commit(builder.build(), text);
+    m_writing = -1;
 }
 
-void FieldBinder::choose(int index, int row)
+void FieldBinder::refresh(const ByteRanges& ranges)
 {
-    if (!m_key || row < 0)
+    if (!m_table)
         return;
-    const Binding& binding = m_bindings.at(index);
-    if (!binding.active || row >= binding.list->count())
-        return;
-    QByteArray bytes = read(binding);
-    binding.field.codec->encode(row, bytes);
-    store(binding, bytes);
-    if (!binding.list->placeholderText().isEmpty())
-        binding.list->setPlaceholderText(QString());
+    for (const ByteRange& range : m_place.readFrom) {
+        if (touches(ranges, range)) {
+            emit placeChanged();
+            return;
+        }
+    }
+    for (int i = 0; i < int(m_bindings.size()); ++i) {
+        Binding& binding = m_bindings[size_t(i)];
+        // The control being written already shows its value (a box keeps "007" as typed).
+        if (binding.field < 0 || i == m_writing)
+            continue;
+        for (const qint64 at : binding.offsets) {
+            if (touches(ranges, at)) {
+                fill(binding);
+                break;
+            }
+        }
+    }
 }
 
-void FieldBinder::edit(int index, const QString& text)
+bool FieldBinder::eventFilter(QObject* watched, QEvent* event)
 {
-    const Binding& binding = m_bindings.at(index);
-    if (!m_key || !binding.active)
-        return;
-    QString replacement;
-    const std::optional<int> value = parseNumberText(text, &replacement);
-    if (!value)
-        return; // no number yet: the next edit that makes one writes
-    if (!replacement.isEmpty())
-        binding.box->setText(replacement);
-    QByteArray bytes(2, '\0');
-    bytes[0] = static_cast<char>(*value & 0xFF);
-    bytes[1] = static_cast<char>(*value >> 8);
-    store(binding, bytes);
-}
-
-void FieldBinder::store(const Binding& binding, const QByteArray& bytes)
-{
-    for (int i = 0; i < bytes.size(); ++i)
-        m_image.writeByte(binding.field.places[i].at(*m_key), static_cast<quint8>(bytes.at(i)));
-}
-
-QString FieldBinder::noLabelText(const QByteArray& bytes)
-{
-    QStringList hex;
-    for (const char byte : bytes)
-        hex << QStringLiteral("0x") + QString::number(static_cast<quint8>(byte), 16).rightJustified(2, QLatin1Char('0')).toUpper();
-    return hex.join(QLatin1Char(' ')) + QStringLiteral(" (no label)");
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Undo and redo are the program's, not the box's own: let the shortcut through.
+        if (isUndoOrRedo(static_cast<QKeyEvent*>(event)))
+            return true;
+        break;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (isUndoOrRedo(key)) {
+            // No window offered the shortcut (a window shown alone): undo here.
+            if (key->matches(QKeySequence::Undo))
+                m_document.undo();
+            else
+                m_document.redo();
+            return true;
+        }
+        // Keys with Ctrl, Alt or Meta pass (select all, copy, paste...). Of the keys that
+        // type, only the ASCII digits and the full stop do; Backspace, Delete, the arrows
+        // and Tab type nothing and pass too.
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            break;
+        for (const QChar c : key->text()) {
+            const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
+            if (!allowed && c.isPrint())
+                return true;
+        }
+        break;
+    }
+    case QEvent::FocusOut:
+        m_document.endTyping();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }

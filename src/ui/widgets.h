@@ -1,9 +1,21 @@
 #pragma once
 
+#include <QComboBox>
 #include <QStringList>
 
-class QComboBox;
 class QWidget;
+
+// Every list of the program. A list that does not have keyboard focus leaves the mouse
+// wheel to the window, which scrolls, so a wheel turn never changes a value by accident.
+class ListBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget* parent = nullptr);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+};
 
 // A record selector: a fixed drop-down list of names, nothing selected.
 QComboBox* createSelector(const char* name, const QStringList& items, QWidget* parent);

@@ -12,6 +12,7 @@ class TestGameImage : public QObject
 private slots:
     void writesStayInside_data();
     void writesStayInside();
+    void editsApplyWholeWithOneSignal();
     void modifiedMeansDiffersFromLastSave();
     void loadFailuresKeepTheImage_data();
     void loadFailuresKeepTheImage();
@@ -42,7 +43,8 @@ void TestGameImage::writesStayInside()
     GameImage image;
     const QByteArray original = randomFixture(16, 1);
     image.reset(original);
-    QSignalSpy changed(&image, &GameImage::bytesChanged);
+    QVector<ByteRanges> changed;
+    connect(&image, &GameImage::changed, this, [&changed](const ByteRanges& ranges) { changed.append(ranges); });
     QByteArray bytes(length, '\x55');
     for (int i = 0; accepted && i < length; ++i)
         bytes[i] = static_cast<char>(~original.at(offset + i));
@@ -55,9 +57,63 @@ void TestGameImage::writesStayInside()
     } else if (length > 0) {
         QCOMPARE(image.bytes().mid(offset, length), bytes);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(changed.at(0).at(0).toLongLong(), offset);
-        QCOMPARE(changed.at(0).at(1).toLongLong(), qint64(length));
+        QCOMPARE(changed.at(0).size(), 1);
+        QCOMPARE(changed.at(0).at(0).offset, offset);
+        QCOMPARE(changed.at(0).at(0).length, qint64(length));
     }
+}
+
+void TestGameImage::editsApplyWholeWithOneSignal()
+{
+    GameImage image;
+    const QByteArray original = fixture(0x80000);
+    image.reset(original);
+    QVector<ByteRanges> changed;
+    connect(&image, &GameImage::changed, this, [&changed](const ByteRanges& ranges) { changed.append(ranges); });
+
+    // Far apart runs (the stats lie across half a megabyte) come as their own ranges in one signal.
+    Edit::Builder builder;
+    builder.set(0x10, '\0', '\x01');
+    builder.set(0x11, '\0', '\x02');
+    builder.set(0x7FFFF, '\0', '\x03');
+    builder.set(0x40000, '\0', '\0'); // unchanged: left out
+    const Edit edit = builder.build();
+    QCOMPARE(edit.runs().size(), 2);
+    QVERIFY(image.apply(edit));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).size(), 2);
+    QCOMPARE(changed.at(0).at(0).offset, qint64(0x10));
+    QCOMPARE(changed.at(0).at(0).length, qint64(2));
+    QCOMPARE(changed.at(0).at(1).offset, qint64(0x7FFFF));
+    QCOMPARE(differences(image.bytes(), original), (QVector<qint64>{0x10, 0x11, 0x7FFFF}));
+    QVERIFY(image.isModified());
+
+    // Backwards it takes the edit back, whole.
+    QVERIFY(image.apply(edit, false));
+    QCOMPARE(image.bytes(), original);
+    QVERIFY(!image.isModified());
+    QCOMPARE(changed.size(), 2);
+
+    // One run outside the image refuses the whole edit.
+    Edit::Builder outside;
+    outside.set(0x20, '\0', '\x05');
+    outside.set(0x80000, '\0', '\x05');
+    QVERIFY(!image.apply(outside.build()));
+    QCOMPARE(image.bytes(), original);
+    QCOMPARE(changed.size(), 2);
+
+    // The edit between two arrays, and back.
+    QByteArray target = original;
+    target[0] = 9;
+    target[0x3FFFF] = 9;
+    target[0x40000] = 9;
+    const Edit between = Edit::between(original, target);
+    QCOMPARE(between.runs().size(), 2);
+    QCOMPARE(between.size(), qint64(3));
+    QVERIFY(image.apply(between));
+    QCOMPARE(image.bytes(), target);
+    QVERIFY(image.apply(between.reversed()));
+    QCOMPARE(image.bytes(), original);
 }
 
 void TestGameImage::modifiedMeansDiffersFromLastSave()

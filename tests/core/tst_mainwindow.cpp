@@ -107,7 +107,7 @@ void TestMainWindow::startsWithNoFile()
     QStringList bar;
     for (QAction* item : window.menuBar()->actions())
         bar << item->text();
-    QCOMPARE(bar, (QStringList{"&File", "&Tools", "About"}));
+    QCOMPARE(bar, (QStringList{"&File", "&Edit", "&Tools", "About"}));
     QCOMPARE(action(&window, "mnuAbout")->menu(), nullptr);
     QStringList file;
     for (QAction* item : window.findChild<QMenu*>(QStringLiteral("mnuFile"))->actions())
@@ -122,8 +122,21 @@ void TestMainWindow::startsWithNoFile()
                                  "mnuNeutrals=Neutral Encounters", "mnuPromotions=Promotions",
                                  "mnuRecruit=Recruitment Lists", "mnuToolsShops=Shops",
                                  "mnuStartingFormations=Starting Unit Formations"}));
-    for (QAction* item : window.findChildren<QAction*>())
-        QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->objectName()));
+    // The keyboard shortcuts, each working from every window of the program.
+    QStringList shortcuts;
+    for (QAction* item : window.findChildren<QAction*>()) {
+        if (item->shortcuts().isEmpty())
+            continue;
+        QStringList keys;
+        for (const QKeySequence& key : item->shortcuts())
+            keys << key.toString(QKeySequence::PortableText);
+        shortcuts << item->objectName() + '=' + keys.join(QLatin1Char(','));
+        QCOMPARE(item->shortcutContext(), Qt::ApplicationShortcut);
+    }
+    shortcuts.sort();
+    QCOMPARE(shortcuts, (QStringList{"mnuEditChanges=Ctrl+Shift+C", "mnuEditRedo=Ctrl+Shift+Z,Ctrl+Y",
+                                     "mnuEditUndo=Ctrl+Z", "mnuFileOpen=Ctrl+O", "mnuFileSave=Ctrl+S",
+                                     "mnuOpenSNES=Ctrl+Shift+O"}));
 
     QVERIFY(action(&window, "mnuFileOpen")->isEnabled());
     QVERIFY(action(&window, "mnuOpenSNES")->isEnabled());

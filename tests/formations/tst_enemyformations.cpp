@@ -231,7 +231,7 @@ void TestEnemyFormations::groupsOfAStage()
     QVERIFY(w.group(group));
     QVERIFY(w.frame()->isVisible());
     QCOMPARE(w.frame()->title(), caption);
-    QCOMPARE(w.frame()->property("index").toInt(), EnemyFormationsWindow::GroupNames().indexOf(group));
+    QCOMPARE(w.frame()->property("index").toInt(), EnemyGroupNames().indexOf(group));
     w.expectGroup(offset);
     if (group == QLatin1String("Group 12 (Boss)")) // right before the next stage's block
         QCOMPARE(offset + 11, layout->block(25));
@@ -303,7 +303,7 @@ void TestEnemyFormations::writesOneByte()
     for (const auto& [stage, group] : {std::pair{0, 0}, std::pair{24, 11}, std::pair{29, 9}}) {
         Window w(*layout, bytes);
         QVERIFY(w.stage(StageTable().at(stage)));
-        QVERIFY(w.group(EnemyFormationsWindow::GroupNames().at(group)));
+        QVERIFY(w.group(EnemyGroupNames().at(group)));
         QVERIFY(choose(w.list(list), item));
         const qint64 at = layout->block(stage) + 11 * group + offset;
         QCOMPARE(differences(bytes, w.image.bytes()), QVector<qint64>{at});
@@ -325,7 +325,7 @@ void TestEnemyFormations::everyChoiceStaysInItsGroup()
     for (int stage = 0; stage < 30; ++stage) {
         QVERIFY(w.stage(StageTable().at(stage)));
         for (int group = 0; group < EnemyFormationsLayout::groups(stage); ++group) {
-            QVERIFY(w.group(EnemyFormationsWindow::GroupNames().at(group)));
+            QVERIFY(w.group(EnemyGroupNames().at(group)));
             const qint64 first = layout->block(stage) + 11 * group;
             const QByteArray before = w.image.bytes();
             for (const QString& name : kLists)
@@ -359,7 +359,7 @@ void TestEnemyFormations::selectingNeverWrites()
             ModalScript script;
             if (group >= EnemyFormationsLayout::groups(stage))
                 script.button(QMessageBox::Ok);
-            QVERIFY(w.group(EnemyFormationsWindow::GroupNames().at(group)));
+            QVERIFY(w.group(EnemyGroupNames().at(group)));
             QCOMPARE(script.unexpected(), 0);
         }
         QVERIFY(w.stage(QStringLiteral("Temple Shalina")));

@@ -69,8 +69,8 @@ void TestNeutrals::releases()
 
 void TestNeutrals::controls()
 {
-    GameImage image;
-    NeutralsWindow window(NeutralsSnes, image);
+    Document document;
+    NeutralsWindow window(NeutralsSnes, document);
     QCOMPARE(window.objectName(), QStringLiteral("frmNeutralsSNES"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Neutral Encounters"));
     const QList<std::pair<const char*, const char*>> captions = {

@@ -24,17 +24,17 @@ struct ListEditor
     const char* name;
     const PointerTable* table;
     const PromotionsLayout* promotions; // null for the recruitment windows
-    std::function<QWidget*(GameImage&)> create;
+    std::function<QWidget*(Document&)> create;
 };
 
 const ListEditor kEditors[] = {
     {"frmPromotions", &PromotionsPsx.pointers, &PromotionsPsx,
-     [](GameImage& image) { return new PromotionsWindow(PromotionsPsx, image); }},
+     [](Document& document) { return new PromotionsWindow(PromotionsPsx, document); }},
     {"frmPromotionsSNES", &PromotionsSnes.pointers, &PromotionsSnes,
-     [](GameImage& image) { return new PromotionsWindow(PromotionsSnes, image); }},
-    {"frmRecruit", &RecruitPsx.pointers, nullptr, [](GameImage& image) { return new RecruitWindow(RecruitPsx, image); }},
+     [](Document& document) { return new PromotionsWindow(PromotionsSnes, document); }},
+    {"frmRecruit", &RecruitPsx.pointers, nullptr, [](Document& document) { return new RecruitWindow(RecruitPsx, document); }},
     {"frmRecruitSNES", &RecruitSnes.pointers, nullptr,
-     [](GameImage& image) { return new RecruitWindow(RecruitSnes, image); }},
+     [](Document& document) { return new RecruitWindow(RecruitSnes, document); }},
 };
 
 const ListEditor& editor(const QString& name)
@@ -75,9 +75,10 @@ QByteArray listImage(const PointerTable& table, quint32 seed)
 
 struct Open
 {
-    GameImage image;
+    Document document;
+    GameImage& image = document.image();
     std::unique_ptr<QWidget> window;
-    Open(const ListEditor& e, const QByteArray& bytes) : window(e.create(image))
+    Open(const ListEditor& e, const QByteArray& bytes) : window(e.create(document))
     {
         image.reset(bytes);
         window->show();

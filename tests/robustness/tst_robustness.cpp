@@ -4,6 +4,7 @@
 // message; nothing is read or written out of range (the sanitizer build sees to that).
 #include "ui/messages.h"
 #include "app/editors.h"
+#include "ui/editorwindow.h"
 #include "gamefacts.h"
 #include "testsupport.h"
 
@@ -235,13 +236,14 @@ void TestRobustness::randomImages_data()
 void TestRobustness::randomImages()
 {
     QFETCH(bool, snes);
-    GameImage image;
+    Document document;
+    GameImage& image = document.image();
     const EditorFactories factories = allEditors();
     const QVector<WindowCase> cases = windowCases(snes);
     std::vector<std::unique_ptr<QWidget>> windows;
     for (const WindowCase& c : cases) {
         QVERIFY2(factories.contains(c.name), qPrintable(c.name));
-        windows.emplace_back(factories.value(c.name)(image, nullptr));
+        windows.emplace_back(factories.value(c.name)(document, nullptr));
         windows.back()->show();
     }
 
@@ -288,9 +290,10 @@ void TestRobustness::randomImages()
             QByteArray expected = image.bytes();
             QVector<qint64> changed;
             const QMetaObject::Connection watch =
-                connect(&image, &GameImage::bytesChanged, this, [&](qint64 offset, qint64 length) {
-                    for (qint64 i = 0; i < length; ++i)
-                        changed << offset + i;
+                connect(&image, &GameImage::changed, this, [&](const ByteRanges& ranges) {
+                    for (const ByteRange& range : ranges)
+                        for (qint64 i = 0; i < range.length; ++i)
+                            changed << range.offset + i;
                 });
             for (int choice = 0; choice < kChoicesPerWindow; ++choice) {
                 const Selection& selection = c.records[random.bounded(c.records.size())];

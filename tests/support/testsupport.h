@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document.h"
 #include "core/gameimage.h"
 
 #include <QApplication>
@@ -59,9 +60,10 @@ QStringList items(const QComboBox* list);
 template <typename Window, typename Layout>
 struct Editor
 {
-    GameImage image;
+    Document document;
+    GameImage& image = document.image();
     Window window;
-    Editor(const Layout& layout, const QByteArray& bytes) : window(layout, image) { image.reset(bytes); }
+    Editor(const Layout& layout, const QByteArray& bytes) : window(layout, document) { image.reset(bytes); }
     QComboBox* list(const QString& name)
     {
         auto* found = window.template findChild<QComboBox*>(name);

@@ -1,0 +1,92 @@
+#include "core/catalogue.h"
+
+QVector<qint64> RecordPlace::offsets(const CatalogueField& field) const
+{
+    QVector<qint64> at;
+    at.reserve(field.places.size());
+    for (const Place& place : field.places)
+        at.append(place.at(keys[field.key]));
+    return at;
+}
+
+CatalogueTable::CatalogueTable(Release release, QString name, const char* window, QVector<CatalogueField> fields)
+    : m_release(release), m_name(std::move(name)), m_window(window), m_fields(std::move(fields))
+{
+    Q_ASSERT(m_fields.size() <= RecordPlace::MaxFields);
+    for (const CatalogueField& field : m_fields)
+        Q_ASSERT(field.places.size() == field.codec->width());
+}
+
+int CatalogueTable::fieldIndex(const QString& id) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (id == QLatin1String(m_fields.at(i).id))
+            return i;
+    return -1;
+}
+
+QByteArray CatalogueTable::read(const QByteArray& image, const RecordPlace& place, int field) const
+{
+    if (!place.found() || !place.has(field))
+        return {};
+    const CatalogueField& f = m_fields.at(field);
+    QByteArray bytes(f.places.size(), '\0');
+    for (int i = 0; i < f.places.size(); ++i) {
+        const qint64 at = f.places.at(i).at(place.keys[f.key]);
+        if (at < 0 || at >= image.size())
+            return {};
+        bytes[i] = image.at(at);
+    }
+    return bytes;
+}
+
+bool CatalogueTable::fits(const QByteArray& image, RecordPlace& place) const
+{
+    bool inside = true;
+    bool any = false;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (!place.has(i))
+            continue;
+        for (const qint64 at : place.offsets(m_fields.at(i))) {
+            if (!any || at < place.first)
+                place.first = at;
+            if (!any || at > place.last)
+                place.last = at;
+            any = true;
+            if (at < 0 || at >= image.size())
+                inside = false;
+        }
+    }
+    return inside;
+}
+
+RecordPlace CatalogueTable::placeAt(const QByteArray& image, qint64 key, qint64 key2) const
+{
+    RecordPlace place;
+    place.keys[0] = key;
+    place.keys[1] = key2;
+    for (int i = 0; i < m_fields.size(); ++i)
+        place.fields.set(size_t(i));
+    if (!fits(image, place))
+        place.status = RecordPlace::Status::BeyondImage;
+    return place;
+}
+
+FixedTable::FixedTable(Release release, QString name, const char* window, QVector<CatalogueField> fields,
+                       QVector<Record> records)
+    : CatalogueTable(release, std::move(name), window, std::move(fields)), m_records(std::move(records))
+{
+}
+
+RecordPlace FixedTable::locate(const QByteArray& image, int record) const
+{
+    return placeAt(image, m_records.at(record).key);
+}
+
+const CatalogueTable* catalogueTable(Release release, const QString& name)
+{
+    for (const CatalogueTable* table : catalogue(release))
+        if (table->name() == name)
+            return table;
+    return nullptr;
+}

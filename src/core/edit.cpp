@@ -1,0 +1,108 @@
+#include "core/edit.h"
+
+#include <cstring>
+
+bool touches(const ByteRanges& ranges, qint64 at)
+{
+    for (const ByteRange& range : ranges)
+        if (range.contains(at))
+            return true;
+    return false;
+}
+
+bool touches(const ByteRanges& ranges, const ByteRange& range)
+{
+    for (const ByteRange& other : ranges)
+        if (other.intersects(range))
+            return true;
+    return false;
+}
+
+Edit Edit::between(const QByteArray& from, const QByteArray& to)
+{
+    Q_ASSERT(from.size() == to.size());
+    Edit edit;
+    const char* a = from.constData();
+    const char* b = to.constData();
+    const qint64 size = qMin(from.size(), to.size());
+    // Skip equal stretches a block at a time: most of an image is unchanged.
+    constexpr qint64 Block = 256;
+    qint64 i = 0;
+    while (i < size) {
+        if (i + Block <= size && std::memcmp(a + i, b + i, Block) == 0) {
+            i += Block;
+            continue;
+        }
+        if (a[i] == b[i]) {
+            ++i;
+            continue;
+        }
+        qint64 end = i + 1;
+        while (end < size && a[end] != b[end])
+            ++end;
+        edit.m_runs.append(Run{i, from.mid(i, end - i), to.mid(i, end - i)});
+        i = end;
+    }
+    return edit;
+}
+
+qint64 Edit::size() const
+{
+    qint64 total = 0;
+    for (const Run& run : m_runs)
+        total += run.after.size();
+    return total;
+}
+
+ByteRanges Edit::ranges() const
+{
+    ByteRanges ranges;
+    ranges.reserve(m_runs.size());
+    for (const Run& run : m_runs)
+        ranges.append(ByteRange{run.offset, run.after.size()});
+    return ranges;
+}
+
+Edit Edit::reversed() const
+{
+    Edit edit;
+    edit.m_runs.reserve(m_runs.size());
+    for (const Run& run : m_runs)
+        edit.m_runs.append(Run{run.offset, run.after, run.before});
+    return edit;
+}
+
+void Edit::Builder::set(qint64 offset, char before, char after)
+{
+    const auto found = m_bytes.find(offset);
+    if (found == m_bytes.end())
+        m_bytes.emplace(offset, std::pair{before, after});
+    else
+        found->second.second = after;
+}
+
+void Edit::Builder::set(qint64 offset, const QByteArray& before, const QByteArray& after)
+{
+    Q_ASSERT(before.size() == after.size());
+    for (qint64 i = 0; i < after.size(); ++i)
+        set(offset + i, before.at(i), after.at(i));
+}
+
+Edit Edit::Builder::build() const
+{
+    Edit edit;
+    for (const auto& [offset, change] : m_bytes) {
+        if (change.first == change.second)
+            continue;
+        if (!edit.m_runs.isEmpty()) {
+            Run& last = edit.m_runs.last();
+            if (last.offset + last.after.size() == offset) {
+                last.before.append(change.first);
+                last.after.append(change.second);
+                continue;
+            }
+        }
+        edit.m_runs.append(Run{offset, QByteArray(1, change.first), QByteArray(1, change.second)});
+    }
+    return edit;
+}

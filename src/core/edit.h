@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QVector>
+
+#include <map>
+
+// A stretch of bytes of the image: `length` bytes from `offset`.
+struct ByteRange
+{
+    qint64 offset;
+    qint64 length;
+
+    qint64 end() const { return offset + length; }
+    bool contains(qint64 at) const { return at >= offset && at < end(); }
+    bool intersects(const ByteRange& other) const { return offset < other.end() && other.offset < end(); }
+};
+using ByteRanges = QVector<ByteRange>;
+
+// Whether any of `ranges` holds `at`, or meets `range`.
+bool touches(const ByteRanges& ranges, qint64 at);
+bool touches(const ByteRanges& ranges, const ByteRange& range);
+
+// One change of the image: the runs of bytes it changes, each with the bytes before and
+// after, in ascending order and never overlapping. Every user action (a choice in a list,
+// a number typed, a revert, a patch) becomes one Edit, applied whole or not at all.
+class Edit
+{
+public:
+    struct Run
+    {
+        qint64 offset;
+        QByteArray before;
+        QByteArray after;
+    };
+
+    Edit() = default;
+    // The edit that turns `from` into `to` (arrays of the same length), in runs of the bytes
+    // that differ.
+    static Edit between(const QByteArray& from, const QByteArray& to);
+
+    const QVector<Run>& runs() const { return m_runs; }
+    bool isEmpty() const { return m_runs.isEmpty(); }
+    // How many bytes the edit changes.
+    qint64 size() const;
+    // The stretches it changes.
+    ByteRanges ranges() const;
+    // The same edit undone: before and after swapped.
+    Edit reversed() const;
+
+    // Builds an edit byte by byte: each byte keeps the first `before` it was given and the
+    // last `after`; bytes whose after equals their before are left out.
+    class Builder
+    {
+    public:
+        void set(qint64 offset, char before, char after);
+        void set(qint64 offset, const QByteArray& before, const QByteArray& after);
+        Edit build() const;
+
+    private:
+        std::map<qint64, std::pair<char, char>> m_bytes;
+    };
+
+private:
+    QVector<Run> m_runs;
+};

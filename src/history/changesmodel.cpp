@@ -1,0 +1,316 @@
+#include "history/changesmodel.h"
+
+#include "core/gameimage.h"
+
+#include <QFont>
+
+#include <algorithm>
+
+ChangesModel::ChangesModel(GameImage& image, Release release, QObject* parent)
+    : QAbstractItemModel(parent), m_image(image), m_index(release, image.bytes())
+{
+    m_groups.resize(m_index.tables().size() + 1);
+    m_shown.fill(false, m_groups.size());
+    connect(&image, &GameImage::changed, this, [this](const ByteRanges& ranges) {
+        if (m_index.movedBy(ranges))
+            reindex();
+        else
+            refresh();
+    });
+    connect(&image, &GameImage::replaced, this, &ChangesModel::reindex);
+    connect(&image, &GameImage::referenceChanged, this, &ChangesModel::refresh);
+    refresh();
+}
+
+void ChangesModel::reindex()
+{
+    // Records may lie elsewhere now: the rows' cells mean other fields.
+    beginResetModel();
+    m_index = CatalogueIndex(m_index.release(), m_image.bytes());
+    m_groups = QVector<Group>(m_groups.size());
+    m_shown.fill(false);
+    endResetModel();
+    refresh();
+}
+
+int ChangesModel::groupRow(int group) const
+{
+    if (!m_shown.at(group))
+        return -1;
+    return int(std::count(m_shown.begin(), m_shown.begin() + group, true));
+}
+
+int ChangesModel::groupAt(int row) const
+{
+    for (int group = 0; group < m_shown.size(); ++group)
+        if (m_shown.at(group) && row-- == 0)
+            return group;
+    return NoGroup;
+}
+
+QModelIndex ChangesModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column < 0 || column >= ColumnCount || row < 0)
+        return {};
+    if (!parent.isValid())
+        return groupAt(row) == NoGroup ? QModelIndex() : createIndex(row, column, quintptr(0));
+    if (parent.internalId() != 0)
+        return {};
+    const int group = groupAt(parent.row());
+    if (group == NoGroup || row >= m_groups.at(group).size())
+        return {};
+    return createIndex(row, column, quintptr(group + 1));
+}
+
+QModelIndex ChangesModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid() || child.internalId() == 0)
+        return {};
+    const int group = int(child.internalId()) - 1;
+    return createIndex(groupRow(group), 0, quintptr(0));
+}
+
+int ChangesModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return int(std::count(m_shown.begin(), m_shown.end(), true));
+    if (parent.internalId() != 0 || parent.column() != 0)
+        return 0;
+    const int group = groupAt(parent.row());
+    return group == NoGroup ? 0 : m_groups.at(group).size();
+}
+
+int ChangesModel::columnCount(const QModelIndex&) const
+{
+    return ColumnCount;
+}
+
+QVariant ChangesModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case RecordColumn:
+        return tr("Record");
+    case FieldColumn:
+        return tr("Field");
+    case BeforeColumn:
+        return tr("Before");
+    case NowColumn:
+        return tr("Now");
+    default:
+        return {};
+    }
+}
+
+QString ChangesModel::runText(const QByteArray& bytes) const
+{
+    // Long runs show their first bytes.
+    constexpr int Shown = 8;
+    QString text = QString::fromLatin1(bytes.left(Shown).toHex(' ').toUpper());
+    if (bytes.size() > Shown)
+        text += QStringLiteral(" …");
+    return text;
+}
+
+QVariant ChangesModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (index.internalId() == 0) {
+        const int group = groupAt(index.row());
+        if (group == NoGroup || index.column() != RecordColumn)
+            return {};
+        if (role == Qt::DisplayRole)
+            return group == otherGroup() ? tr("Other bytes") : m_index.tables().at(group)->name();
+        if (role == Qt::FontRole) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    }
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    const int group = int(index.internalId()) - 1;
+    if (group == otherGroup()) {
+        const Run& run = m_groups.at(group).runs.at(index.row());
+        switch (index.column()) {
+        case RecordColumn:
+            return QStringLiteral("0x") + QString::number(run.offset, 16).toUpper();
+        case FieldColumn:
+            return run.length == 1 ? tr("1 byte") : tr("%1 bytes").arg(run.length);
+        case BeforeColumn:
+            return runText(m_image.reference().mid(run.offset, run.length));
+        case NowColumn:
+            return runText(m_image.bytes().mid(run.offset, run.length));
+        default:
+            return {};
+        }
+    }
+    const CatalogueIndex::Cell& cell = m_index.cells().at(m_groups.at(group).cells.at(index.row()));
+    const CatalogueField& field = m_index.field(cell);
+    switch (index.column()) {
+    case RecordColumn:
+        return m_index.table(cell).recordName(cell.record);
+    case FieldColumn:
+        return field.caption;
+    case BeforeColumn:
+        return field.codec->text(m_index.read(cell, m_image.reference()));
+    case NowColumn:
+        return field.codec->text(m_index.read(cell, m_image.bytes()));
+    default:
+        return {};
+    }
+}
+
+int ChangesModel::changeCount() const
+{
+    int count = 0;
+    for (const Group& group : m_groups)
+        count += group.size();
+    return count;
+}
+
+bool ChangesModel::cellOf(const QModelIndex& index, CatalogueIndex::Cell* cell) const
+{
+    if (!index.isValid() || index.internalId() == 0)
+        return false;
+    const int group = int(index.internalId()) - 1;
+    if (group == otherGroup())
+        return false;
+    *cell = m_index.cells().at(m_groups.at(group).cells.at(index.row()));
+    return true;
+}
+
+Edit ChangesModel::revert(const QModelIndexList& rows) const
+{
+    const QByteArray& now = m_image.bytes();
+    const QByteArray& reference = m_image.reference();
+    Edit::Builder builder;
+    const auto revertByte = [&](qint64 at) {
+        if (at >= 0 && at < now.size() && at < reference.size())
+            builder.set(at, now.at(at), reference.at(at));
+    };
+    const auto revertRow = [&](int group, int row) {
+        if (group == otherGroup()) {
+            const Run& run = m_groups.at(group).runs.at(row);
+            for (qint64 at = run.offset; at < run.offset + run.length; ++at)
+                revertByte(at);
+        } else {
+            for (const qint64 at : m_index.offsets(m_index.cells().at(m_groups.at(group).cells.at(row))))
+                revertByte(at);
+        }
+    };
+    for (const QModelIndex& index : rows) {
+        if (!index.isValid())
+            continue;
+        if (index.internalId() == 0) {
+            const int group = groupAt(index.row());
+            for (int row = 0; group != NoGroup && row < m_groups.at(group).size(); ++row)
+                revertRow(group, row);
+        } else {
+            revertRow(int(index.internalId()) - 1, index.row());
+        }
+    }
+    return builder.build();
+}
+
+void ChangesModel::showGroup(int group, bool shown)
+{
+    if (m_shown.at(group) == shown)
+        return;
+    if (shown) {
+        const int row = int(std::count(m_shown.begin(), m_shown.begin() + group, true));
+        beginInsertRows({}, row, row);
+        m_shown[group] = true;
+        endInsertRows();
+    } else {
+        const int row = groupRow(group);
+        beginRemoveRows({}, row, row);
+        m_shown[group] = false;
+        endRemoveRows();
+    }
+}
+
+template <typename T>
+void ChangesModel::update(int group, QVector<T>& rows, const QVector<T>& next)
+{
+    // Both lists are sorted: walk them together, removing and inserting runs of rows, so
+    // the view keeps its selection and scroll position.
+    const QModelIndex parent = index(groupRow(group), 0);
+    int i = 0;
+    int j = 0;
+    while (i < rows.size() || j < next.size()) {
+        if (i < rows.size() && (j == next.size() || rows.at(i) < next.at(j))) {
+            int end = i + 1;
+            while (end < rows.size() && (j == next.size() || rows.at(end) < next.at(j)))
+                ++end;
+            beginRemoveRows(parent, i, end - 1);
+            rows.remove(i, end - i);
+            endRemoveRows();
+        } else if (i == rows.size() || next.at(j) < rows.at(i)) {
+            int end = j + 1;
+            while (end < next.size() && (i == rows.size() || next.at(end) < rows.at(i)))
+                ++end;
+            beginInsertRows(parent, i, i + (end - j) - 1);
+            for (int k = j; k < end; ++k)
+                rows.insert(i + (k - j), next.at(k));
+            endInsertRows();
+            i += end - j;
+            j = end;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    if (!rows.isEmpty())
+        emit dataChanged(index(0, BeforeColumn, parent), index(rows.size() - 1, NowColumn, parent));
+}
+
+void ChangesModel::refresh()
+{
+    const QByteArray& now = m_image.bytes();
+    const QByteArray& reference = m_image.reference();
+    QVector<QVector<int>> cells(m_groups.size() - 1);
+    QVector<Run> runs;
+    if (now.size() == reference.size()) {
+        QVector<bool> seen(m_index.cells().size(), false);
+        QVector<int> found;
+        const Edit differences = Edit::between(reference, now);
+        for (const Edit::Run& run : differences.runs()) {
+            for (qint64 at = run.offset; at < run.offset + run.after.size(); ++at) {
+                found.clear();
+                m_index.cellsAt(at, found);
+                if (found.isEmpty()) {
+                    if (!runs.isEmpty() && runs.last().offset + runs.last().length == at)
+                        ++runs.last().length;
+                    else
+                        runs.append(Run{at, 1});
+                }
+                for (const int cell : found) {
+                    if (!seen.at(cell)) {
+                        seen[cell] = true;
+                        cells[m_index.cells().at(cell).table].append(cell);
+                    }
+                }
+            }
+        }
+        for (QVector<int>& list : cells)
+            std::sort(list.begin(), list.end());
+    }
+    for (int group = 0; group < m_groups.size(); ++group) {
+        const bool other = group == otherGroup();
+        const bool any = other ? !runs.isEmpty() : !cells.at(group).isEmpty();
+        if (!any) {
+            showGroup(group, false);
+            m_groups[group] = Group();
+            continue;
+        }
+        showGroup(group, true);
+        if (other)
+            update(group, m_groups[group].runs, runs);
+        else
+            update(group, m_groups[group].cells, cells.at(group));
+    }
+}

@@ -1,0 +1,156 @@
+#include "history/changeswindow.h"
+
+#include "core/document.h"
+#include "history/changesmodel.h"
+#include "ui/messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+ChangesWindow::ChangesWindow(Document& document, Release release, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_document(document), m_model(new ChangesModel(document.image(), release, this))
+{
+    setObjectName(QStringLiteral("frmChanges"));
+    setWindowTitle(tr("Changes"));
+
+    m_reference = new QLabel(this);
+    m_reference->setObjectName(QStringLiteral("lblReference"));
+    m_reference->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* compare = new QPushButton(tr("Compare With..."), this);
+    compare->setObjectName(QStringLiteral("cmdCompareWith"));
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_reference, 1);
+    top->addWidget(compare);
+
+    m_list = new QTreeView(this);
+    m_list->setObjectName(QStringLiteral("lstChanges"));
+    m_list->setModel(m_model);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setUniformRowHeights(true);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setExpandsOnDoubleClick(false);
+    m_list->header()->setStretchLastSection(true);
+    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    m_list->setColumnWidth(ChangesModel::RecordColumn, 16 * em);
+    m_list->setColumnWidth(ChangesModel::FieldColumn, 12 * em);
+    m_list->setColumnWidth(ChangesModel::BeforeColumn, 14 * em);
+    m_list->expandAll();
+
+    m_revert = new QPushButton(tr("Revert"), this);
+    m_revert->setObjectName(QStringLiteral("cmdRevert"));
+    m_revertAll = new QPushButton(tr("Revert All"), this);
+    m_revertAll->setObjectName(QStringLiteral("cmdRevertAll"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_revert);
+    buttons->addWidget(m_revertAll);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(buttons);
+    resize(64 * em, 28 * fontMetrics().height());
+
+    connect(compare, &QPushButton::clicked, this, &ChangesWindow::compareWith);
+    connect(m_revert, &QPushButton::clicked, this, &ChangesWindow::revertSelected);
+    connect(m_revertAll, &QPushButton::clicked, this, &ChangesWindow::revertAll);
+    connect(m_list, &QTreeView::activated, this, &ChangesWindow::open);
+    // New groups open expanded, so every change shows.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+        if (!parent.isValid())
+            for (int row = first; row <= last; ++row)
+                m_list->expand(m_model->index(row, 0));
+        updateButtons();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_list->expandAll();
+        updateButtons();
+    });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &ChangesWindow::updateButtons);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ChangesWindow::updateButtons);
+    connect(&document.image(), &GameImage::referenceChanged, this, &ChangesWindow::updateReference);
+    updateReference();
+    updateButtons();
+}
+
+void ChangesWindow::updateReference()
+{
+    const QString& path = m_document.image().referencePath();
+    m_reference->setText(path.isEmpty() ? tr("Compared with: the file as opened")
+                                        : tr("Compared with: %1").arg(QDir::toNativeSeparators(path)));
+}
+
+void ChangesWindow::updateButtons()
+{
+    m_revert->setEnabled(m_list->selectionModel()->hasSelection());
+    m_revertAll->setEnabled(m_model->changeCount() > 0);
+}
+
+void ChangesWindow::compareWith()
+{
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("dlgReference"));
+    dialog.setWindowTitle(tr("Compare With"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    const QString shown = QDir::toNativeSeparators(path);
+    QFile file(path);
+    const qint64 length = m_document.image().reference().size();
+    if (!file.open(QIODevice::ReadOnly)) {
+        Messages::warn(this, tr("The file \"%1\" could not be opened.").arg(shown), file.errorString());
+        return;
+    }
+    // Read no more than a file of the right length holds: a larger one is refused anyway.
+    const QByteArray bytes = file.read(length + 1);
+    if (bytes.size() != length) {
+        Messages::warn(this, tr("The file \"%1\" cannot be compared with.").arg(shown),
+                       tr("It is %1 bytes long; the file compared with must be as long as the one opened (%2 bytes).")
+                           .arg(file.size())
+                           .arg(length));
+        return;
+    }
+    m_document.image().setReference(bytes, path);
+}
+
+void ChangesWindow::revertSelected()
+{
+    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return;
+    QString text = tr("Revert");
+    CatalogueIndex::Cell cell{};
+    if (rows.size() == 1 && m_model->cellOf(rows.first(), &cell)) {
+        const CatalogueIndex& index = m_model->catalogueIndex();
+        text = tr("Revert %1, %2").arg(index.field(cell).caption, index.table(cell).recordName(cell.record));
+    } else if (rows.size() == 1 && !rows.first().parent().isValid()) {
+        text = tr("Revert %1").arg(rows.first().data().toString());
+    }
+    m_document.commit(m_model->revert(rows), text);
+}
+
+void ChangesWindow::revertAll()
+{
+    const GameImage& image = m_document.image();
+    m_document.commit(Edit::between(image.bytes(), image.reference()), tr("Revert All"));
+}
+
+void ChangesWindow::open(const QModelIndex& index)
+{
+    CatalogueIndex::Cell cell{};
+    if (!m_model->cellOf(index.siblingAtColumn(0), &cell))
+        return;
+    const CatalogueIndex& catalogueIndex = m_model->catalogueIndex();
+    emit openRequested(catalogueIndex.table(cell), cell.record, QString::fromLatin1(catalogueIndex.field(cell).id));
+}
