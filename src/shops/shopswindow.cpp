@@ -32,6 +32,7 @@ ShopsWindow::ShopsWindow(const ShopsLayout& layout, Document& document, QWidget*
         m_stage->setCurrentIndex(-1);
         m_stage->setEditText(tr("Select Stage:"));
         m_stage->lineEdit()->installEventFilter(this);
+        m_stage->installEventFilter(this);
     } else {
         m_stage->setObjectName(QStringLiteral("cboSelectStage"));
         m_stage->setCurrentIndex(-1);
@@ -76,15 +77,16 @@ bool ShopsWindow::openRecord(const CatalogueTable& table, int record, const QStr
 
 bool ShopsWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_stage->lineEdit()) {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
-                return true;
-        } else if (event->type() == QEvent::FocusOut) {
-            restoreStageText();
-        }
+    if (watched == m_stage->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
     }
+    // The box holds the focus for its line: when it leaves (Tab, a click elsewhere, another
+    // window), the box names the stage shown again. Opening its own list is no leaving.
+    if (watched == m_stage && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        restoreStageText();
     return EditorWindow::eventFilter(watched, event);
 }
 
