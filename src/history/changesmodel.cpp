@@ -229,6 +229,7 @@ void ChangesModel::showGroup(int group, bool shown)
         const int row = groupRow(group);
         beginRemoveRows({}, row, row);
         m_shown[group] = false;
+        m_groups[group] = Group();
         endRemoveRows();
     }
 }
@@ -304,7 +305,6 @@ void ChangesModel::refresh()
         const bool any = other ? !runs.isEmpty() : !cells.at(group).isEmpty();
         if (!any) {
             showGroup(group, false);
-            m_groups[group] = Group();
             continue;
         }
         showGroup(group, true);

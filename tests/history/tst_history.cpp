@@ -24,47 +24,6 @@ qint64 imageSize(bool snes)
     return snes ? 0x8C000 : 0x11E300;
 }
 
-QAction* action(QWidget* window, const char* name)
-{
-    return window->findChild<QAction*>(QString::fromLatin1(name));
-}
-
-// A main window over a file of zeros of one release, as a user has it after File > Open.
-struct Session
-{
-    QTemporaryDir dir;
-    QString path;
-    QByteArray original;
-    MainWindow main{allEditors()};
-    QStringList messages;
-
-    explicit Session(bool snes, QByteArray bytes = {})
-    {
-        original = bytes.isEmpty() ? fixture(imageSize(snes)) : bytes;
-        path = writeFile(dir, snes ? QStringLiteral("GAME.SMC") : QStringLiteral("MAIN.EXE"), original);
-        Messages::recordInsteadOfShowing([this](const Messages::Shown& shown) { messages << shown.text; });
-        main.show();
-        main.openPath(path, snes ? MainWindow::Snes : MainWindow::Psx);
-    }
-    ~Session() { Messages::recordInsteadOfShowing(nullptr); }
-
-    QWidget* open(const QString& name)
-    {
-        QWidget* window = main.showWindow(name);
-        if (window) {
-            window->activateWindow();
-            QApplication::setActiveWindow(window);
-        }
-        return window;
-    }
-    // The bytes on disk after File > Save: where they differ from the file as it was.
-    QVector<qint64> saved()
-    {
-        action(&main, "mnuFileSave")->trigger();
-        return differences(readFile(path), original);
-    }
-};
-
 // One step in one editor: the records to select, the control to choose in, the item, and
 // the bytes the choice writes.
 struct StepCase
@@ -182,15 +141,15 @@ void TestHistory::undoAndRedoInEveryEditor()
     auto* list = window->findChild<QComboBox*>(c.control);
     QVERIFY(list);
     const QString before = shown(list);
-    QAction* undo = action(&session.main, "mnuEditUndo");
-    QAction* redo = action(&session.main, "mnuEditRedo");
+    QAction* undo = action(session.main, "mnuEditUndo");
+    QAction* redo = action(session.main, "mnuEditRedo");
     QVERIFY(!undo->isEnabled());
     QCOMPARE(undo->text(), QStringLiteral("&Undo"));
 
     QVERIFY(choose(list, c.item));
     QVector<qint64> written;
     for (const auto& [offset, value] : c.bytes) {
-        QCOMPARE(session.main.image().byteAt(offset), int(value));
+        QCOMPARE(session.main->image().byteAt(offset), int(value));
         written << offset;
     }
     std::sort(written.begin(), written.end());
@@ -221,9 +180,9 @@ void TestHistory::undoAndRedoInEveryEditor()
     QVERIFY(!redo->isEnabled());
     // Undoing back to the saved bytes clears the modified mark; the save kept the history.
     step(undo, true);
-    QVERIFY(session.main.isWindowModified());
+    QVERIFY(session.main->isWindowModified());
     step(redo, false);
-    QVERIFY(!session.main.isWindowModified());
+    QVERIFY(!session.main->isWindowModified());
 }
 
 void TestHistory::typingIsOneStep_data()
@@ -247,17 +206,17 @@ void TestHistory::typingIsOneStep()
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Backspace);
     QTest::keyClicks(box, QStringLiteral("4321"));
-    QCOMPARE(session.main.image().byteAt(at[0]), 4321 & 0xFF);
-    QCOMPARE(session.main.image().byteAt(at[1]), 4321 >> 8);
-    QCOMPARE(session.main.document().history().count(), 1);
-    QCOMPARE(action(&session.main, "mnuEditUndo")->text(), QStringLiteral("&Undo Starting HP, 01 - Fighter"));
+    QCOMPARE(session.main->image().byteAt(at[0]), 4321 & 0xFF);
+    QCOMPARE(session.main->image().byteAt(at[1]), 4321 >> 8);
+    QCOMPARE(session.main->document().history().count(), 1);
+    QCOMPARE(action(session.main, "mnuEditUndo")->text(), QStringLiteral("&Undo Starting HP, 01 - Fighter"));
 
     // Ctrl+Z in the box is the program's undo: the value before the first key comes back.
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(session.main.image().byteAt(at[0]), 0);
-    QCOMPARE(session.main.image().byteAt(at[1]), 0);
+    QCOMPARE(session.main->image().byteAt(at[0]), 0);
+    QCOMPARE(session.main->image().byteAt(at[1]), 0);
     QCOMPARE(box->text(), QStringLiteral("0"));
-    QCOMPARE(session.main.image().bytes(), session.original);
+    QCOMPARE(session.main->image().bytes(), session.original);
 
     // Typing again after focus left the box is a new step.
     box->selectAll();
@@ -266,15 +225,15 @@ void TestHistory::typingIsOneStep()
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("8"));
     QCOMPARE(box->text(), QStringLiteral("78"));
-    QCOMPARE(session.main.document().history().count(), 2);
-    session.main.document().undo();
+    QCOMPARE(session.main->document().history().count(), 2);
+    session.main->document().undo();
     QCOMPARE(box->text(), QStringLiteral("7"));
     // Typing back to where a step started leaves no step.
     QTest::keyClicks(box, QStringLiteral("5"));
-    QCOMPARE(session.main.document().history().count(), 2);
+    QCOMPARE(session.main->document().history().count(), 2);
     QTest::keyClick(box, Qt::Key_Backspace);
     QCOMPARE(box->text(), QStringLiteral("7"));
-    QCOMPARE(session.main.document().history().count(), 1);
+    QCOMPARE(session.main->document().history().count(), 1);
 }
 
 void TestHistory::numberBoxKeys()
@@ -307,13 +266,13 @@ void TestHistory::saveKeepsTheHistory()
     QWidget* window = session.open(QStringLiteral("frmNeutralsSNES"));
     QVERIFY(chooseRow(window->findChild<QComboBox*>(QStringLiteral("cboSelectStage")), 0));
     QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboLvl1")), QStringLiteral("9")));
-    QVERIFY(session.main.isWindowModified());
+    QVERIFY(session.main->isWindowModified());
     QCOMPARE(session.saved().size(), 1);
-    QVERIFY(!session.main.isWindowModified());
+    QVERIFY(!session.main->isWindowModified());
     QCOMPARE(session.messages.last(), QStringLiteral("File has been saved."));
-    QCOMPARE(session.main.document().history().count(), 1);
-    session.main.document().undo();
-    QVERIFY(session.main.isWindowModified());
+    QCOMPARE(session.main->document().history().count(), 1);
+    session.main->document().undo();
+    QVERIFY(session.main->isWindowModified());
 }
 
 void TestHistory::openClearsTheHistory()
@@ -322,13 +281,13 @@ void TestHistory::openClearsTheHistory()
     QWidget* window = session.open(QStringLiteral("frmNeutralsSNES"));
     QVERIFY(chooseRow(window->findChild<QComboBox*>(QStringLiteral("cboSelectStage")), 0));
     QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboLvl1")), QStringLiteral("9")));
-    QVERIFY(action(&session.main, "mnuEditUndo")->isEnabled());
+    QVERIFY(action(session.main, "mnuEditUndo")->isEnabled());
     ModalScript script;
     script.button(QMessageBox::Discard);
-    QVERIFY(session.main.openPath(session.path, MainWindow::Snes) || true);
-    QVERIFY(!action(&session.main, "mnuEditUndo")->isEnabled());
-    QCOMPARE(action(&session.main, "mnuEditUndo")->text(), QStringLiteral("&Undo"));
-    QVERIFY(!session.main.isWindowModified());
+    QVERIFY(session.main->openPath(session.path, MainWindow::Snes) || true);
+    QVERIFY(!action(session.main, "mnuEditUndo")->isEnabled());
+    QCOMPARE(action(session.main, "mnuEditUndo")->text(), QStringLiteral("&Undo"));
+    QVERIFY(!session.main->isWindowModified());
 }
 
 void TestHistory::otherWindowsFollow()
@@ -342,18 +301,18 @@ void TestHistory::otherWindowsFollow()
     QVERIFY(choose(level, QStringLiteral("12")));
     // A second window of the same kind cannot exist; a second main window's editor over the
     // same document stands in for "another window" showing these bytes.
-    std::unique_ptr<QWidget> second(allEditors().value(QStringLiteral("frmNeutrals"))(session.main.document(), nullptr));
+    std::unique_ptr<QWidget> second(allEditors().value(QStringLiteral("frmNeutrals"))(session.main->document(), nullptr));
     second->show();
     QVERIFY(chooseRow(second->findChild<QComboBox*>(QStringLiteral("cboSelectStage")), 3));
     auto* secondLevel = second->findChild<QComboBox*>(QStringLiteral("cboLvl1"));
     QCOMPARE(secondLevel->currentText(), QStringLiteral("12"));
-    const QByteArray before = session.main.image().bytes();
-    session.main.document().undo();
+    const QByteArray before = session.main->image().bytes();
+    session.main->document().undo();
     // The other window shows the old value at once, its stage still chosen.
     QCOMPARE(secondLevel->currentIndex(), -1);
     QCOMPARE(secondLevel->placeholderText(), QStringLiteral("0x00 (no label)"));
     QCOMPARE(second->findChild<QComboBox*>(QStringLiteral("cboSelectStage"))->currentIndex(), 3);
-    QCOMPARE(differences(session.main.image().bytes(), before).size(), 1);
+    QCOMPARE(differences(session.main->image().bytes(), before).size(), 1);
     // A choice in the second window shows in the first.
     QVERIFY(choose(secondLevel, QStringLiteral("30")));
     QCOMPARE(level->currentText(), QStringLiteral("30"));
@@ -382,10 +341,10 @@ void TestHistory::wheelOverAnUnfocusedListWritesNothing()
     QVERIFY(!location->hasFocus() && !stage->hasFocus());
     sendWheel(location);
     sendWheel(stage);
-    QCOMPARE(session.main.image().bytes(), bytes);
+    QCOMPARE(session.main->image().bytes(), bytes);
     QCOMPARE(location->placeholderText(), QStringLiteral("0x29 (no label)"));
     QCOMPARE(stage->currentIndex(), 0);
-    QVERIFY(!session.main.document().history().canUndo());
+    QVERIFY(!session.main->document().history().canUndo());
 }
 
 void TestHistory::typedShopStageNeverShows()
@@ -405,7 +364,7 @@ void TestHistory::typedShopStageNeverShows()
         if (tab)
             QTest::keyClick(box, Qt::Key_Tab);
         else
-            QApplication::setActiveWindow(&session.main); // the user switches windows
+            QApplication::setActiveWindow(session.main); // the user switches windows
         QVERIFY(!box->hasFocus());
     };
     // Typed, Enter, then another window: no stage shows, and the box asks for one again.

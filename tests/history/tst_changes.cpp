@@ -1,0 +1,277 @@
+// The Changes window: one row per changed field under its table, the bytes of no field
+// under "Other bytes", live; Revert and Revert All as undoable steps; Compare With.
+#include "app/mainwindow.h"
+#include "gamefacts.h"
+#include "testsupport.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+using namespace TestSupport;
+
+namespace {
+
+// Every row of the list: a group row as its name, its rows as "record | field | before | now".
+QStringList rows(QTreeView* list)
+{
+    QStringList texts;
+    QAbstractItemModel* model = list->model();
+    for (int group = 0; group < model->rowCount(); ++group) {
+        const QModelIndex parent = model->index(group, 0);
+        texts << parent.data().toString();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            QStringList cells;
+            for (int column = 0; column < model->columnCount(parent); ++column)
+                cells << model->index(row, column, parent).data().toString();
+            texts << QStringLiteral("  ") + cells.join(QStringLiteral(" | "));
+        }
+    }
+    return texts;
+}
+
+// The row of a group's child whose record and field are given.
+QModelIndex find(QTreeView* list, const QString& group, const QString& record, const QString& field = QString())
+{
+    QAbstractItemModel* model = list->model();
+    for (int g = 0; g < model->rowCount(); ++g) {
+        const QModelIndex parent = model->index(g, 0);
+        if (parent.data().toString() != group)
+            continue;
+        if (record.isEmpty())
+            return parent;
+        for (int row = 0; row < model->rowCount(parent); ++row)
+            if (model->index(row, 0, parent).data().toString() == record
+                && (field.isEmpty() || model->index(row, 1, parent).data().toString() == field))
+                return model->index(row, 0, parent);
+    }
+    return {};
+}
+
+struct Edits
+{
+    qint64 neutral;
+    qint64 shop;
+    qint64 other;
+    QVector<qint64> animation;
+};
+
+// Three editors and one byte of no field, in a PlayStation file of zeros.
+Edits editInThreeEditors(Session& session)
+{
+    Edits at;
+    QWidget* neutrals = session.open(QStringLiteral("frmNeutrals"));
+    chooseRow(neutrals->findChild<QComboBox*>(QStringLiteral("cboSelectStage")), 14);
+    choose(neutrals->findChild<QComboBox*>(QStringLiteral("cboClass2")), QStringLiteral("05 - Black Knight"));
+    at.neutral = GameFacts::NeutralsPsx[0] + 14 * GameFacts::NeutralsPsx[1] + 5;
+
+    QWidget* shops = session.open(QStringLiteral("frmShops"));
+    chooseRow(shops->findChild<QComboBox*>(QStringLiteral("cboShopStage")), 4);
+    choose(shops->findChild<QComboBox*>(QStringLiteral("cboStage5Item3")), QStringLiteral("02 - Durandal"));
+    at.shop = GameFacts::ShopsPsx + 5 * 4 + 2;
+
+    QWidget* stats = session.open(QStringLiteral("frmStats"));
+    chooseRow(stats->findChild<QComboBox*>(QStringLiteral("cboSelectChar")), 4);
+    choose(stats->findChild<QComboBox*>(QStringLiteral("cboAnim")), QStringLiteral("Angel"));
+    for (const GameFacts::StatsField& field : GameFacts::statsFields())
+        if (QLatin1String(field.control) == QLatin1String("cboAnim"))
+            at.animation = GameFacts::statsOffsets(field, false, 5);
+
+    // Two bytes side by side that no editor shows: one run.
+    at.other = 0x10;
+    Edit::Builder builder;
+    builder.set(at.other, '\0', '\x7F');
+    builder.set(at.other + 1, '\0', '\x01');
+    session.document().commit(builder.build(), QStringLiteral("Poke"));
+    return at;
+}
+
+} // namespace
+
+class TestChanges : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rowsFollowTheEdits();
+    void revertRowsAndTables();
+    void revertAllRestoresTheReference();
+    void doubleClickOpensTheEditor();
+    void compareWithAnotherFile();
+    void referenceOfAnotherLengthIsRefused();
+};
+
+void TestChanges::rowsFollowTheEdits()
+{
+    Session session(false);
+    action(session.main, "mnuEditChanges")->trigger();
+    QWidget* window = session.main->windows().find(QStringLiteral("frmChanges"));
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Changes"));
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("lstChanges"));
+    QCOMPARE(list->model()->rowCount(), 0);
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblReference"))->text(),
+             QStringLiteral("Compared with: the file as opened"));
+    QStringList headers;
+    for (int column = 0; column < list->model()->columnCount(); ++column)
+        headers << list->model()->headerData(column, Qt::Horizontal).toString();
+    QCOMPARE(headers, (QStringList{"Record", "Field", "Before", "Now"}));
+
+    editInThreeEditors(session);
+    QCOMPARE(rows(list), (QStringList{
+                             "Shops",
+                             "  Lake Jansenia | Item 3 | 00 - Nothing | 02 - Durandal",
+                             "Neutral Encounters",
+                             "  Tundra | Class of Unit 2 | 0x00 (no label) | 05 - Black Knight",
+                             "Class Stats",
+                             "  05 - Black Knight | Animation | 0x00 0x00 0x00 0x00 (no label) | Angel",
+                             "Other bytes",
+                             "  0x10 | 2 bytes | 00 00 | 7F 01",
+                         }));
+    QVERIFY(list->isExpanded(list->model()->index(0, 0)));
+
+    // A further change, and one taken back, show at once.
+    QWidget* neutrals = session.main->windows().find(QStringLiteral("frmNeutrals"));
+    choose(neutrals->findChild<QComboBox*>(QStringLiteral("cboLvl1")), QStringLiteral("7"));
+    QCOMPARE(find(list, "Neutral Encounters", "Tundra", "Level of Unit 1").siblingAtColumn(3).data().toString(),
+             QStringLiteral("7"));
+    session.document().undo();
+    QVERIFY(!find(list, "Neutral Encounters", "Tundra", "Level of Unit 1").isValid());
+    // Saving keeps the reference: the whole mod still shows.
+    session.saved();
+    QCOMPARE(rows(list).size(), 8);
+}
+
+void TestChanges::revertRowsAndTables()
+{
+    Session session(false);
+    const Edits at = editInThreeEditors(session);
+    QWidget* window = session.open(QStringLiteral("frmChanges"));
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("lstChanges"));
+    auto* revert = window->findChild<QPushButton*>(QStringLiteral("cmdRevert"));
+    QCOMPARE(revert->text(), QStringLiteral("Revert"));
+
+    // One field row.
+    list->setCurrentIndex(find(list, "Neutral Encounters", "Tundra"));
+    revert->click();
+    QCOMPARE(session.image().byteAt(at.neutral), 0);
+    QVERIFY(!find(list, "Neutral Encounters", "").isValid());
+    QCOMPARE(action(session.main, "mnuEditUndo")->text(), QStringLiteral("&Undo Revert Class of Unit 2, Tundra"));
+    // The neutral encounters window shows the byte of the file again.
+    QWidget* neutrals = session.main->windows().find(QStringLiteral("frmNeutrals"));
+    QCOMPARE(neutrals->findChild<QComboBox*>(QStringLiteral("cboClass2"))->currentIndex(), -1);
+
+    // A whole table: the four bytes of the animation go back together.
+    list->setCurrentIndex(find(list, "Class Stats", ""));
+    revert->click();
+    for (const qint64 offset : at.animation)
+        QCOMPARE(session.image().byteAt(offset), 0);
+    QCOMPARE(session.image().byteAt(at.shop), 0x02);
+    // A run of other bytes.
+    list->setCurrentIndex(find(list, "Other bytes", "0x10"));
+    revert->click();
+    QCOMPARE(session.image().byteAt(at.other), 0);
+    QCOMPARE(session.image().byteAt(at.other + 1), 0);
+    QCOMPARE(rows(list), (QStringList{"Shops", "  Lake Jansenia | Item 3 | 00 - Nothing | 02 - Durandal"}));
+
+    // Each press was one step.
+    session.document().undo();
+    session.document().undo();
+    QCOMPARE(session.image().byteAt(at.animation[3]), 0x60);
+    QCOMPARE(session.image().byteAt(at.other), 0x7F);
+    QCOMPARE(rows(list).size(), 6);
+}
+
+void TestChanges::revertAllRestoresTheReference()
+{
+    Session session(false);
+    editInThreeEditors(session);
+    QWidget* window = session.open(QStringLiteral("frmChanges"));
+    auto* revertAll = window->findChild<QPushButton*>(QStringLiteral("cmdRevertAll"));
+    QCOMPARE(revertAll->text(), QStringLiteral("Revert All"));
+    QVERIFY(revertAll->isEnabled());
+    revertAll->click();
+    QCOMPARE(session.image().bytes(), session.original);
+    QVERIFY(!session.main->isWindowModified());
+    QVERIFY(!revertAll->isEnabled());
+    QCOMPARE(action(session.main, "mnuEditUndo")->text(), QStringLiteral("&Undo Revert All"));
+    session.document().undo();
+    QCOMPARE(differences(session.image().bytes(), session.original).size(), 8);
+}
+
+void TestChanges::doubleClickOpensTheEditor()
+{
+    Session session(false);
+    editInThreeEditors(session);
+    session.main->windows().find(QStringLiteral("frmShops"))->close();
+    QWidget* window = session.open(QStringLiteral("frmChanges"));
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("lstChanges"));
+    emit list->activated(find(list, "Shops", "Lake Jansenia").siblingAtColumn(2));
+    QWidget* shops = session.main->windows().find(QStringLiteral("frmShops"));
+    QVERIFY(shops);
+    QCOMPARE(shops->findChild<QComboBox*>(QStringLiteral("cboShopStage"))->currentText(), QStringLiteral("Lake Jansenia"));
+    auto* item = shops->findChild<QComboBox*>(QStringLiteral("cboStage5Item3"));
+    QVERIFY(item && item->isVisible());
+    QCOMPARE(shops->focusWidget(), item);
+    QCOMPARE(item->currentText(), QStringLiteral("02 - Durandal"));
+
+    emit list->activated(find(list, "Class Stats", "05 - Black Knight"));
+    QWidget* stats = session.main->windows().find(QStringLiteral("frmStats"));
+    QCOMPARE(stats->findChild<QComboBox*>(QStringLiteral("cboSelectChar"))->currentIndex(), 4);
+    QCOMPARE(stats->focusWidget(), stats->findChild<QWidget*>(QStringLiteral("cboAnim")));
+    // A group row or other bytes open nothing.
+    session.main->windows().find(QStringLiteral("frmStats"))->close();
+    emit list->activated(find(list, "Other bytes", ""));
+    emit list->activated(find(list, "Other bytes", "0x10"));
+    QVERIFY(!session.main->windows().find(QStringLiteral("frmStats")));
+}
+
+void TestChanges::compareWithAnotherFile()
+{
+    Session session(false);
+    const Edits at = editInThreeEditors(session);
+    // The unmodified game, say, in which the shop already sells the Durandal.
+    QByteArray other = session.original;
+    other[at.shop] = 0x02;
+    other[0x20] = 0x01;
+    const QString path = writeFile(*session.dir, QStringLiteral("ORIGINAL.EXE"), other);
+    QWidget* window = session.open(QStringLiteral("frmChanges"));
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("lstChanges"));
+    {
+        ModalScript script;
+        script.file(path);
+        window->findChild<QPushButton*>(QStringLiteral("cmdCompareWith"))->click();
+        QVERIFY(script.finished());
+        QCOMPARE(script.seen().value(0).objectName, QStringLiteral("dlgReference"));
+    }
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblReference"))->text(),
+             QStringLiteral("Compared with: ") + QDir::toNativeSeparators(path));
+    QVERIFY(!find(list, "Shops", "").isValid());
+    QCOMPARE(find(list, "Other bytes", "0x20").siblingAtColumn(2).data().toString(), QStringLiteral("01"));
+    QCOMPARE(find(list, "Other bytes", "0x20").siblingAtColumn(3).data().toString(), QStringLiteral("00"));
+    // Revert All now makes the image that file.
+    window->findChild<QPushButton*>(QStringLiteral("cmdRevertAll"))->click();
+    QCOMPARE(session.image().bytes(), other);
+}
+
+void TestChanges::referenceOfAnotherLengthIsRefused()
+{
+    Session session(false);
+    editInThreeEditors(session);
+    const QString path = writeFile(*session.dir, QStringLiteral("SHORT.EXE"), session.original.left(1000));
+    QWidget* window = session.open(QStringLiteral("frmChanges"));
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("lstChanges"));
+    const QStringList before = rows(list);
+    ModalScript script;
+    script.file(path);
+    window->findChild<QPushButton*>(QStringLiteral("cmdCompareWith"))->click();
+    QCOMPARE(session.messages.size(), 1);
+    QVERIFY(session.messages.first().contains(QStringLiteral("SHORT.EXE")));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblReference"))->text(),
+             QStringLiteral("Compared with: the file as opened"));
+    QCOMPARE(rows(list), before);
+    QCOMPARE(session.image().reference(), session.original);
+}
+
+QUARVEL_TEST_MAIN(TestChanges)
+#include "tst_changes.moc"
