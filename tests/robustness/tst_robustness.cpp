@@ -206,6 +206,8 @@ private slots:
     void cleanup();
     void randomImages_data();
     void randomImages();
+    void historyKeepsWindowsTrue_data();
+    void historyKeepsWindowsTrue();
 
 private:
     int m_messages = 0;
@@ -337,6 +339,142 @@ void TestRobustness::randomImages()
         QCOMPARE(image.size(), qint64(original.size()));
         if (ok)
             break;
+    }
+}
+
+void TestRobustness::historyKeepsWindowsTrue_data()
+{
+    randomImages_data();
+}
+
+namespace {
+
+// What a window shows in its fields: for each, whether it shows, and its value.
+QStringList screen(QWidget* window)
+{
+    QStringList texts;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!isField(widget))
+            continue;
+        QString text = widget->objectName() + (widget->isVisible() ? QStringLiteral(" shown") : QStringLiteral(" hidden"))
+                       + (widget->isEnabled() ? QStringLiteral(" enabled ") : QStringLiteral(" disabled "));
+        if (auto* list = qobject_cast<QComboBox*>(widget))
+            text += list->currentIndex() < 0 ? list->placeholderText() : list->currentText();
+        else
+            text += static_cast<QLineEdit*>(widget)->text();
+        texts << text;
+    }
+    return texts;
+}
+
+// The selectors' rows, in the order a user picks them.
+Selection selectionOf(QWidget* window)
+{
+    Selection selection;
+    for (const QString& name : kSelectors) {
+        auto* selector = window->findChild<QComboBox*>(name);
+        if (selector && selector->currentIndex() >= 0 && (selector->isVisible() || name == QLatin1String("cboSelectStage")
+                                                          || name == QLatin1String("cboStartOrFS")))
+            selection.append({name, selector->currentIndex()});
+    }
+    return selection;
+}
+
+} // namespace
+
+void TestRobustness::historyKeepsWindowsTrue()
+{
+    // Every window of the release open at a random record, over a random image with good
+    // pointers; random choices, undos and redos. After every step the image equals the
+    // test's own record of the history, and every window shows what a window opened
+    // afresh at the same record shows.
+    QFETCH(bool, snes);
+    Document document;
+    GameImage& image = document.image();
+    Document freshDocument;
+    const EditorFactories factories = allEditors();
+    const QVector<WindowCase> cases = windowCases(snes);
+    std::vector<std::unique_ptr<QWidget>> windows;
+    std::vector<std::unique_ptr<QWidget>> fresh;
+    for (const WindowCase& c : cases) {
+        windows.emplace_back(factories.value(c.name)(document, nullptr));
+        windows.back()->show();
+        fresh.emplace_back(factories.value(c.name)(freshDocument, nullptr));
+        fresh.back()->show();
+    }
+    for (quint32 seed = kFirstSeed + 3; seed < kFirstSeed + 3 + 4 * 6; seed += 4) {
+        QRandomGenerator random(seed);
+        image.reset(randomImage(snes, seed));
+        QVector<QByteArray> states{image.bytes()}; // the image after each step of the history
+        int at = 0;
+        const auto select = [&](QWidget* window, const Selection& selection) {
+            for (const auto& [selector, row] : selection)
+                chooseRow(window->findChild<QComboBox*>(selector), row);
+        };
+        for (int w = 0; w < int(cases.size()); ++w)
+            select(windows[w].get(), cases[w].records[random.bounded(cases[w].records.size())]);
+        for (int step = 0; step < 60; ++step) {
+            const QString where = QStringLiteral("seed %1, step %2").arg(seed).arg(step);
+            const int w = random.bounded(int(cases.size()));
+            QWidget* window = windows[w].get();
+            const int what = random.bounded(10);
+            if (what < 2) {
+                select(window, cases[w].records[random.bounded(cases[w].records.size())]);
+            } else if (what < 4 && at > 0) {
+                document.undo();
+                --at;
+            } else if (what < 5 && at + 1 < states.size()) {
+                document.redo();
+                ++at;
+            } else if (what == 5) {
+                // A pointer moved, as a patch may move one: the class lists follow it.
+                const GameFacts::Pointers p = random.bounded(2)
+                                                  ? (snes ? GameFacts::PromotionPointersSnes : GameFacts::PromotionPointersPsx)
+                                                  : (snes ? GameFacts::RecruitPointersSnes : GameFacts::RecruitPointersPsx);
+                const qint64 entry = p.table + qint64(p.width) * random.bounded(p.entries);
+                const int value = random.bounded(0x100, 0x8000);
+                Edit::Builder builder;
+                builder.set(entry, image.bytes().at(entry), char(value & 0xFF));
+                builder.set(entry + 1, image.bytes().at(entry + 1), char(value >> 8));
+                const Edit edit = builder.build();
+                document.commit(edit, QStringLiteral("Pointer"));
+                if (!edit.isEmpty()) {
+                    states.resize(at + 1);
+                    states.append(image.bytes());
+                    ++at;
+                }
+            } else {
+                QVector<QComboBox*> lists;
+                for (QComboBox* list : window->findChildren<QComboBox*>())
+                    if (isField(list) && list->isVisible() && list->isEnabled())
+                        lists.append(list);
+                if (lists.isEmpty())
+                    continue;
+                QComboBox* list = lists[random.bounded(lists.size())];
+                chooseRow(list, random.bounded(list->count()));
+                if (image.bytes() != states[at]) {
+                    states.resize(at + 1);
+                    states.append(image.bytes());
+                    ++at;
+                }
+            }
+            QVERIFY2(image.bytes() == states[at], qPrintable(where + QStringLiteral(": the image is not the history's")));
+            QCOMPARE(document.history().index(), at);
+            // Every window against one opened afresh at its record.
+            freshDocument.image().reset(image.bytes());
+            for (int v = 0; v < int(cases.size()); ++v) {
+                select(fresh[v].get(), selectionOf(windows[v].get()));
+                const QStringList shown = screen(windows[v].get());
+                const QStringList expected = screen(fresh[v].get());
+                if (shown != expected) {
+                    for (int i = 0; i < shown.size(); ++i)
+                        if (shown[i] != expected.value(i))
+                            qWarning("%s: %s but afresh %s", qPrintable(cases[v].name), qPrintable(shown[i]),
+                                     qPrintable(expected.value(i)));
+                    QFAIL(qPrintable(where + QStringLiteral(": ") + cases[v].name + QStringLiteral(" shows old bytes")));
+                }
+            }
+        }
     }
 }
 
