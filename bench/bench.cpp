@@ -3,8 +3,12 @@
 //                text, from main() to shown
 //   file         opening and saving a 1.2 MB game file
 //   windows      opening each editor window, and switching records in it (mean per record)
+//   history      an undo and a redo with every editor window of a release open, refresh included
+//   changes      the Changes window over 10,000 changed bytes: opening it, and following an edit
 //   memory       the process's peak resident memory once every window has been open
 // Runs headless (offscreen). Start-up is measured in fresh processes of this program.
+#include "core/catalogueindex.h"
+#include "core/document.h"
 #include "core/gameimage.h"
 #include "app/mainwindow.h"
 #include "app/editors.h"
@@ -115,6 +119,32 @@ int switchEveryRecord(QWidget* window)
     return records;
 }
 
+// 10,000 changed bytes spread over every table of the release, and some of no field.
+Edit spreadEdit(const QByteArray& image, Release release)
+{
+    const CatalogueIndex index(release, image);
+    QVector<qint64> fieldBytes;
+    for (const CatalogueIndex::Cell& cell : index.cells())
+        fieldBytes += index.offsets(cell);
+    std::sort(fieldBytes.begin(), fieldBytes.end());
+    fieldBytes.erase(std::unique(fieldBytes.begin(), fieldBytes.end()), fieldBytes.end());
+    Edit::Builder builder;
+    int changed = 0;
+    const int fromFields = 9000;
+    for (int i = 0; i < fromFields && i < fieldBytes.size(); ++i) {
+        const qint64 at = fieldBytes.at(qint64(i) * fieldBytes.size() / fromFields);
+        builder.set(at, image.at(at), char(image.at(at) ^ 0x01));
+        ++changed;
+    }
+    for (qint64 at = 7; changed < 10000 && at < image.size(); at += image.size() / 1000) {
+        if (index.isFieldByte(at))
+            continue;
+        builder.set(at, image.at(at), char(image.at(at) ^ 0x01));
+        ++changed;
+    }
+    return builder.build();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -167,6 +197,8 @@ int main(int argc, char* argv[])
         file.write(Synthetic::snesImage());
     }
     out << "\n| Window | Opening (median) | Record switch (mean) | Records |\n|---|---|---|---|\n";
+    QString history;
+    QString changes;
     const QStringList windows = {"frmNeutrals", "frmEnemyFormations", "frmAllyFormations", "frmShops", "frmPromotions",
                                  "frmRecruit", "frmStats"};
     for (const QString& release : {QStringLiteral("PSX"), QStringLiteral("SNES")}) {
@@ -196,7 +228,57 @@ int main(int argc, char* argv[])
                        .arg(records);
             out.flush();
         }
+
+        // Every editor window of the release is open at a record: one choice, then undo and
+        // redo, each with the refresh of every window.
+        QWidget* stats = main.windows().find(release == QLatin1String("PSX") ? QStringLiteral("frmStats")
+                                                                            : QStringLiteral("frmStatsSNES"));
+        auto* list = stats->findChild<QComboBox*>(QStringLiteral("cboStartStr"));
+        list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+        emit list->activated(list->currentIndex());
+        QVector<double> undos, redos;
+        for (int i = 0; i < 51; ++i) {
+            undos << milliseconds([&] {
+                main.document().undo();
+                QApplication::processEvents();
+            });
+            redos << milliseconds([&] {
+                main.document().redo();
+                QApplication::processEvents();
+            });
+        }
+        history += QStringLiteral("| %1 | %2 ms | %3 ms |\n").arg(release).arg(median(undos), 0, 'f', 3).arg(median(redos), 0, 'f', 3);
+
+        // The Changes window over 10,000 changed bytes.
+        main.document().commit(spreadEdit(main.image().bytes(), main.release()), QStringLiteral("Spread"));
+        QVector<double> changesOpenings, changesEdits;
+        for (int i = 0; i < kRuns; ++i) {
+            changesOpenings << milliseconds([&] {
+                main.showWindow(QStringLiteral("frmChanges"));
+                QApplication::processEvents();
+            });
+            if (i + 1 < kRuns) {
+                main.windows().find(QStringLiteral("frmChanges"))->close();
+                QApplication::processEvents();
+            }
+        }
+        for (int i = 0; i < 21; ++i) {
+            Edit::Builder builder;
+            const qint64 at = 0x10 + i % 2;
+            builder.set(at, main.image().bytes().at(at), char(main.image().bytes().at(at) ^ 0x40));
+            changesEdits << milliseconds([&] {
+                main.document().commit(builder.build(), QStringLiteral("One more"));
+                QApplication::processEvents();
+            });
+        }
+        changes += QStringLiteral("| %1 | %2 ms | %3 ms |\n")
+                       .arg(release)
+                       .arg(median(changesOpenings), 0, 'f', 1)
+                       .arg(median(changesEdits), 0, 'f', 2);
     }
+    out << "\n| Release | Undo, every window open | Redo, every window open |\n|---|---|---|\n" << history;
+    out << "\n| Release | Changes window with 10,000 changed bytes: opening | A further edit |\n|---|---|---|\n"
+        << changes;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     out << QStringLiteral("\nPeak resident memory with every window open: %1 MiB\n").arg(usage.ru_maxrss / 1024.0, 0, 'f', 1);

@@ -15,7 +15,7 @@ ChangesModel::ChangesModel(GameImage& image, Release release, QObject* parent)
         if (m_index.movedBy(ranges))
             reindex();
         else
-            refresh();
+            follow(ranges);
     });
     connect(&image, &GameImage::replaced, this, &ChangesModel::reindex);
     connect(&image, &GameImage::referenceChanged, this, &ChangesModel::refresh);
@@ -101,6 +101,17 @@ QVariant ChangesModel::headerData(int section, Qt::Orientation orientation, int 
     default:
         return {};
     }
+}
+
+Qt::ItemFlags ChangesModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Telling the view that a change has no rows under it spares it a lookup per row each
+    // time it lays the list out.
+    if (index.internalId() != 0)
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 QString ChangesModel::runText(const QByteArray& bytes) const
@@ -267,6 +278,118 @@ void ChangesModel::update(int group, QVector<T>& rows, const QVector<T>& next)
     }
     if (!rows.isEmpty())
         emit dataChanged(index(0, BeforeColumn, parent), index(rows.size() - 1, NowColumn, parent));
+}
+
+void ChangesModel::follow(const ByteRanges& ranges)
+{
+    if (m_image.bytes().size() != m_image.reference().size())
+        return;
+    QVector<int> cells;
+    for (const ByteRange& range : ranges)
+        for (qint64 at = range.offset; at < range.end(); ++at)
+            m_index.cellsAt(at, cells);
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    for (const int cell : cells)
+        followCell(cell);
+    for (const ByteRange& range : ranges)
+        followOtherBytes(range);
+}
+
+void ChangesModel::valuesChanged(int group, int first, int last, bool wholeRows)
+{
+    const QModelIndex parent = groupIndex(group);
+    const int left = wholeRows ? RecordColumn : BeforeColumn;
+    // A view repaints one cell for a one-cell change, but all it shows for a wider one.
+    if (last - first < 8) {
+        for (int row = first; row <= last; ++row)
+            for (int column = left; column <= NowColumn; ++column)
+                emit dataChanged(index(row, column, parent), index(row, column, parent), {Qt::DisplayRole});
+        return;
+    }
+    emit dataChanged(index(first, left, parent), index(last, NowColumn, parent), {Qt::DisplayRole});
+}
+
+void ChangesModel::followCell(int cell)
+{
+    const CatalogueIndex::Cell& where = m_index.cells().at(cell);
+    const bool differs = m_index.read(where, m_image.reference()) != m_index.read(where, m_image.bytes());
+    const int group = where.table;
+    QVector<int>& rows = m_groups[group].cells;
+    const int row = int(std::lower_bound(rows.begin(), rows.end(), cell) - rows.begin());
+    const bool listed = row < rows.size() && rows.at(row) == cell;
+    if (differs && !listed) {
+        showGroup(group, true);
+        beginInsertRows(groupIndex(group), row, row);
+        rows.insert(row, cell);
+        endInsertRows();
+    } else if (!differs && listed) {
+        if (rows.size() == 1) {
+            showGroup(group, false);
+            return;
+        }
+        beginRemoveRows(groupIndex(group), row, row);
+        rows.remove(row);
+        endRemoveRows();
+    } else if (differs) {
+        valuesChanged(group, row, row);
+    }
+}
+
+void ChangesModel::followOtherBytes(const ByteRange& range)
+{
+    // The runs that meet the range, or touch it, are measured again over the stretch they
+    // and the range cover: a run may grow, split, shrink or go.
+    const int group = otherGroup();
+    QVector<Run>& runs = m_groups[group].runs;
+    const auto first = std::find_if(runs.begin(), runs.end(),
+                                    [&](const Run& run) { return run.offset + run.length >= range.offset; });
+    const auto last = std::find_if(first, runs.end(), [&](const Run& run) { return run.offset > range.end(); });
+    const int from = int(first - runs.begin());
+    const int to = int(last - runs.begin());
+    qint64 start = range.offset;
+    qint64 end = range.end();
+    if (from < to) {
+        start = qMin(start, runs.at(from).offset);
+        end = qMax(end, runs.at(to - 1).offset + runs.at(to - 1).length);
+    }
+    QVector<Run> measured;
+    const QByteArray& now = m_image.bytes();
+    const QByteArray& reference = m_image.reference();
+    for (qint64 at = start; at < end; ++at) {
+        if (now.at(at) == reference.at(at) || m_index.isFieldByte(at))
+            continue;
+        if (!measured.isEmpty() && measured.last().offset + measured.last().length == at)
+            ++measured.last().length;
+        else
+            measured.append(Run{at, 1});
+    }
+    if (measured == runs.mid(from, to - from)) {
+        if (from < to)
+            valuesChanged(group, from, to - 1);
+        return;
+    }
+    if (measured.isEmpty() && to - from == runs.size()) {
+        showGroup(group, false);
+        return;
+    }
+    // Runs that only changed their bounds keep their rows; the rest come and go.
+    const int kept = qMin(int(measured.size()), to - from);
+    for (int i = 0; i < kept; ++i)
+        runs[from + i] = measured.at(i);
+    if (kept > 0)
+        valuesChanged(group, from, from + kept - 1, true);
+    if (to - from > kept) {
+        beginRemoveRows(groupIndex(group), from + kept, to - 1);
+        runs.remove(from + kept, to - from - kept);
+        endRemoveRows();
+    } else if (measured.size() > kept) {
+        showGroup(group, true);
+        beginInsertRows(groupIndex(group), from + kept, from + int(measured.size()) - 1);
+        for (int i = kept; i < measured.size(); ++i)
+            runs.insert(from + i, measured.at(i));
+        endInsertRows();
+    }
 }
 
 void ChangesModel::refresh()

@@ -24,6 +24,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // The edit that sets the bytes of the given rows back to the reference: a field row
@@ -35,12 +36,19 @@ public:
     // How many field rows and byte runs there are.
     int changeCount() const;
 
-    // Compares anew; called on every change of the image or its reference.
+    // Compares anew: after an open, or another reference.
     void refresh();
 
 private:
     // Lays the catalogue over the image anew, after its pointers changed.
     void reindex();
+    // Compares the bytes an edit changed, and only those.
+    void follow(const ByteRanges& ranges);
+    void followCell(int cell);
+    void followOtherBytes(const ByteRange& range);
+    // The Before and Now values of rows first..last of a group changed.
+    void valuesChanged(int group, int first, int last, bool wholeRows = false);
+    QModelIndex groupIndex(int group) const { return index(groupRow(group), 0); }
     static constexpr int NoGroup = -1;
     struct Run
     {

@@ -25,11 +25,6 @@ namespace {
 // this much, with room to spare.
 constexpr qint64 kFixtureSize = 0x11E100;
 
-QAction* action(QWidget* window, const char* name)
-{
-    return window->findChild<QAction*>(QString::fromLatin1(name));
-}
-
 QString labelText(QWidget* window, const char* name)
 {
     return window->findChild<QLabel*>(QString::fromLatin1(name))->text();

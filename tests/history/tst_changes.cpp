@@ -1,10 +1,12 @@
 // The Changes window: one row per changed field under its table, the bytes of no field
 // under "Other bytes", live; Revert and Revert All as undoable steps; Compare With.
 #include "app/mainwindow.h"
+#include "history/changesmodel.h"
 #include "gamefacts.h"
 #include "testsupport.h"
 
 #include <QLabel>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -29,6 +31,13 @@ QStringList rows(QTreeView* list)
         }
     }
     return texts;
+}
+
+QStringList rows(QAbstractItemModel* model)
+{
+    QTreeView view;
+    view.setModel(model);
+    return rows(&view);
 }
 
 // The row of a group's child whose record and field are given.
@@ -99,7 +108,39 @@ private slots:
     void doubleClickOpensTheEditor();
     void compareWithAnotherFile();
     void referenceOfAnotherLengthIsRefused();
+    void followsEditsAsAFreshListWould();
 };
+
+void TestChanges::followsEditsAsAFreshListWould()
+{
+    // Random edits, small and large, field bytes and others, next to each other and apart,
+    // and their undos: the list that follows them equals one made afresh each time.
+    for (const bool snes : {false, true}) {
+        Session session(snes);
+        ChangesModel following(session.image(), snes ? Release::Snes : Release::Psx);
+        QRandomGenerator random(7);
+        const qint64 size = session.image().size();
+        for (int step = 0; step < 300; ++step) {
+            if (random.bounded(4) == 0 && session.document().history().canUndo()) {
+                session.document().undo();
+            } else {
+                Edit::Builder builder;
+                // Near a few hot spots, so runs meet, grow and split.
+                const qint64 spots[] = {0x10, GameFacts::ShopsSnes, GameFacts::ShopsPsx, size - 40};
+                const qint64 at = spots[random.bounded(4)] + random.bounded(40);
+                const int length = random.bounded(1, 8);
+                for (int i = 0; i < length && at + i < size; ++i) {
+                    const char before = session.image().bytes().at(at + i);
+                    const char after = random.bounded(3) == 0 ? session.original.at(at + i) : char(random.bounded(256));
+                    builder.set(at + i, before, after);
+                }
+                session.document().commit(builder.build(), QStringLiteral("Random"));
+            }
+            ChangesModel fresh(session.image(), snes ? Release::Snes : Release::Psx);
+            QCOMPARE(rows(&following), rows(&fresh));
+        }
+    }
+}
 
 void TestChanges::rowsFollowTheEdits()
 {

@@ -1,5 +1,9 @@
 #include "testsupport.h"
 
+#include "app/editors.h"
+#include "app/mainwindow.h"
+#include "ui/messages.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
@@ -238,6 +242,52 @@ void ModalScript::poll()
         dialog->selectFile(answer.path);
         QMetaObject::invokeMethod(dialog, "accept");
     }
+}
+
+Session::Session(bool snes, QByteArray bytes) : dir(new QTemporaryDir), main(new MainWindow(allEditors()))
+{
+    original = bytes.isEmpty() ? fixture(snes ? 0x8C000 : 0x11E300) : bytes;
+    path = writeFile(*dir, snes ? QStringLiteral("GAME.SMC") : QStringLiteral("MAIN.EXE"), original);
+    Messages::recordInsteadOfShowing([this](const Messages::Shown& shown) { messages << shown.text; });
+    main->show();
+    main->openPath(path, snes ? MainWindow::Snes : MainWindow::Psx);
+}
+
+Session::~Session()
+{
+    Messages::recordInsteadOfShowing(nullptr);
+    main->windows().closeAll();
+    delete main;
+    delete dir;
+}
+
+QWidget* Session::open(const QString& name)
+{
+    QWidget* window = main->showWindow(name);
+    if (window)
+        QApplication::setActiveWindow(window);
+    return window;
+}
+
+QVector<qint64> Session::saved()
+{
+    action(main, "mnuFileSave")->trigger();
+    return differences(readFile(path), original);
+}
+
+GameImage& Session::image()
+{
+    return main->image();
+}
+
+Document& Session::document()
+{
+    return main->document();
+}
+
+QAction* action(QWidget* window, const char* name)
+{
+    return window->findChild<QAction*>(QString::fromLatin1(name));
 }
 
 } // namespace TestSupport

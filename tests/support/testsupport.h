@@ -19,6 +19,8 @@
 #include <initializer_list>
 #include <utility>
 
+class MainWindow;
+class QAction;
 class QTemporaryDir;
 
 // Runs a Qt Test class headless, with settings kept in a scratch folder.
@@ -72,6 +74,31 @@ struct Editor
         return found;
     }
 };
+
+// A main window over a file of one release, opened as File > Open does. Messages are
+// recorded in `messages` instead of shown.
+struct Session
+{
+    QTemporaryDir* dir;
+    QString path;
+    QByteArray original;
+    MainWindow* main;
+    QStringList messages;
+
+    // A file of zeros large enough for every table of the release, unless `bytes` are given.
+    explicit Session(bool snes, QByteArray bytes = {});
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Shows a window as the menus do, and makes it the active one.
+    QWidget* open(const QString& name);
+    // The bytes on disk after File > Save: where they differ from the file as it was.
+    QVector<qint64> saved();
+    GameImage& image();
+    Document& document();
+};
+QAction* action(QWidget* window, const char* name);
 
 // While one of these lives, the test drives dialogs itself: they are neither failed nor
 // closed by the guard against unexpected dialogs.

@@ -1,0 +1,542 @@
+#include "files/patch.h"
+
+#include <QCoreApplication>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace Patch {
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Patch", text);
+}
+
+bool refuse(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+QString hex32(quint32 value)
+{
+    return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+// zlib's crc32() takes a 32-bit length, so feed it in slices.
+quint32 crc(const char* data, qint64 length)
+{
+    uLong value = crc32(0L, Z_NULL, 0);
+    while (length > 0) {
+        const uInt slice = uInt(std::min<qint64>(length, qint64(1) << 30));
+        value = crc32(value, reinterpret_cast<const Bytef*>(data), slice);
+        data += slice;
+        length -= slice;
+    }
+    return quint32(value);
+}
+
+quint32 crc(const QByteArray& bytes)
+{
+    return crc(bytes.constData(), bytes.size());
+}
+
+quint32 readLe32(const uchar* p)
+{
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+void appendLe32(QByteArray* out, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        out->append(char(value >> (8 * i)));
+}
+
+// ---- IPS -------------------------------------------------------------------
+
+constexpr char kIpsMagic[] = "PATCH";
+constexpr qint64 kIpsMagicLength = 5;
+constexpr char kIpsEnd[] = "EOF";
+// Offsets are three bytes, so records can only start below 16 MiB.
+constexpr qint64 kIpsLimit = 0x1000000;
+// A record offset that reads "EOF" would end the patch.
+constexpr qint64 kIpsEofOffset = 0x454F46;
+constexpr qint64 kIpsMaxLength = 0xFFFF;
+// Offset and length of a record.
+constexpr qint64 kIpsHeader = 5;
+
+struct IpsRecord {
+    qint64 offset;
+    qint64 length;
+    bool run; // `length` copies of the target byte at `offset`
+};
+
+void addIpsRecords(std::vector<IpsRecord>* records, qint64 offset, qint64 length, bool run)
+{
+    while (length > 0) {
+        const qint64 chunk = std::min(length, kIpsMaxLength);
+        records->push_back({offset, chunk, run});
+        offset += chunk;
+        length -= chunk;
+    }
+}
+
+// Records for the target bytes [begin, end), literal except for runs of one byte
+// long enough that a run record (8 bytes, plus a new record header for any literal
+// bytes after it) costs less than writing them out.
+void addIpsSegment(std::vector<IpsRecord>* records, const char* target, qint64 begin, qint64 end)
+{
+    qint64 literal = begin;
+    qint64 i = begin;
+    while (i < end) {
+        qint64 next = i + 1;
+        while (next < end && target[next] == target[i])
+            ++next;
+        const qint64 length = next - i;
+        const bool opensRecord = i == literal;
+        const bool closesSegment = next == end;
+        // Whole segment: 8 against 5 + n. At one edge: 8 + 5 against n. In the
+        // middle: 8 + 5 + 5 against n.
+        const qint64 worthwhile = opensRecord && closesSegment ? 4 : (opensRecord || closesSegment ? 9 : 14);
+        if (length >= worthwhile) {
+            addIpsRecords(records, literal, i - literal, false);
+            addIpsRecords(records, i, length, true);
+            literal = next;
+        }
+        i = next;
+    }
+    addIpsRecords(records, literal, end - literal, false);
+}
+
+// Moves a record that would start at 0x454F46 one byte earlier, writing that
+// byte's target value again.
+std::vector<IpsRecord> avoidEofOffset(const std::vector<IpsRecord>& records, const char* target)
+{
+    std::vector<IpsRecord> result;
+    result.reserve(records.size() + 2);
+    for (const IpsRecord& record : records) {
+        if (record.offset != kIpsEofOffset) {
+            result.push_back(record);
+            continue;
+        }
+        const qint64 earlier = kIpsEofOffset - 1;
+        if (!record.run) {
+            addIpsRecords(&result, earlier, record.length + 1, false);
+        } else if (target[earlier] == target[kIpsEofOffset] && record.length < kIpsMaxLength) {
+            result.push_back({earlier, record.length + 1, true});
+        } else if (record.length - 1 >= 4) {
+            result.push_back({earlier, 2, false});
+            result.push_back({kIpsEofOffset + 1, record.length - 1, true});
+        } else {
+            result.push_back({earlier, record.length + 1, false});
+        }
+    }
+    return result;
+}
+
+void appendBigEndian(QByteArray* out, qint64 value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out->append(char(value >> (8 * i)));
+}
+
+qint64 readBigEndian(const uchar* p, int bytes)
+{
+    qint64 value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = value << 8 | p[i];
+    return value;
+}
+
+bool applyIps(const QByteArray& patch, const QByteArray& source, QByteArray* target, QString* error)
+{
+    const uchar* p = reinterpret_cast<const uchar*>(patch.constData());
+    const qint64 patchLength = patch.size();
+    const qint64 size = source.size();
+    QByteArray result = source;
+    char* out = nullptr; // detached on the first write
+    qint64 pos = kIpsMagicLength;
+    for (;;) {
+        if (patchLength - pos < 3)
+            return refuse(error, tr("The IPS patch is cut short."));
+        if (std::memcmp(p + pos, kIpsEnd, 3) == 0) {
+            pos += 3;
+            const qint64 rest = patchLength - pos;
+            if (rest == 0)
+                break;
+            if (rest != 3)
+                return refuse(error, tr("The IPS patch has unexpected bytes after its end marker."));
+            const qint64 length = readBigEndian(p + pos, 3);
+            if (length != size) {
+                return refuse(error, tr("The IPS patch asks to cut the file to %1 bytes, but Quarvel never "
+                                        "changes a file's length (it is %2 bytes).")
+                                         .arg(length)
+                                         .arg(size));
+            }
+            break;
+        }
+        const qint64 offset = readBigEndian(p + pos, 3);
+        pos += 3;
+        if (patchLength - pos < 2)
+            return refuse(error, tr("The IPS patch is cut short."));
+        qint64 length = readBigEndian(p + pos, 2);
+        pos += 2;
+        const bool run = length == 0;
+        if (run) {
+            if (patchLength - pos < 3)
+                return refuse(error, tr("The IPS patch is cut short."));
+            length = readBigEndian(p + pos, 2);
+            if (length == 0) {
+                return refuse(error, tr("The IPS patch is malformed: it has an empty run at offset 0x%1.")
+                                         .arg(offset, 6, 16, QLatin1Char('0')));
+            }
+        } else if (patchLength - pos < length) {
+            return refuse(error, tr("The IPS patch is cut short."));
+        }
+        if (offset + length > size) {
+            return refuse(error, tr("The IPS patch writes past the end of the file (%1 bytes at offset 0x%2), "
+                                    "which would make it longer.")
+                                     .arg(length)
+                                     .arg(offset, 6, 16, QLatin1Char('0')));
+        }
+        if (!out)
+            out = result.data();
+        if (run) {
+            std::memset(out + offset, p[pos + 2], size_t(length));
+            pos += 3;
+        } else {
+            std::memcpy(out + offset, p + pos, size_t(length));
+            pos += length;
+        }
+    }
+    *target = result;
+    return true;
+}
+
+// ---- BPS -------------------------------------------------------------------
+
+constexpr char kBpsMagic[] = "BPS1";
+constexpr qint64 kBpsMagicLength = 4;
+// Source, target and patch CRC32.
+constexpr qint64 kBpsFooter = 12;
+// Shortest possible patch: magic, three one-byte numbers, footer.
+constexpr qint64 kBpsMinimum = kBpsMagicLength + 3 + kBpsFooter;
+// Runs of one byte at least this long inside a changed stretch become a TargetCopy
+// of the byte just written: at worst about ten bytes of actions against the
+// eleven or more literal bytes they replace.
+constexpr qint64 kBpsMinimumRun = 12;
+
+enum BpsAction : quint64 { SourceRead = 0, TargetRead = 1, SourceCopy = 2, TargetCopy = 3 };
+
+void appendNumber(QByteArray* out, quint64 value)
+{
+    for (;;) {
+        const char low = char(value & 0x7F);
+        value >>= 7;
+        if (value == 0) {
+            out->append(char(0x80 | low));
+            return;
+        }
+        out->append(low);
+        --value;
+    }
+}
+
+void appendAction(QByteArray* out, BpsAction action, qint64 length)
+{
+    appendNumber(out, quint64(length - 1) << 2 | action);
+}
+
+void appendSigned(QByteArray* out, qint64 value)
+{
+    appendNumber(out, value < 0 ? quint64(-value) << 1 | 1 : quint64(value) << 1);
+}
+
+// Reads the patch bytes [pos, end). Numbers that do not fit 64 bits are refused,
+// so a run of continuation bytes ends after ten bytes at most.
+struct BpsReader {
+    const uchar* p;
+    qint64 pos;
+    qint64 end;
+
+    bool number(quint64* value)
+    {
+        constexpr quint64 max = std::numeric_limits<quint64>::max();
+        quint64 data = 0;
+        quint64 shift = 1;
+        for (;;) {
+            if (pos >= end)
+                return false;
+            const quint64 byte = p[pos++];
+            const quint64 part = byte & 0x7F;
+            if (part != 0 && shift > max / part)
+                return false;
+            if (data > max - part * shift)
+                return false;
+            data += part * shift;
+            if (byte & 0x80)
+                break;
+            if (shift > (max >> 7))
+                return false;
+            shift <<= 7;
+            if (data > max - shift)
+                return false;
+            data += shift;
+        }
+        *value = data;
+        return true;
+    }
+};
+
+bool applyBps(const QByteArray& patch, const QByteArray& source, QByteArray* target, QString* error)
+{
+    const qint64 patchLength = patch.size();
+    if (patchLength < kBpsMinimum)
+        return refuse(error, tr("The BPS patch is cut short."));
+    const uchar* p = reinterpret_cast<const uchar*>(patch.constData());
+    if (crc(patch.constData(), patchLength - 4) != readLe32(p + patchLength - 4))
+        return refuse(error, tr("The BPS patch is damaged or cut short: its own checksum does not match."));
+
+    const QString malformed = tr("The BPS patch is malformed.");
+    BpsReader reader{p, kBpsMagicLength, patchLength - kBpsFooter};
+    quint64 sourceSize = 0;
+    quint64 targetSize = 0;
+    quint64 metadataSize = 0;
+    if (!reader.number(&sourceSize) || !reader.number(&targetSize) || !reader.number(&metadataSize)
+        || metadataSize > quint64(reader.end - reader.pos)) {
+        return refuse(error, malformed);
+    }
+    reader.pos += qint64(metadataSize);
+
+    const qint64 size = source.size();
+    const quint32 expectedSourceCrc = readLe32(p + patchLength - kBpsFooter);
+    const quint32 expectedTargetCrc = readLe32(p + patchLength - kBpsFooter + 4);
+    const quint32 sourceCrc = crc(source);
+    if (sourceCrc != expectedSourceCrc) {
+        return refuse(error, tr("The BPS patch is for a different file: it expects CRC32 %1, this file has %2.")
+                                 .arg(hex32(expectedSourceCrc), hex32(sourceCrc)));
+    }
+    if (sourceSize != quint64(size)) {
+        return refuse(error, tr("The BPS patch is for a file of %1 bytes, but this file is %2 bytes.")
+                                 .arg(sourceSize)
+                                 .arg(size));
+    }
+    if (targetSize != quint64(size)) {
+        return refuse(error, tr("The BPS patch would change the file's length from %1 to %2 bytes, which "
+                                "Quarvel never does.")
+                                 .arg(size)
+                                 .arg(targetSize));
+    }
+
+    const QString outside = tr("The BPS patch is malformed: it reads or writes outside the file.");
+    const char* in = source.constData();
+    QByteArray result(size, '\0');
+    char* out = result.data();
+    qint64 outPos = 0;
+    qint64 sourceCursor = 0;
+    qint64 targetCursor = 0;
+    // Every action writes at least one byte, so this runs at most `size` times.
+    while (reader.pos < reader.end) {
+        quint64 word = 0;
+        if (!reader.number(&word))
+            return refuse(error, malformed);
+        const quint64 wide = (word >> 2) + 1;
+        if (wide > quint64(size - outPos))
+            return refuse(error, outside);
+        const qint64 length = qint64(wide);
+        switch (word & 3) {
+        case SourceRead:
+            std::memcpy(out + outPos, in + outPos, size_t(length));
+            break;
+        case TargetRead:
+            if (length > reader.end - reader.pos)
+                return refuse(error, malformed);
+            std::memcpy(out + outPos, p + reader.pos, size_t(length));
+            reader.pos += length;
+            break;
+        default: {
+            const bool fromSource = (word & 3) == SourceCopy;
+            quint64 delta = 0;
+            if (!reader.number(&delta))
+                return refuse(error, malformed);
+            // Both cursors stay within [0, size], so a step longer than the file
+            // can only leave it, and a shorter one cannot overflow.
+            const quint64 magnitude = delta >> 1;
+            if (magnitude > quint64(size))
+                return refuse(error, outside);
+            qint64& cursor = fromSource ? sourceCursor : targetCursor;
+            cursor += (delta & 1) ? -qint64(magnitude) : qint64(magnitude);
+            if (fromSource) {
+                if (cursor < 0 || length > size - cursor)
+                    return refuse(error, outside);
+                std::memcpy(out + outPos, in + cursor, size_t(length));
+            } else {
+                // Only bytes already written; the copy may overlap what it writes,
+                // byte by byte, which repeats the bytes in between.
+                if (cursor < 0 || cursor >= outPos)
+                    return refuse(error, outside);
+                if (cursor + length <= outPos) {
+                    std::memcpy(out + outPos, out + cursor, size_t(length));
+                } else {
+                    for (qint64 i = 0; i < length; ++i)
+                        out[outPos + i] = out[cursor + i];
+                }
+            }
+            cursor += length;
+            break;
+        }
+        }
+        outPos += length;
+    }
+    if (outPos != size)
+        return refuse(error, tr("The BPS patch is malformed: it does not fill the whole file."));
+    const quint32 resultCrc = crc(result);
+    if (resultCrc != expectedTargetCrc) {
+        return refuse(error, tr("The BPS patch gave a wrong result: CRC32 %1 instead of %2.")
+                                 .arg(hex32(resultCrc), hex32(expectedTargetCrc)));
+    }
+    *target = result;
+    return true;
+}
+
+} // namespace
+
+std::optional<Format> detect(const QByteArray& patch)
+{
+    if (patch.startsWith(QByteArray::fromRawData(kIpsMagic, kIpsMagicLength)))
+        return Format::Ips;
+    if (patch.startsWith(QByteArray::fromRawData(kBpsMagic, kBpsMagicLength)))
+        return Format::Bps;
+    return std::nullopt;
+}
+
+bool createIps(const QByteArray& source, const QByteArray& target, QByteArray* patch, QString* error)
+{
+    if (source.size() != target.size())
+        return refuse(error, tr("The patch cannot be made: the two files differ in length."));
+    const char* s = source.constData();
+    const char* t = target.constData();
+    const qint64 size = target.size();
+
+    // Changed stretches, joined across gaps shorter than a record header.
+    std::vector<IpsRecord> records;
+    qint64 segmentBegin = -1;
+    qint64 segmentEnd = -1;
+    for (qint64 i = 0; i < size;) {
+        if (s[i] == t[i]) {
+            ++i;
+            continue;
+        }
+        qint64 end = i + 1;
+        while (end < size && s[end] != t[end])
+            ++end;
+        if (end > kIpsLimit) {
+            return refuse(error, tr("The file has changes past 16 MiB, which an IPS patch cannot hold; "
+                                    "save a BPS patch instead."));
+        }
+        if (segmentBegin >= 0 && i - segmentEnd < kIpsHeader) {
+            segmentEnd = end;
+        } else {
+            if (segmentBegin >= 0)
+                addIpsSegment(&records, t, segmentBegin, segmentEnd);
+            segmentBegin = i;
+            segmentEnd = end;
+        }
+        i = end;
+    }
+    if (segmentBegin >= 0)
+        addIpsSegment(&records, t, segmentBegin, segmentEnd);
+    records = avoidEofOffset(records, t);
+
+    QByteArray out(kIpsMagic, kIpsMagicLength);
+    for (const IpsRecord& record : records) {
+        appendBigEndian(&out, record.offset, 3);
+        if (record.run) {
+            appendBigEndian(&out, 0, 2);
+            appendBigEndian(&out, record.length, 2);
+            out.append(t[record.offset]);
+        } else {
+            appendBigEndian(&out, record.length, 2);
+            out.append(t + record.offset, record.length);
+        }
+    }
+    out.append(kIpsEnd, 3);
+    if (patch)
+        *patch = out;
+    return true;
+}
+
+QByteArray createBps(const QByteArray& source, const QByteArray& target)
+{
+    if (source.size() != target.size())
+        return QByteArray();
+    const char* s = source.constData();
+    const char* t = target.constData();
+    const qint64 size = target.size();
+
+    QByteArray out(kBpsMagic, kBpsMagicLength);
+    appendNumber(&out, quint64(size));
+    appendNumber(&out, quint64(size));
+    appendNumber(&out, 0);
+    qint64 targetCursor = 0;
+    auto targetRead = [&](qint64 begin, qint64 end) {
+        if (begin < end) {
+            appendAction(&out, TargetRead, end - begin);
+            out.append(t + begin, end - begin);
+        }
+    };
+    for (qint64 i = 0; i < size;) {
+        qint64 end = i;
+        while (end < size && s[end] == t[end])
+            ++end;
+        if (end > i) {
+            appendAction(&out, SourceRead, end - i);
+            i = end;
+            continue;
+        }
+        while (end < size && s[end] != t[end])
+            ++end;
+        qint64 literal = i;
+        for (qint64 k = i; k < end;) {
+            qint64 next = k + 1;
+            while (next < end && t[next] == t[k])
+                ++next;
+            if (next - k >= kBpsMinimumRun) {
+                // Write the run's first byte, then copy it forward over itself.
+                targetRead(literal, k + 1);
+                appendAction(&out, TargetCopy, next - k - 1);
+                appendSigned(&out, k - targetCursor);
+                targetCursor = next - 1;
+                literal = next;
+            }
+            k = next;
+        }
+        targetRead(literal, end);
+        i = end;
+    }
+    appendLe32(&out, crc(source));
+    appendLe32(&out, crc(target));
+    appendLe32(&out, crc(out));
+    return out;
+}
+
+bool apply(const QByteArray& patch, const QByteArray& source, QByteArray* target, QString* error)
+{
+    const std::optional<Format> format = detect(patch);
+    if (!format)
+        return refuse(error, tr("The file is neither an IPS nor a BPS patch."));
+    QByteArray result;
+    const bool ok = *format == Format::Ips ? applyIps(patch, source, &result, error)
+                                           : applyBps(patch, source, &result, error);
+    if (ok && target)
+        *target = result;
+    return ok;
+}
+
+} // namespace Patch

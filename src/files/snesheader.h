@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <optional>
+
+// The internal header of an SNES cartridge image and its checksum, which an edit
+// invalidates and which Quarvel writes back when it saves.
+namespace SnesHeader {
+
+enum class Mapping { LoRom, HiRom };
+
+struct Header {
+    qint64 copier; // length of the copier header before the image: 0 or 512
+    Mapping mapping;
+    qint64 offset; // file offset of the 32-byte header
+    quint16 checksum;
+    quint16 complement;
+};
+
+// The image's valid internal header, LoROM tried first, or nothing.
+std::optional<Header> find(const QByteArray& file);
+
+// The checksum the image's bytes give (without the `copier` bytes before it), with
+// the stored checksum and complement as they are.
+quint16 sum(const QByteArray& file, qint64 copier);
+
+// The four bytes (complement then checksum, little-endian) that make `header` valid
+// for `file` as it is now; they go at file offset header.offset + 0x1C. Empty when
+// the header does not lie inside the file.
+QByteArray fixedChecksumBytes(const QByteArray& file, const Header& header);
+
+} // namespace SnesHeader
