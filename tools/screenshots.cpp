@@ -54,6 +54,24 @@ int main(int argc, char* argv[])
             qFatal("cannot write %s", qPrintable(path));
     }
 
+    // A few edits in three editors, for the Changes window to list.
+    const auto editSome = [](QWidget* changes) {
+        auto* main = qobject_cast<MainWindow*>(changes->parentWidget());
+        QWidget* neutrals = main->showWindow(QStringLiteral("frmNeutrals"));
+        pick(neutrals, "cboSelectStage", "Tundra");
+        pick(neutrals, "cboClass2", "05 - Black Knight");
+        pick(neutrals, "cboLvl2", "14");
+        QWidget* shops = main->showWindow(QStringLiteral("frmShops"));
+        pick(shops, "cboShopStage", "Lake Jansenia");
+        pick(shops, "cboStage5Item3", "02 - Durandal");
+        QWidget* stats = main->showWindow(QStringLiteral("frmStats"));
+        pick(stats, "cboSelectChar", "05 - Black Knight");
+        pick(stats, "cboAnim", "Angel");
+        pick(stats, "cboFireRes", "40");
+        main->image().writeByte(0x10, 0x7F);
+        changes->raise();
+    };
+
     const QList<Scene> scenes = {
         {"main", nullptr, false, nullptr},
         {"about", "frmAbout", false, nullptr},
@@ -83,6 +101,7 @@ int main(int argc, char* argv[])
              pick(w, "cboStartOrFS", "Starting Units (Fireseal)");
              pick(w, "cboSelectUnit", "Unit 12");
          }},
+        {"changes", "frmChanges", false, editSome},
         {"ally-formations-snes", "frmAllyFormationsSNES", true,
          [](QWidget* w) {
              pick(w, "cboStartOrFS", "Special Characters");

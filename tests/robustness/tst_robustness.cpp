@@ -2,6 +2,7 @@
 // pointers leading anywhere. Selecting records never changes the image; a choice changes
 // only the bytes of the record shown; a record that cannot be shown is refused with a
 // message; nothing is read or written out of range (the sanitizer build sees to that).
+// Through random choices, undos and redos every window shows what a fresh one shows.
 #include "ui/messages.h"
 #include "app/editors.h"
 #include "ui/editorwindow.h"
