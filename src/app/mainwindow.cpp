@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutwindow.h"
+#include "app/filecommands.h"
+#include "app/recentfiles.h"
 #include "core/catalogue.h"
 #include "history/changeswindow.h"
 #include "ui/editorwindow.h"
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -75,6 +78,7 @@ MainWindow::MainWindow(EditorFactories editors, QWidget* parent)
     buildMenus();
 
     connect(&m_document.image(), &GameImage::modifiedChanged, this, &QWidget::setWindowModified);
+    setAcceptDrops(true);
 
     adjustSize();
     setFixedSize(sizeHint());
@@ -90,15 +94,32 @@ void MainWindow::buildMenus()
     QAction* openSnes = file->addAction(tr("Open SNES..."));
     openSnes->setObjectName(QStringLiteral("mnuOpenSNES"));
     openSnes->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    m_recent = file->addMenu(tr("Recent &Files"));
+    m_recent->setObjectName(QStringLiteral("mnuFileRecent"));
+    m_recent->menuAction()->setObjectName(QStringLiteral("mnuFileRecent"));
+    connect(m_recent, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+    fillRecentMenu();
+    file->addSeparator();
     m_save = file->addAction(tr("Save"));
     m_save->setObjectName(QStringLiteral("mnuFileSave"));
     m_save->setShortcut(QKeySequence::Save);
-    m_save->setEnabled(false);
     // The file commands work from every window of the program.
     for (QAction* action : {openPsx, openSnes, m_save})
         action->setShortcutContext(Qt::ApplicationShortcut);
+    file->addSeparator();
+    QAction* applyPatch = file->addAction(tr("&Apply Patch..."));
+    applyPatch->setObjectName(QStringLiteral("mnuFileApplyPatch"));
+    QAction* exportPatch = file->addAction(tr("Export &Patch..."));
+    exportPatch->setObjectName(QStringLiteral("mnuFileExportPatch"));
+    file->addSeparator();
     QAction* exit = file->addAction(tr("E&xit"));
     exit->setObjectName(QStringLiteral("mnuFileExit"));
+    m_whileOpen = {m_save, applyPatch, exportPatch};
+    for (QAction* action : m_whileOpen)
+        action->setEnabled(false);
+    connect(applyPatch, &QAction::triggered, this, [this] { FileCommands::applyPatch(this, m_document); });
+    connect(exportPatch, &QAction::triggered, this,
+            [this] { FileCommands::exportPatch(this, m_document.image(), m_imagePath); });
 
     buildEditMenu();
 
@@ -174,9 +195,73 @@ void MainWindow::open(const QString& tag, const QString& filter)
     dialog.setNameFilter(filter);
     // The filters are written in capitals, but "main.exe" and "game.smc" count too.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    const QString folder = RecentFiles::folder();
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     openPath(dialog.selectedFiles().constFirst(), tag);
+}
+
+bool MainWindow::openAsked(const QString& path, Release release)
+{
+    if (!settleUnsavedChanges(tr("Do you want to save the changes to \"%1\" before opening another file?")
+                                  .arg(QFileInfo(m_imagePath).fileName())))
+        return false;
+    return openPath(path, tagOf(release));
+}
+
+void MainWindow::fillRecentMenu()
+{
+    // An action may be the one being triggered: it goes once its signal has returned.
+    for (QAction* action : m_recent->actions()) {
+        m_recent->removeAction(action);
+        action->deleteLater();
+    }
+    const QVector<RecentFiles::Entry> entries = RecentFiles::entries();
+    for (const RecentFiles::Entry& entry : entries) {
+        // "MAIN.EXE (PlayStation)"; the whole path shows as the tip.
+        QString name = QFileInfo(entry.path).fileName();
+        QAction* action = m_recent->addAction(
+            tr("%1 (%2)").arg(name.replace(QLatin1Char('&'), QStringLiteral("&&")), releaseName(entry.release)));
+        action->setToolTip(QDir::toNativeSeparators(entry.path));
+        action->setStatusTip(action->toolTip());
+        connect(action, &QAction::triggered, this, [this, entry] {
+            if (!QFileInfo::exists(entry.path))
+                RecentFiles::remove(entry.path);
+            openAsked(entry.path, entry.release);
+        });
+    }
+    m_recent->setEnabled(!entries.isEmpty());
+    m_recent->menuAction()->setEnabled(!entries.isEmpty());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    const QString path = urls.first().toLocalFile();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    Release release = Release::Psx;
+    if (suffix == QLatin1String("smc") || suffix == QLatin1String("sfc")) {
+        release = Release::Snes;
+    } else if (suffix != QLatin1String("exe")) {
+        const int answer = Messages::ask(this, tr("Open \"%1\" as a file of which release?").arg(QFileInfo(path).fileName()),
+                                         QString(), {releaseName(Release::Psx), releaseName(Release::Snes)});
+        if (answer < 0)
+            return;
+        release = answer == 0 ? Release::Psx : Release::Snes;
+    }
+    openAsked(path, release);
 }
 
 bool MainWindow::openPath(const QString& path, const QString& tag)
@@ -186,6 +271,11 @@ bool MainWindow::openPath(const QString& path, const QString& tag)
         Messages::warn(this, tr("The file \"%1\" could not be opened.").arg(QDir::toNativeSeparators(path)), error);
         return false;
     }
+    RecentFiles::add(path, tag == Snes ? Release::Snes : Release::Psx);
+    fillRecentMenu();
+    m_snesHeader.reset();
+    if (tag == Snes)
+        m_snesHeader = SnesHeader::find(m_document.image().bytes());
     // Editor windows keep offsets into the image they were opened over, and a window
     // of the other release must never write into this one.
     m_windows.closeEditors();
@@ -194,7 +284,8 @@ bool MainWindow::openPath(const QString& path, const QString& tag)
     m_releaseTag = tag;
     m_size->setText(tr("Size: %1 bytes").arg(m_document.image().size()));
     m_fileName->setText(tr("File Name: %1").arg(path));
-    m_save->setEnabled(true);
+    for (QAction* action : m_whileOpen)
+        action->setEnabled(true);
     m_tools->setEnabled(true);
     m_changes->setEnabled(true);
     return true;
@@ -204,17 +295,7 @@ bool MainWindow::save()
 {
     if (m_imagePath.isEmpty())
         return false;
-    QString error;
-    if (!m_document.image().save(m_imagePath, &error)) {
-        Messages::warn(this,
-                       tr("The file \"%1\" could not be saved. It is unchanged on disk, and your changes are "
-                          "still here.")
-                           .arg(QDir::toNativeSeparators(m_imagePath)),
-                       error);
-        return false;
-    }
-    Messages::inform(this, tr("File has been saved."));
-    return true;
+    return FileCommands::save(this, m_document.image(), m_imagePath, m_snesHeader);
 }
 
 bool MainWindow::settleUnsavedChanges(const QString& question)

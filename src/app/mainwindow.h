@@ -4,8 +4,11 @@
 #include "app/windowregistry.h"
 #include "core/document.h"
 #include "core/release.h"
+#include "files/snesheader.h"
 
 #include <QMainWindow>
+
+#include <optional>
 
 class CatalogueTable;
 class QAction;
@@ -30,6 +33,9 @@ public:
     // Opens `path` as a file of the release `tag` (what File > Open does once the
     // dialog returned a file). On failure says why and changes nothing.
     bool openPath(const QString& path, const QString& tag);
+    // Opens `path` as the user asked from outside the open dialogs (a recent file, a file
+    // dropped on the window, the command line): the unsaved-changes question first.
+    bool openAsked(const QString& path, Release release);
     // Shows the editor or About window named `name`, as the menus do.
     QWidget* showWindow(const QString& name);
     // Opens the editor of `table` at `record`, with the control of `field` focused.
@@ -39,14 +45,19 @@ public:
     static inline const QString Psx = QStringLiteral("PSX");
     static inline const QString Snes = QStringLiteral("SNES");
 
+    static QString tagOf(Release release) { return release == Release::Psx ? Psx : Snes; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildMenus();
     void buildEditMenu();
     void open(const QString& tag, const QString& filter);
     bool save();
+    void fillRecentMenu();
     // Asks whether to save unsaved changes first; false when the user cancelled or
     // the save failed.
     bool settleUnsavedChanges(const QString& question);
@@ -58,11 +69,15 @@ private:
     Document m_document;
     QString m_releaseTag;
     QString m_imagePath;
+    // The valid internal header an SNES file had when opened: Save keeps its checksum true.
+    std::optional<SnesHeader::Header> m_snesHeader;
     WindowRegistry m_windows;
 
     QLabel* m_fileName = nullptr;
     QLabel* m_size = nullptr;
     QAction* m_save = nullptr;
+    QMenu* m_recent = nullptr;
+    QVector<QAction*> m_whileOpen; // enabled once a file is open
     QMenu* m_tools = nullptr;
     QAction* m_changes = nullptr;
 };

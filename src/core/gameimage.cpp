@@ -1,28 +1,56 @@
 #include "core/gameimage.h"
 
+#include "core/filedescriptor.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 GameImage::GameImage(QObject* parent) : QObject(parent) {}
 
 bool GameImage::load(const QString& path, QString* error)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        *error = tr("The file does not exist.");
+    QByteArray bytes;
+    if (!readFile(path, &bytes, error))
+        return false;
+    replace(bytes);
+    return true;
+}
+
+void GameImage::markSaved()
+{
+    setBaseline(m_bytes);
+}
+
+bool GameImage::readFile(const QString& path, QByteArray* bytes, QString* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info{};
+    if (::stat(name.constData(), &info) != 0) {
+        *error = errno == ENOENT ? tr("The file does not exist.") : qt_error_string(errno);
         return false;
     }
-    if (info.isDir()) {
+    if (S_ISDIR(info.st_mode)) {
         *error = tr("It is a folder, not a file.");
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+    if (!S_ISREG(info.st_mode)) {
+        *error = tr("It is not a regular file but a pipe, a device or a socket.");
         return false;
     }
-    const qint64 length = file.size();
+    // Opened without blocking, in case it was swapped for a pipe since.
+    FileDescriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+        *error = qt_error_string(errno);
+        return false;
+    }
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        *error = tr("It is not a regular file but a pipe, a device or a socket.");
+        return false;
+    }
+    const qint64 length = info.st_size;
     if (length == 0) {
         *error = tr("The file is empty.");
         return false;
@@ -31,39 +59,25 @@ bool GameImage::load(const QString& path, QString* error)
         *error = tr("The file is %1 bytes long, far larger than a game file.").arg(length);
         return false;
     }
-    QByteArray bytes = file.readAll();
-    if (bytes.size() != length || file.error() != QFileDevice::NoError) {
-        *error = file.error() != QFileDevice::NoError ? file.errorString()
-                                                      : tr("The file could not be read whole.");
+    QByteArray read(length, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t got = ::read(fd.get(), read.data() + done, size_t(length - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            *error = qt_error_string(errno);
+            return false;
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    if (done != length) {
+        *error = tr("The file could not be read whole.");
         return false;
     }
-    replace(bytes);
-    return true;
-}
-
-bool GameImage::save(const QString& path, QString* error)
-{
-    // Honour a file the user marked read-only, even when we run with the rights to
-    // write it anyway.
-    if (QFileInfo::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner)) {
-        *error = tr("The file is read-only.");
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (file.write(m_bytes) != m_bytes.size()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    setBaseline(m_bytes);
+    *bytes = read;
     return true;
 }
 

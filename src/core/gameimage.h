@@ -28,9 +28,14 @@ public:
     // Reads the whole file. On failure the image stays exactly as it was and
     // `error` says why, in words for the user.
     bool load(const QString& path, QString* error);
-    // Writes the whole image over `path` through a temporary file, so a failed save
-    // leaves the file on disk as it was. On success the image counts as unmodified.
-    bool save(const QString& path, QString* error);
+    // Reads a whole game file (or patch) as `load` does, refusing at once anything that is
+    // not a regular file (a folder, a pipe, a device, a socket), an empty file, or one far
+    // larger than a game file.
+    static bool readFile(const QString& path, QByteArray* bytes, QString* error);
+    // The image is what the file now holds: it counts as unmodified.
+    void markSaved();
+    // The bytes as last opened or saved.
+    const QByteArray& saved() const { return m_baseline; }
     // Replaces the contents without a file, as an open does.
     void reset(const QByteArray& bytes);
 

@@ -114,16 +114,6 @@ Qt::ItemFlags ChangesModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
-QString ChangesModel::runText(const QByteArray& bytes) const
-{
-    // Long runs show their first bytes.
-    constexpr int Shown = 8;
-    QString text = QString::fromLatin1(bytes.left(Shown).toHex(' ').toUpper());
-    if (bytes.size() > Shown)
-        text += QStringLiteral(" …");
-    return text;
-}
-
 QVariant ChangesModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
@@ -148,13 +138,13 @@ QVariant ChangesModel::data(const QModelIndex& index, int role) const
         const Run& run = m_groups.at(group).runs.at(index.row());
         switch (index.column()) {
         case RecordColumn:
-            return QStringLiteral("0x") + QString::number(run.offset, 16).toUpper();
+            return Differences::offsetText(run.offset);
         case FieldColumn:
-            return run.length == 1 ? tr("1 byte") : tr("%1 bytes").arg(run.length);
+            return Differences::lengthText(run.length);
         case BeforeColumn:
-            return runText(m_image.reference().mid(run.offset, run.length));
+            return Differences::bytesText(m_image.reference().mid(run.offset, run.length));
         case NowColumn:
-            return runText(m_image.bytes().mid(run.offset, run.length));
+            return Differences::bytesText(m_image.bytes().mid(run.offset, run.length));
         default:
             return {};
         }
@@ -394,35 +384,11 @@ void ChangesModel::followOtherBytes(const ByteRange& range)
 
 void ChangesModel::refresh()
 {
-    const QByteArray& now = m_image.bytes();
-    const QByteArray& reference = m_image.reference();
+    const Differences differences = Differences::between(m_index, m_image.reference(), m_image.bytes());
     QVector<QVector<int>> cells(m_groups.size() - 1);
-    QVector<Run> runs;
-    if (now.size() == reference.size()) {
-        QVector<bool> seen(m_index.cells().size(), false);
-        QVector<int> found;
-        const Edit differences = Edit::between(reference, now);
-        for (const Edit::Run& run : differences.runs()) {
-            for (qint64 at = run.offset; at < run.offset + run.after.size(); ++at) {
-                found.clear();
-                m_index.cellsAt(at, found);
-                if (found.isEmpty()) {
-                    if (!runs.isEmpty() && runs.last().offset + runs.last().length == at)
-                        ++runs.last().length;
-                    else
-                        runs.append(Run{at, 1});
-                }
-                for (const int cell : found) {
-                    if (!seen.at(cell)) {
-                        seen[cell] = true;
-                        cells[m_index.cells().at(cell).table].append(cell);
-                    }
-                }
-            }
-        }
-        for (QVector<int>& list : cells)
-            std::sort(list.begin(), list.end());
-    }
+    for (const int cell : differences.cells)
+        cells[m_index.cells().at(cell).table].append(cell);
+    const QVector<Run>& runs = differences.runs;
     for (int group = 0; group < m_groups.size(); ++group) {
         const bool other = group == otherGroup();
         const bool any = other ? !runs.isEmpty() : !cells.at(group).isEmpty();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalogueindex.h"
+#include "history/differences.h"
 
 #include <QAbstractItemModel>
 #include <QVector>
@@ -50,16 +51,7 @@ private:
     void valuesChanged(int group, int first, int last, bool wholeRows = false);
     QModelIndex groupIndex(int group) const { return index(groupRow(group), 0); }
     static constexpr int NoGroup = -1;
-    struct Run
-    {
-        qint64 offset;
-        qint64 length;
-        bool operator==(const Run& other) const { return offset == other.offset && length == other.length; }
-        bool operator<(const Run& other) const
-        {
-            return offset < other.offset || (offset == other.offset && length < other.length);
-        }
-    };
+    using Run = Differences::Run;
     // A group's rows: cell indices for a table, runs for "Other bytes".
     struct Group
     {
@@ -74,7 +66,6 @@ private:
     template <typename T>
     void update(int group, QVector<T>& rows, const QVector<T>& next);
     void showGroup(int group, bool shown);
-    QString runText(const QByteArray& bytes) const;
 
     GameImage& m_image;
     CatalogueIndex m_index;

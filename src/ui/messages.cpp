@@ -1,5 +1,7 @@
 #include "ui/messages.h"
 
+#include <QPushButton>
+
 namespace Messages {
 
 namespace {
@@ -54,6 +56,20 @@ QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text)
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+int ask(QWidget* parent, const QString& text, const QString& details, const QStringList& answers)
+{
+    QMessageBox box(QMessageBox::Question, AppTitle, text, QMessageBox::Cancel, parent);
+    box.setInformativeText(details);
+    QVector<QAbstractButton*> buttons;
+    for (const QString& answer : answers)
+        buttons.append(box.addButton(answer, QMessageBox::AcceptRole));
+    if (!buttons.isEmpty())
+        box.setDefaultButton(static_cast<QPushButton*>(buttons.first()));
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
 }
 
 QString hex(qint64 offset)

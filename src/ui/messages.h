@@ -18,6 +18,9 @@ void warn(QWidget* parent, const QString& text, const QString& details = QString
 void beyondImage(QWidget* parent, const QString& what, qint64 first, qint64 last, qint64 size);
 // Save, Discard or Cancel.
 QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text);
+// A question with the given answers and Cancel: the index of the answer chosen, or -1 for
+// Cancel (and Escape). The first answer is the default.
+int ask(QWidget* parent, const QString& text, const QString& details, const QStringList& answers);
 
 QString hex(qint64 offset);
 

@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace TestSupport;
 
 class TestGameImage : public QObject
@@ -16,9 +18,6 @@ private slots:
     void modifiedMeansDiffersFromLastSave();
     void loadFailuresKeepTheImage_data();
     void loadFailuresKeepTheImage();
-    void saveKeepsLengthAndMarksClean();
-    void failedSaveKeepsFileAndChanges_data();
-    void failedSaveKeepsFileAndChanges();
 };
 
 void TestGameImage::writesStayInside_data()
@@ -140,6 +139,7 @@ void TestGameImage::loadFailuresKeepTheImage_data()
     QTest::newRow("missing") << "missing";
     QTest::newRow("folder") << "folder";
     QTest::newRow("empty") << "empty";
+    QTest::newRow("pipe") << "pipe";
 }
 
 void TestGameImage::loadFailuresKeepTheImage()
@@ -152,6 +152,10 @@ void TestGameImage::loadFailuresKeepTheImage()
         path = dir.filePath(QStringLiteral("folder.smc"));
     } else if (what == QLatin1String("empty")) {
         path = writeFile(dir, QStringLiteral("empty.smc"), QByteArray());
+    } else if (what == QLatin1String("pipe")) {
+        // Reading a pipe nobody writes to would wait for ever: it is refused at once.
+        path = dir.filePath(QStringLiteral("pipe.smc"));
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     }
     GameImage image;
     const QByteArray before = randomFixture(64, 2);
@@ -163,56 +167,6 @@ void TestGameImage::loadFailuresKeepTheImage()
     QCOMPARE(image.size(), 64);
     QCOMPARE(image.byteAt(0), quint8(~before.at(0)));
     QVERIFY(image.isModified());
-}
-
-void TestGameImage::saveKeepsLengthAndMarksClean()
-{
-    QTemporaryDir dir;
-    const QByteArray original = randomFixture(4096, 3);
-    const QString path = writeFile(dir, QStringLiteral("MAIN.EXE"), original);
-    GameImage image;
-    QString error;
-    QVERIFY(image.load(path, &error));
-    QCOMPARE(image.bytes(), original);
-    QVERIFY(image.writeByte(4095, quint8(~original.at(4095))));
-    QVERIFY(image.isModified());
-    QVERIFY(image.save(path, &error));
-    QVERIFY(!image.isModified());
-    const QByteArray saved = readFile(path);
-    QCOMPARE(saved.size(), original.size());
-    QCOMPARE(differences(saved, original), QVector<qint64>{4095});
-}
-
-void TestGameImage::failedSaveKeepsFileAndChanges_data()
-{
-    QTest::addColumn<QString>("what");
-    QTest::newRow("read-only file") << "read-only";
-    QTest::newRow("folder gone") << "vanished";
-}
-
-void TestGameImage::failedSaveKeepsFileAndChanges()
-{
-    QFETCH(QString, what);
-    QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("game")));
-    const QByteArray original = randomFixture(512, 4);
-    const QString path = writeFile(dir, QStringLiteral("game/GAME.SMC"), original);
-    GameImage image;
-    QString error;
-    QVERIFY(image.load(path, &error));
-    QVERIFY(image.writeByte(10, quint8(~original.at(10))));
-    if (what == QLatin1String("read-only"))
-        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    else
-        QVERIFY(QDir(dir.filePath(QStringLiteral("game"))).removeRecursively());
-    QVERIFY(!image.save(path, &error));
-    QVERIFY(!error.isEmpty());
-    QVERIFY(image.isModified());
-    QCOMPARE(image.byteAt(10), quint8(~original.at(10)));
-    if (what == QLatin1String("read-only"))
-        QCOMPARE(readFile(path), original);
-    else
-        QVERIFY(!QFile::exists(path));
 }
 
 QUARVEL_TEST_MAIN(TestGameImage)

@@ -107,8 +107,9 @@ void TestMainWindow::startsWithNoFile()
     QStringList file;
     for (QAction* item : window.findChild<QMenu*>(QStringLiteral("mnuFile"))->actions())
         file << item->objectName() + '=' + item->text();
-    QCOMPARE(file, (QStringList{"mnuFileOpen=Open PSX...", "mnuOpenSNES=Open SNES...", "mnuFileSave=Save",
-                                "mnuFileExit=E&xit"}));
+    QCOMPARE(file, (QStringList{"mnuFileOpen=Open PSX...", "mnuOpenSNES=Open SNES...", "mnuFileRecent=Recent &Files",
+                                "=", "mnuFileSave=Save", "=", "mnuFileApplyPatch=&Apply Patch...",
+                                "mnuFileExportPatch=Export &Patch...", "=", "mnuFileExit=E&xit"}));
     QStringList tools;
     auto* toolsMenu = window.findChild<QMenu*>(QStringLiteral("mnuTools"));
     for (QAction* item : toolsMenu->actions())
@@ -491,7 +492,8 @@ void TestMainWindow::unsavedChangesOnExit()
     QCOMPARE(readFile(path).at(5) == '\x77', saved);
     QCOMPARE(window.image().isModified(), !saved);
     QSettings settings(QStringLiteral("Quarvel"), QStringLiteral("Quarvel"));
-    QCOMPARE(settings.allKeys().isEmpty(), !closes);
+    settings.beginGroup(QStringLiteral("Settings"));
+    QCOMPARE(settings.childKeys().isEmpty(), !closes);
 }
 
 void TestMainWindow::unsavedChangesOnOpen()

@@ -1,0 +1,164 @@
+#include "app/filecommands.h"
+
+#include "core/document.h"
+#include "files/patch.h"
+#include "files/safesave.h"
+#include "ui/messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace FileCommands {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("FileCommands", text);
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+bool save(QWidget* parent, GameImage& image, const QString& path, const std::optional<SnesHeader::Header>& header)
+{
+    const QString notSaved = tr("The file \"%1\" could not be saved.").arg(shown(path));
+    if (SafeSave::isMarkedReadOnly(path)) {
+        Messages::warn(parent, notSaved + QLatin1Char(' ') + tr("It is unchanged on disk, and your changes are still here."),
+                       tr("The file is read-only."));
+        return false;
+    }
+    switch (SafeSave::diskState(path, image.saved())) {
+    case SafeSave::DiskState::Changed:
+        if (Messages::ask(parent,
+                          tr("The file \"%1\" has been changed by another program since it was opened or last saved.")
+                              .arg(shown(path)),
+                          tr("Saving replaces what is on disk now with your version."), {tr("Overwrite")})
+            != 0)
+            return false;
+        break;
+    case SafeSave::DiskState::Missing:
+        if (Messages::ask(parent,
+                          tr("The file \"%1\" has been deleted or moved since it was opened or last saved.")
+                              .arg(shown(path)),
+                          tr("Saving writes it anew."), {tr("Overwrite")})
+            != 0)
+            return false;
+        break;
+    case SafeSave::DiskState::AsExpected:
+        break;
+    }
+
+    bool backedUp = false;
+    if (QFileInfo::exists(path)) {
+        QString error;
+        backedUp = SafeSave::backUp(path, &error);
+        if (!backedUp
+            && Messages::ask(parent, tr("No backup of \"%1\" can be made.").arg(shown(path)),
+                             tr("%1: %2").arg(shown(SafeSave::backupPath(path)), error), {tr("Save Without Backup")})
+                   != 0)
+            return false;
+    }
+
+    // A valid internal header stays valid: its checksum follows the edits.
+    if (header) {
+        const QByteArray fixed = SnesHeader::fixedChecksumBytes(image.bytes(), *header);
+        if (!fixed.isEmpty())
+            image.write(header->offset + 0x1C, fixed);
+    }
+
+    QString error;
+    if (!SafeSave::writeInPlace(path, image.bytes(), &error)) {
+        const QString where = backedUp ? tr("Its previous contents are in \"%1\", and your changes are still here.")
+                                             .arg(shown(SafeSave::backupPath(path)))
+                                       : tr("Your changes are still here.");
+        Messages::warn(parent, notSaved + QLatin1Char(' ') + where, error);
+        return false;
+    }
+    image.markSaved();
+    Messages::inform(parent, tr("File has been saved."));
+    return true;
+}
+
+void exportPatch(QWidget* parent, const GameImage& image, const QString& imagePath)
+{
+    if (image.reference() == image.bytes()) {
+        Messages::inform(parent, tr("There are no changes to export."));
+        return;
+    }
+    const QString bps = tr("BPS patch (*.bps)");
+    const QString ips = tr("IPS patch (*.ips)");
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dlgPatch"));
+    dialog.setWindowTitle(tr("Export Patch"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({bps, ips});
+    const QFileInfo file(imagePath);
+    dialog.setDirectory(file.absolutePath());
+    dialog.selectFile(file.completeBaseName() + QStringLiteral(".bps"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString path = dialog.selectedFiles().constFirst();
+    // A typed extension decides; otherwise the filter chosen, whose extension is added.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    Patch::Format format = dialog.selectedNameFilter() == ips ? Patch::Format::Ips : Patch::Format::Bps;
+    if (suffix == QLatin1String("ips"))
+        format = Patch::Format::Ips;
+    else if (suffix == QLatin1String("bps"))
+        format = Patch::Format::Bps;
+    else
+        path += format == Patch::Format::Ips ? QStringLiteral(".ips") : QStringLiteral(".bps");
+
+    QByteArray patch;
+    QString error;
+    if (format == Patch::Format::Ips) {
+        if (!Patch::createIps(image.reference(), image.bytes(), &patch, &error)) {
+            Messages::warn(parent, tr("No IPS patch can hold these changes."), error);
+            return;
+        }
+    } else {
+        patch = Patch::createBps(image.reference(), image.bytes());
+    }
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(patch) != patch.size() || !out.commit()) {
+        Messages::warn(parent, tr("The patch \"%1\" could not be written.").arg(shown(path)), out.errorString());
+        return;
+    }
+}
+
+void applyPatch(QWidget* parent, Document& document)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dlgPatch"));
+    dialog.setWindowTitle(tr("Apply Patch"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({tr("Patches (*.bps *.ips)"), tr("All files (*)")});
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    const QString cannot = tr("The patch \"%1\" cannot be applied.").arg(shown(path));
+    QByteArray patch;
+    QString error;
+    if (!GameImage::readFile(path, &patch, &error)) {
+        Messages::warn(parent, cannot, error);
+        return;
+    }
+    QByteArray target;
+    if (!Patch::apply(patch, document.image().bytes(), &target, &error)) {
+        Messages::warn(parent, cannot, error);
+        return;
+    }
+    document.commit(Edit::between(document.image().bytes(), target),
+                    tr("Apply patch %1").arg(QFileInfo(path).fileName()));
+}
+
+} // namespace FileCommands

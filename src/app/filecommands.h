@@ -1,0 +1,28 @@
+#pragma once
+
+#include "files/snesheader.h"
+
+#include <QString>
+
+#include <optional>
+
+class Document;
+class GameImage;
+class QWidget;
+
+// The file commands behind the File menu's dialogs and questions; the logic they use is in
+// src/files and knows no widgets.
+namespace FileCommands {
+
+// Saves the image over the file at `path`: asks before replacing what another program
+// wrote there since, keeps the old contents in NAME.bak (asks when it cannot), makes a
+// valid SNES checksum valid again (`header`), writes in place and says so. False, with a
+// message, when nothing was saved.
+bool save(QWidget* parent, GameImage& image, const QString& path, const std::optional<SnesHeader::Header>& header);
+
+// File > Export Patch...: a patch from the reference to the image as it is now.
+void exportPatch(QWidget* parent, const GameImage& image, const QString& imagePath);
+// File > Apply Patch...: one undoable step.
+void applyPatch(QWidget* parent, Document& document);
+
+} // namespace FileCommands

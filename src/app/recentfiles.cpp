@@ -1,0 +1,79 @@
+#include "app/recentfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace {
+
+const QString kOrganisation = QStringLiteral("Quarvel");
+const QString kFiles = QStringLiteral("Recent/Files");
+const QString kFolder = QStringLiteral("Recent/Folder");
+
+// Stored as "PSX:/path" or "SNES:/path".
+QString encode(const RecentFiles::Entry& entry)
+{
+    return (entry.release == Release::Psx ? QStringLiteral("PSX:") : QStringLiteral("SNES:")) + entry.path;
+}
+
+bool decode(const QString& text, RecentFiles::Entry* entry)
+{
+    const int colon = text.indexOf(QLatin1Char(':'));
+    const QString tag = text.left(colon);
+    if (colon < 0 || (tag != QLatin1String("PSX") && tag != QLatin1String("SNES")))
+        return false;
+    *entry = {text.mid(colon + 1), tag == QLatin1String("PSX") ? Release::Psx : Release::Snes};
+    return !entry->path.isEmpty();
+}
+
+void keep(const QVector<RecentFiles::Entry>& entries)
+{
+    QStringList texts;
+    for (const RecentFiles::Entry& entry : entries)
+        texts << encode(entry);
+    QSettings(kOrganisation, kOrganisation).setValue(kFiles, texts);
+}
+
+QVector<RecentFiles::Entry> without(QVector<RecentFiles::Entry> entries, const QString& path)
+{
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&](const RecentFiles::Entry& entry) { return entry.path == path; }),
+                  entries.end());
+    return entries;
+}
+
+} // namespace
+
+QVector<RecentFiles::Entry> RecentFiles::entries()
+{
+    QVector<Entry> entries;
+    for (const QString& text : QSettings(kOrganisation, kOrganisation).value(kFiles).toStringList()) {
+        Entry entry;
+        if (entries.size() < Count && decode(text, &entry))
+            entries.append(entry);
+    }
+    return entries;
+}
+
+void RecentFiles::add(const QString& path, Release release)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QVector<Entry> list = without(entries(), absolute);
+    list.prepend(Entry{absolute, release});
+    list.resize(qMin(int(list.size()), Count));
+    keep(list);
+    QSettings(kOrganisation, kOrganisation).setValue(kFolder, QFileInfo(absolute).absolutePath());
+}
+
+void RecentFiles::remove(const QString& path)
+{
+    keep(without(entries(), QFileInfo(path).absoluteFilePath()));
+}
+
+QString RecentFiles::folder()
+{
+    const QString folder = QSettings(kOrganisation, kOrganisation).value(kFolder).toString();
+    return !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
+}

@@ -1,0 +1,110 @@
+#include "files/safesave.h"
+
+#include "core/filedescriptor.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace SafeSave {
+
+namespace {
+
+// The system's words for errno, never "Unknown error".
+QString reason(int code)
+{
+    return qt_error_string(code);
+}
+
+} // namespace
+
+DiskState diskState(const QString& path, const QByteArray& expected)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return DiskState::Missing;
+    QFile file(path);
+    // A file we cannot read we cannot compare; writing it will say what is wrong.
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return DiskState::AsExpected;
+    if (file.size() != expected.size())
+        return DiskState::Changed;
+    return file.readAll() == expected ? DiskState::AsExpected : DiskState::Changed;
+}
+
+QString backupPath(const QString& path)
+{
+    return path + QStringLiteral(".bak");
+}
+
+bool backUp(const QString& path, QString* error)
+{
+    QFile current(path);
+    if (!current.open(QIODevice::ReadOnly)) {
+        *error = current.errorString();
+        return false;
+    }
+    const QByteArray bytes = current.readAll();
+    if (current.error() != QFileDevice::NoError) {
+        *error = current.errorString();
+        return false;
+    }
+    QSaveFile backup(backupPath(path));
+    if (!backup.open(QIODevice::WriteOnly)) {
+        *error = backup.errorString();
+        return false;
+    }
+    if (backup.write(bytes) != bytes.size() || !backup.commit()) {
+        *error = backup.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // No O_TRUNC: the file keeps its bytes until each is overwritten, and its identity.
+    FileDescriptor fd(::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    if (fd.get() < 0) {
+        *error = reason(errno);
+        return false;
+    }
+    const char* data = bytes.constData();
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::pwrite(fd.get(), data + done, size_t(bytes.size() - done), off_t(done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0) {
+            *error = reason(errno);
+            return false;
+        }
+        if (written == 0) {
+            *error = reason(ENOSPC);
+            return false;
+        }
+        done += written;
+    }
+    if (::ftruncate(fd.get(), off_t(bytes.size())) != 0 || ::fsync(fd.get()) != 0) {
+        *error = reason(errno);
+        return false;
+    }
+    if (!fd.close()) {
+        *error = reason(errno);
+        return false;
+    }
+    return true;
+}
+
+bool isMarkedReadOnly(const QString& path)
+{
+    return QFileInfo::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner);
+}
+
+} // namespace SafeSave

@@ -1,0 +1,76 @@
+#include "history/differences.h"
+
+#include "core/edit.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+Differences Differences::between(const CatalogueIndex& index, const QByteArray& reference, const QByteArray& image)
+{
+    Differences differences;
+    if (reference.size() != image.size())
+        return differences;
+    QVector<bool> seen(index.cells().size(), false);
+    QVector<int> found;
+    const Edit edit = Edit::between(reference, image);
+    for (const Edit::Run& run : edit.runs()) {
+        for (qint64 at = run.offset; at < run.offset + run.after.size(); ++at) {
+            found.clear();
+            index.cellsAt(at, found);
+            if (found.isEmpty()) {
+                QVector<Run>& runs = differences.runs;
+                if (!runs.isEmpty() && runs.last().offset + runs.last().length == at)
+                    ++runs.last().length;
+                else
+                    runs.append(Run{at, 1});
+            }
+            for (const int cell : found) {
+                if (!seen.at(cell)) {
+                    seen[cell] = true;
+                    differences.cells.append(cell);
+                }
+            }
+        }
+    }
+    std::sort(differences.cells.begin(), differences.cells.end());
+    return differences;
+}
+
+QString Differences::bytesText(const QByteArray& bytes)
+{
+    // Long runs show their first bytes.
+    constexpr int Shown = 8;
+    QString text = QString::fromLatin1(bytes.left(Shown).toHex(' ').toUpper());
+    if (bytes.size() > Shown)
+        text += QStringLiteral(" …");
+    return text;
+}
+
+QString Differences::offsetText(qint64 offset)
+{
+    return QStringLiteral("0x") + QString::number(offset, 16).toUpper();
+}
+
+QString Differences::lengthText(qint64 length)
+{
+    return length == 1 ? QCoreApplication::translate("Differences", "1 byte")
+                       : QCoreApplication::translate("Differences", "%1 bytes").arg(length);
+}
+
+QStringList Differences::lines(const CatalogueIndex& index, const QByteArray& reference, const QByteArray& image) const
+{
+    QStringList lines;
+    const QString line = QStringLiteral("%1 — %2 — %3: %4 → %5");
+    for (const int number : cells) {
+        const CatalogueIndex::Cell& cell = index.cells().at(number);
+        const CatalogueField& field = index.field(cell);
+        lines << line.arg(index.table(cell).name(), index.table(cell).recordName(cell.record), field.caption,
+                          field.codec->text(index.read(cell, reference)), field.codec->text(index.read(cell, image)));
+    }
+    for (const Run& run : runs)
+        lines << line.arg(QCoreApplication::translate("Differences", "Other bytes"), offsetText(run.offset),
+                          lengthText(run.length), bytesText(reference.mid(run.offset, run.length)),
+                          bytesText(image.mid(run.offset, run.length)));
+    return lines;
+}

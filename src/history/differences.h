@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/catalogueindex.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+// What differs between a reference and an image of the same length, as the program names
+// it: the fields that differ (cells of the catalogue index, in catalogue order), and the
+// runs of differing bytes that belong to no field.
+struct Differences
+{
+    struct Run
+    {
+        qint64 offset;
+        qint64 length;
+        bool operator==(const Run& other) const { return offset == other.offset && length == other.length; }
+        bool operator<(const Run& other) const
+        {
+            return offset < other.offset || (offset == other.offset && length < other.length);
+        }
+    };
+
+    QVector<int> cells; // indices into CatalogueIndex::cells(), ascending
+    QVector<Run> runs;  // ascending
+
+    // Everything that differs; empty when the lengths differ.
+    static Differences between(const CatalogueIndex& index, const QByteArray& reference, const QByteArray& image);
+
+    // One line per difference, for the command line: "Shops — Tundra — Item 3: 00 - Nothing → 02 - Durandal",
+    // then "Other bytes — 0x10 — 2 bytes: 00 00 → 7F 01".
+    QStringList lines(const CatalogueIndex& index, const QByteArray& reference, const QByteArray& image) const;
+
+    // How a run of bytes shows: its first bytes in hexadecimal.
+    static QString bytesText(const QByteArray& bytes);
+    static QString offsetText(qint64 offset);
+    static QString lengthText(qint64 length);
+};
