@@ -3,6 +3,7 @@
 // only the bytes of the record shown; a record that cannot be shown is refused with a
 // message; nothing is read or written out of range (the sanitizer build sees to that).
 // Through random choices, undos and redos every window shows what a fresh one shows.
+#include "files/patch.h"
 #include "ui/messages.h"
 #include "app/editors.h"
 #include "ui/editorwindow.h"
@@ -209,6 +210,7 @@ private slots:
     void randomImages();
     void historyKeepsWindowsTrue_data();
     void historyKeepsWindowsTrue();
+    void patchesOfAnyShape();
 
 private:
     int m_messages = 0;
@@ -474,6 +476,48 @@ void TestRobustness::historyKeepsWindowsTrue()
                                      qPrintable(expected.value(i)));
                     QFAIL(qPrintable(where + QStringLiteral(": ") + cases[v].name + QStringLiteral(" shows old bytes")));
                 }
+            }
+        }
+    }
+}
+
+void TestRobustness::patchesOfAnyShape()
+{
+    // Patches made for the image, then cut, bent and garbled, and patches of random
+    // bytes behind a right signature: each applies whole or is refused with a message,
+    // and nothing is read or written out of range (the sanitizer build sees to that).
+    for (quint32 seed = kFirstSeed; seed < kFirstSeed + 40; ++seed) {
+        QRandomGenerator random(seed);
+        const QByteArray source = randomFixture(random.bounded(1, 5000), seed);
+        QByteArray target = source;
+        for (int i = random.bounded(1, 40); i > 0; --i)
+            target[random.bounded(int(target.size()))] = char(random.bounded(256));
+        QByteArray ips;
+        QString error;
+        Patch::createIps(source, target, &ips, &error);
+        for (const QByteArray& made : {Patch::createBps(source, target), ips}) {
+            for (int variant = 0; variant < 60; ++variant) {
+                QByteArray patch = made;
+                switch (variant % 4) {
+                case 0:
+                    patch.truncate(random.bounded(int(patch.size()) + 1));
+                    break;
+                case 1:
+                    for (int i = random.bounded(1, 6); i > 0 && !patch.isEmpty(); --i)
+                        patch[random.bounded(int(patch.size()))] = char(random.bounded(256));
+                    break;
+                case 2:
+                    patch = patch.left(4) + randomFixture(random.bounded(200), seed * 100 + variant);
+                    break;
+                default:
+                    patch.insert(random.bounded(int(patch.size()) + 1), randomFixture(random.bounded(1, 9), variant));
+                }
+                QByteArray result;
+                QString message;
+                if (Patch::apply(patch, source, &result, &message))
+                    QCOMPARE(result.size(), source.size());
+                else
+                    QVERIFY2(!message.isEmpty(), qPrintable(QStringLiteral("seed %1: refused in silence").arg(seed)));
             }
         }
     }

@@ -172,13 +172,21 @@ ModalScript::ModalScript()
 
 ModalScript& ModalScript::button(QMessageBox::StandardButton button)
 {
-    m_answers.enqueue(Answer{button, QString(), false});
+    m_answers.enqueue(Answer{button, QString(), false, QString()});
     return *this;
 }
 
 ModalScript& ModalScript::file(const QString& path)
 {
-    m_answers.enqueue(Answer{QMessageBox::NoButton, path, true});
+    m_answers.enqueue(Answer{QMessageBox::NoButton, path, true, QString()});
+    return *this;
+}
+
+ModalScript& ModalScript::answer(const QString& buttonText)
+{
+    Answer answer;
+    answer.buttonText = buttonText;
+    m_answers.enqueue(answer);
     return *this;
 }
 
@@ -206,9 +214,13 @@ void ModalScript::poll()
         seen.informativeText = box->informativeText();
         seen.icon = box->icon();
         seen.buttons = box->standardButtons();
+        for (QAbstractButton* button : box->buttons())
+            seen.buttonTexts << button->text();
     }
-    if (dialog)
+    if (dialog) {
         seen.nameFilters = dialog->nameFilters();
+        seen.directory = dialog->directory().absolutePath();
+    }
     m_seen.append(seen);
 
     if (m_answers.isEmpty() && box && m_always != QMessageBox::NoButton && box->button(m_always)) {
@@ -229,7 +241,16 @@ void ModalScript::poll()
         return;
     }
     const Answer answer = m_answers.dequeue();
-    if (box) {
+    if (box && !answer.buttonText.isEmpty()) {
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == answer.buttonText) {
+                button->click();
+                return;
+            }
+        }
+        ++m_unexpected;
+        box->buttons().constFirst()->click();
+    } else if (box) {
         if (QAbstractButton* button = box->button(answer.button))
             button->click();
         else {
@@ -248,7 +269,9 @@ Session::Session(bool snes, QByteArray bytes) : dir(new QTemporaryDir), main(new
 {
     original = bytes.isEmpty() ? fixture(snes ? 0x8C000 : 0x11E300) : bytes;
     path = writeFile(*dir, snes ? QStringLiteral("GAME.SMC") : QStringLiteral("MAIN.EXE"), original);
-    Messages::recordInsteadOfShowing([this](const Messages::Shown& shown) { messages << shown.text; });
+    Messages::recordInsteadOfShowing([this](const Messages::Shown& shown) {
+        messages << (shown.details.isEmpty() ? shown.text : shown.text + QStringLiteral(" | ") + shown.details);
+    });
     main->show();
     main->openPath(path, snes ? MainWindow::Snes : MainWindow::Psx);
 }

@@ -75,8 +75,8 @@ struct Editor
     }
 };
 
-// A main window over a file of one release, opened as File > Open does. Messages are
-// recorded in `messages` instead of shown.
+// A main window over a file of one release, opened as File > Open does. Notices and
+// warnings are recorded in `messages` ("text" or "text | details") instead of shown.
 struct Session
 {
     QTemporaryDir* dir;
@@ -120,6 +120,8 @@ struct SeenDialog
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QStringList nameFilters;
+    QStringList buttonTexts;
+    QString directory; // where a file dialog starts
 };
 
 // Answers the modal dialogs that come up, in order: a message box with a button, a
@@ -132,6 +134,7 @@ public:
     ~ModalScript() override;
     ModalScript& button(QMessageBox::StandardButton button);
     ModalScript& file(const QString& path); // an empty path cancels the dialog
+    ModalScript& answer(const QString& buttonText); // a question's own answer, by its text
     // Once the queued answers are used up, answers every further message box with `button`.
     ModalScript& always(QMessageBox::StandardButton button);
 
@@ -145,6 +148,7 @@ private:
         QMessageBox::StandardButton button = QMessageBox::NoButton;
         QString path;
         bool isFile = false;
+        QString buttonText;
     };
     void poll();
 

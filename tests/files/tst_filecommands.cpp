@@ -1,0 +1,521 @@
+// The File menu's commands: Save that keeps a backup, writes in place and asks before
+// replacing what another program wrote; the SNES checksum; patches exported and applied;
+// recent files; files dropped on the window.
+#include "app/editors.h"
+#include "app/mainwindow.h"
+#include "files/patch.h"
+#include "history/changesmodel.h"
+#include "testsupport.h"
+#include "ui/messages.h"
+
+#include <QFileDialog>
+#include <QMenu>
+#include <QMimeData>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+using namespace TestSupport;
+
+namespace {
+
+struct stat statOf(const QString& path)
+{
+    struct stat info{};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
+
+// A change of one byte, as an editor makes it.
+void edit(Session& session, qint64 offset, char value)
+{
+    Edit::Builder builder;
+    builder.set(offset, session.image().bytes().at(offset), value);
+    session.document().commit(builder.build(), QStringLiteral("Edit"));
+}
+
+// The test's own SNES checksum: every byte once, the part past the largest power of two
+// repeated until it fills that power of two again.
+quint16 snesSum(const QByteArray& rom)
+{
+    qint64 power = 1;
+    while (power * 2 <= rom.size())
+        power *= 2;
+    quint32 sum = 0;
+    for (qint64 i = 0; i < power; ++i)
+        sum += quint8(rom.at(i));
+    const qint64 rest = rom.size() - power;
+    if (rest > 0) {
+        quint32 restSum = 0;
+        for (qint64 i = power; i < rom.size(); ++i)
+            restSum += quint8(rom.at(i));
+        sum += restSum * quint32(power / rest);
+    }
+    return quint16(sum & 0xFFFF);
+}
+
+bool headerValid(const QByteArray& file, qint64 copier, qint64 header)
+{
+    const quint16 complement = quint8(file.at(header + 0x1C)) | quint8(file.at(header + 0x1D)) << 8;
+    const quint16 checksum = quint8(file.at(header + 0x1E)) | quint8(file.at(header + 0x1F)) << 8;
+    return quint16(checksum + complement) == 0xFFFF && checksum == snesSum(file.mid(copier));
+}
+
+// An image with a valid internal header at `header` (a file offset).
+QByteArray snesImage(qint64 size, qint64 copier, qint64 header, quint32 seed)
+{
+    QByteArray file = randomFixture(size, seed);
+    file[header + 0x15] = char(header - copier == 0x7FC0 ? 0x20 : 0x21);
+    file[header + 0x1C] = char(0xFF);
+    file[header + 0x1D] = char(0xFF);
+    file[header + 0x1E] = 0;
+    file[header + 0x1F] = 0;
+    const quint16 sum = snesSum(file.mid(copier));
+    file[header + 0x1C] = char(~sum & 0xFF);
+    file[header + 0x1D] = char((~sum >> 8) & 0xFF);
+    file[header + 0x1E] = char(sum & 0xFF);
+    file[header + 0x1F] = char(sum >> 8);
+    return file;
+}
+
+QString exportPatch(Session& session, const QString& name, const QString& filter = QString())
+{
+    const QString path = session.dir->filePath(name);
+    ModalScript script;
+    script.file(path);
+    if (!filter.isEmpty()) {
+        // The filter is chosen before the name is typed.
+        QTimer::singleShot(0, [filter] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                dialog->selectNameFilter(filter);
+        });
+    }
+    action(session.main, "mnuFileExportPatch")->trigger();
+    return path;
+}
+
+void dropFile(MainWindow* window, const QString& path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+}
+
+} // namespace
+
+class TestFileCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void saveKeepsABackup();
+    void changedOnDiskAsks_data();
+    void changedOnDiskAsks();
+    void fileKeepsItsIdentity();
+    void longNameSaves();
+    void readOnlyFolderSaves();
+    void failuresNameTheReason();
+    void snesChecksumStaysTrue_data();
+    void snesChecksumStaysTrue();
+    void invalidHeaderIsLeftAlone();
+    void patchesExportAndApply_data();
+    void patchesExportAndApply();
+    void exportFormatFollowsNameOrFilter();
+    void nothingToExport();
+    void refusedPatches_data();
+    void refusedPatches();
+    void recentFiles();
+    void droppedFiles_data();
+    void droppedFiles();
+};
+
+void TestFileCommands::init()
+{
+    QSettings(QStringLiteral("Quarvel"), QStringLiteral("Quarvel")).clear();
+}
+
+void TestFileCommands::saveKeepsABackup()
+{
+    Session session(false);
+    edit(session, 0x100, 0x11);
+    QCOMPARE(session.saved(), QVector<qint64>{0x100});
+    QCOMPARE(readFile(session.path + ".bak"), session.original);
+    QVERIFY(!session.main->isWindowModified());
+    // The next save keeps what the last one wrote.
+    const QByteArray first = readFile(session.path);
+    edit(session, 0x101, 0x22);
+    session.saved();
+    QCOMPARE(readFile(session.path + ".bak"), first);
+    QCOMPARE(session.messages.last(), QStringLiteral("File has been saved."));
+}
+
+void TestFileCommands::changedOnDiskAsks_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("overwrite");
+    for (const char* change : {"changed", "shortened", "deleted"})
+        for (const bool overwrite : {false, true})
+            QTest::addRow("%s, %s", change, overwrite ? "Overwrite" : "Cancel") << change << overwrite;
+}
+
+void TestFileCommands::changedOnDiskAsks()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, overwrite);
+    Session session(true);
+    edit(session, 0x200, 0x33);
+    // Another program, or another Quarvel, changes the file meanwhile.
+    QByteArray other = session.original;
+    if (change == QLatin1String("changed")) {
+        other[0x300] = 0x44;
+        writeFile(*session.dir, QStringLiteral("GAME.SMC"), other);
+    } else if (change == QLatin1String("shortened")) {
+        other.truncate(100);
+        writeFile(*session.dir, QStringLiteral("GAME.SMC"), other);
+    } else {
+        QVERIFY(QFile::remove(session.path));
+    }
+    ModalScript script;
+    script.answer(overwrite ? QStringLiteral("Overwrite") : QStringLiteral("Cancel"));
+    action(session.main, "mnuFileSave")->trigger();
+    QVERIFY(script.finished());
+    QCOMPARE(script.unexpected(), 0);
+    const SeenDialog question = script.seen().value(0);
+    QCOMPARE(question.icon, QMessageBox::Question);
+    QVERIFY2(question.text.contains(change == QLatin1String("deleted") ? QStringLiteral("deleted") : QStringLiteral("changed by another program")),
+             qPrintable(question.text));
+    QCOMPARE(question.buttonTexts.size(), 2);
+    if (overwrite) {
+        QCOMPARE(readFile(session.path), session.image().bytes());
+        QVERIFY(!session.main->isWindowModified());
+    } else {
+        QCOMPARE(QFile::exists(session.path), change != QLatin1String("deleted"));
+        if (change != QLatin1String("deleted"))
+            QCOMPARE(readFile(session.path), other);
+        QVERIFY(session.main->isWindowModified());
+        QCOMPARE(session.image().byteAt(0x200), 0x33);
+    }
+}
+
+void TestFileCommands::fileKeepsItsIdentity()
+{
+    Session session(false);
+    const QByteArray path = QFile::encodeName(session.path);
+    const QString link = session.dir->filePath(QStringLiteral("LINKED.EXE"));
+    QCOMPARE(::link(path.constData(), QFile::encodeName(link).constData()), 0);
+    QCOMPARE(::chmod(path.constData(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(path.constData(), 1234, 2345), 0);
+    const bool attributes = ::setxattr(path.constData(), "user.quarvel", "kept", 4, 0) == 0;
+    const struct stat before = statOf(session.path);
+
+    edit(session, 0x10, 0x55);
+    QCOMPARE(session.saved(), QVector<qint64>{0x10});
+    // Both names are the one file, with the new bytes, its owner, mode and attributes.
+    QCOMPARE(readFile(link), session.image().bytes());
+    const struct stat after = statOf(session.path);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_nlink, nlink_t(2));
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    if (attributes) {
+        char value[16] = {};
+        QCOMPARE(::getxattr(path.constData(), "user.quarvel", value, sizeof value), ssize_t(4));
+        QCOMPARE(QByteArray(value, 4), QByteArray("kept"));
+    } else {
+        qInfo("this file system keeps no user attributes; their part is not checked");
+    }
+}
+
+void TestFileCommands::longNameSaves()
+{
+    // A name of 255 bytes, the most a file system takes: the file saves in place. Its
+    // backup's name would be too long, and the question says so.
+    QTemporaryDir dir;
+    const QString name = QString(251, QLatin1Char('M')) + QStringLiteral(".EXE");
+    const QString path = writeFile(dir, name, fixture(0x11E300));
+    MainWindow main(allEditors());
+    Messages::recordInsteadOfShowing([](const Messages::Shown&) {});
+    QVERIFY(main.openPath(path, MainWindow::Psx));
+    main.image().writeByte(0x20, 0x66);
+    ModalScript script;
+    script.answer(QStringLiteral("Save Without Backup"));
+    action(&main, "mnuFileSave")->trigger();
+    Messages::recordInsteadOfShowing(nullptr);
+    QVERIFY(script.finished());
+    QVERIFY(script.seen().value(0).informativeText.contains(QStringLiteral("File name too long")));
+    QCOMPARE(readFile(path).at(0x20), '\x66');
+    QVERIFY(!main.isWindowModified());
+}
+
+void TestFileCommands::readOnlyFolderSaves()
+{
+    Session session(true);
+    QVERIFY(QFile::setPermissions(session.dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    edit(session, 0x40, 0x12);
+    ModalScript script;
+    // Only root may write a backup into a folder it cannot write.
+    if (::geteuid() != 0)
+        script.answer(QStringLiteral("Save Without Backup"));
+    QCOMPARE(session.saved(), QVector<qint64>{0x40});
+    QVERIFY(script.finished());
+    if (::geteuid() != 0)
+        QVERIFY(script.seen().value(0).informativeText.contains(QStringLiteral("Permission denied")));
+    QFile::setPermissions(session.dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TestFileCommands::failuresNameTheReason()
+{
+    // The folder goes: the question, then the system's reason, and the changes stay.
+    Session session(false);
+    QDir(session.dir->path()).mkdir(QStringLiteral("game"));
+    const QString path = writeFile(*session.dir, QStringLiteral("game/MAIN.EXE"), session.original);
+    QVERIFY(session.main->openPath(path, MainWindow::Psx));
+    edit(session, 0x10, 0x01);
+    QVERIFY(QDir(session.dir->filePath(QStringLiteral("game"))).removeRecursively());
+    ModalScript script;
+    script.answer(QStringLiteral("Overwrite"));
+    action(session.main, "mnuFileSave")->trigger();
+    QVERIFY(script.finished());
+    QVERIFY2(session.messages.last().contains(QStringLiteral("No such file or directory")), qPrintable(session.messages.last()));
+    QVERIFY(!session.messages.last().contains(QStringLiteral("Unknown error")));
+    QVERIFY(session.main->isWindowModified());
+
+    // A file the user marked read-only is never written.
+    const QString locked = writeFile(*session.dir, QStringLiteral("LOCKED.EXE"), session.original);
+    QVERIFY(session.main->openPath(locked, MainWindow::Psx));
+    edit(session, 0x10, 0x01);
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner));
+    action(session.main, "mnuFileSave")->trigger();
+    QVERIFY(session.messages.last().contains(QStringLiteral("read-only")));
+    QCOMPARE(readFile(locked), session.original);
+    QVERIFY(!QFile::exists(locked + ".bak"));
+}
+
+void TestFileCommands::snesChecksumStaysTrue_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("copier");
+    QTest::addColumn<qint64>("header");
+    QTest::newRow("LoROM") << qint64(0x20000) << qint64(0) << qint64(0x7FC0);
+    QTest::newRow("LoROM, copier header") << qint64(0x20200) << qint64(512) << qint64(0x81C0);
+    QTest::newRow("HiROM") << qint64(0x20000) << qint64(0) << qint64(0xFFC0);
+    QTest::newRow("HiROM, copier header") << qint64(0x20200) << qint64(512) << qint64(0x101C0);
+    QTest::newRow("LoROM, 96 KiB") << qint64(0x18000) << qint64(0) << qint64(0x7FC0);
+}
+
+void TestFileCommands::snesChecksumStaysTrue()
+{
+    QFETCH(qint64, size);
+    QFETCH(qint64, copier);
+    QFETCH(qint64, header);
+    const QByteArray file = snesImage(size, copier, header, 5);
+    QVERIFY(headerValid(file, copier, header));
+    Session session(true, file);
+    ChangesModel changes(session.image(), Release::Snes);
+    edit(session, 0x1234, char(~file.at(0x1234)));
+    edit(session, size - 1, char(~file.at(size - 1)));
+    QVERIFY(!headerValid(session.image().bytes(), copier, header));
+    session.saved();
+    const QByteArray saved = readFile(session.path);
+    QVERIFY(headerValid(saved, copier, header));
+    QCOMPARE(saved, session.image().bytes());
+    // The checksum bytes changed like any other byte that belongs to no field.
+    for (qint64 at = header + 0x1C; at < header + 0x20; ++at)
+        if (saved.at(at) != file.at(at))
+            QVERIFY(changes.data(changes.index(0, 0), Qt::DisplayRole).toString() == QLatin1String("Other bytes"));
+}
+
+void TestFileCommands::invalidHeaderIsLeftAlone()
+{
+    QByteArray file = snesImage(0x20000, 0, 0x7FC0, 6);
+    file[0x7FC0 + 0x1E] = char(file.at(0x7FC0 + 0x1E) ^ 1); // no longer valid
+    Session session(true, file);
+    edit(session, 0x1234, char(~file.at(0x1234)));
+    QCOMPARE(session.saved(), QVector<qint64>{0x1234});
+}
+
+void TestFileCommands::patchesExportAndApply_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("BPS") << "mod.bps";
+    QTest::newRow("IPS") << "mod.ips";
+}
+
+void TestFileCommands::patchesExportAndApply()
+{
+    QFETCH(QString, name);
+    Session session(false);
+    for (const qint64 offset : {qint64(0), qint64(0x1000), qint64(0x1001), qint64(0x11E2FF)})
+        edit(session, offset, 0x5A);
+    const QByteArray modified = session.image().bytes();
+    const QString path = exportPatch(session, name);
+    const QByteArray patch = readFile(path);
+    QVERIFY(patch.startsWith(name.endsWith(QLatin1String(".bps")) ? "BPS1" : "PATCH"));
+    QByteArray applied;
+    QString error;
+    QVERIFY2(Patch::apply(patch, session.original, &applied, &error), qPrintable(error));
+    QCOMPARE(applied, modified);
+
+    // Through the menu, on the file as it was: one step that Undo takes back.
+    Session other(false);
+    {
+        ModalScript script;
+        script.file(path);
+        action(other.main, "mnuFileApplyPatch")->trigger();
+        QVERIFY(script.finished());
+        QCOMPARE(script.seen().value(0).objectName, QStringLiteral("dlgPatch"));
+        QCOMPARE(script.seen().value(0).nameFilters, (QStringList{"Patches (*.bps *.ips)", "All files (*)"}));
+    }
+    QCOMPARE(other.image().bytes(), modified);
+    QCOMPARE(action(other.main, "mnuEditUndo")->text(), QStringLiteral("&Undo Apply patch ") + name);
+    other.document().undo();
+    QCOMPARE(other.image().bytes(), other.original);
+}
+
+void TestFileCommands::exportFormatFollowsNameOrFilter()
+{
+    Session session(false);
+    edit(session, 0x10, 0x01);
+    QVERIFY(readFile(exportPatch(session, QStringLiteral("typed.ips"), QStringLiteral("BPS patch (*.bps)"))).startsWith("PATCH"));
+    exportPatch(session, QStringLiteral("plain"), QStringLiteral("IPS patch (*.ips)"));
+    QVERIFY(readFile(session.dir->filePath(QStringLiteral("plain.ips"))).startsWith("PATCH"));
+    exportPatch(session, QStringLiteral("other"));
+    QVERIFY(readFile(session.dir->filePath(QStringLiteral("other.bps"))).startsWith("BPS1"));
+}
+
+void TestFileCommands::nothingToExport()
+{
+    Session session(true);
+    ModalScript script;
+    action(session.main, "mnuFileExportPatch")->trigger();
+    QVERIFY(script.seen().isEmpty());
+    QCOMPARE(session.messages.last(), QStringLiteral("There are no changes to export."));
+}
+
+void TestFileCommands::refusedPatches_data()
+{
+    QTest::addColumn<QByteArray>("patch");
+    QTest::addColumn<QString>("says");
+    const QByteArray source = fixture(0x11E300);
+    QByteArray otherSource = source;
+    otherSource[5] = 1;
+    QByteArray target = otherSource;
+    target[6] = 2;
+    QTest::newRow("another source") << Patch::createBps(otherSource, target)
+                                    << QStringLiteral("%1").arg(quint32(0), 0, 16); // filled in below
+    QTest::newRow("no patch") << QByteArray("hello, this is not a patch") << QStringLiteral("neither");
+    QByteArray ips("PATCH");
+    ips += QByteArray::fromHex("11E2FF" "0002" "0102") + "EOF"; // one byte past the end
+    QTest::newRow("past the end") << ips << QStringLiteral("past the end");
+}
+
+void TestFileCommands::refusedPatches()
+{
+    QFETCH(QByteArray, patch);
+    QFETCH(QString, says);
+    Session session(false);
+    const QString path = writeFile(*session.dir, QStringLiteral("bad.bps"), patch);
+    ModalScript script;
+    script.file(path);
+    action(session.main, "mnuFileApplyPatch")->trigger();
+    QCOMPARE(session.image().bytes(), session.original);
+    QVERIFY(!session.document().history().canUndo());
+    const QString message = session.messages.value(0);
+    if (QByteArray(QTest::currentDataTag()) == "another source") {
+        // Both checksums, the patch's and the file's.
+        QVERIFY2(message.count(QRegularExpression(QStringLiteral("[0-9A-F]{8}"))) >= 2, qPrintable(message));
+    } else {
+        QVERIFY2(message.contains(says), qPrintable(message));
+    }
+}
+
+void TestFileCommands::recentFiles()
+{
+    QTemporaryDir dir;
+    const QString psx = writeFile(dir, QStringLiteral("MAIN.EXE"), fixture(64));
+    const QString snes = writeFile(dir, QStringLiteral("GAME.SMC"), fixture(32));
+    const QString gone = writeFile(dir, QStringLiteral("GONE.SMC"), fixture(16));
+    MainWindow main(allEditors());
+    QStringList messages;
+    Messages::recordInsteadOfShowing([&](const Messages::Shown& shown) { messages << shown.text; });
+    auto* recent = main.findChild<QMenu*>(QStringLiteral("mnuFileRecent"));
+    QVERIFY(!recent->menuAction()->isEnabled());
+    QVERIFY(main.openPath(gone, MainWindow::Snes));
+    QVERIFY(main.openPath(psx, MainWindow::Psx));
+    QVERIFY(main.openPath(snes, MainWindow::Snes));
+    emit recent->aboutToShow();
+    const auto texts = [&] {
+        QStringList list;
+        for (QAction* item : recent->actions())
+            list << item->text();
+        return list;
+    };
+    QCOMPARE(texts(), (QStringList{"GAME.SMC (SNES)", "MAIN.EXE (PlayStation)", "GONE.SMC (SNES)"}));
+    // Choosing one opens it as the release it was opened as.
+    recent->actions().at(1)->trigger();
+    QCOMPARE(main.imagePath(), QFileInfo(psx).absoluteFilePath());
+    QCOMPARE(main.releaseTag(), MainWindow::Psx);
+    emit recent->aboutToShow();
+    QCOMPARE(texts().first(), QStringLiteral("MAIN.EXE (PlayStation)"));
+    // A file gone from disk: the open error, and it leaves the list.
+    QVERIFY(QFile::remove(gone));
+    recent->actions().at(2)->trigger();
+    QVERIFY(messages.last().contains(QStringLiteral("GONE.SMC")));
+    emit recent->aboutToShow();
+    QCOMPARE(texts(), (QStringList{"MAIN.EXE (PlayStation)", "GAME.SMC (SNES)"}));
+    // At most eight, newest first; the open dialog starts where the last file came from.
+    for (int i = 0; i < 9; ++i)
+        QVERIFY(main.openPath(writeFile(dir, QStringLiteral("F%1.SMC").arg(i), fixture(8)), MainWindow::Snes));
+    emit recent->aboutToShow();
+    QCOMPARE(texts().size(), 8);
+    QCOMPARE(texts().first(), QStringLiteral("F8.SMC (SNES)"));
+    ModalScript script;
+    script.file(QString());
+    action(&main, "mnuFileOpen")->trigger();
+    QCOMPARE(script.seen().value(0).directory, QFileInfo(dir.path()).absoluteFilePath());
+    Messages::recordInsteadOfShowing(nullptr);
+}
+
+void TestFileCommands::droppedFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("release");
+    QTest::newRow(".exe") << "main.exe" << QString() << "PSX";
+    QTest::newRow(".SMC") << "GAME.SMC" << QString() << "SNES";
+    QTest::newRow(".sfc") << "game.sfc" << QString() << "SNES";
+    QTest::newRow("other, asked: SNES") << "game.bin" << "SNES" << "SNES";
+    QTest::newRow("other, asked: PlayStation") << "SLUS_123.45" << "PlayStation" << "PSX";
+    QTest::newRow("other, cancelled") << "game.bin" << "Cancel" << "";
+}
+
+void TestFileCommands::droppedFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, answer);
+    QFETCH(QString, release);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, name, fixture(64));
+    MainWindow main(allEditors());
+    main.show();
+    ModalScript script;
+    if (!answer.isEmpty())
+        script.answer(answer);
+    dropFile(&main, path);
+    QVERIFY(script.finished());
+    QCOMPARE(script.unexpected(), 0);
+    QCOMPARE(main.releaseTag(), release);
+    QCOMPARE(main.imagePath(), release.isEmpty() ? QString() : path);
+}
+
+QUARVEL_TEST_MAIN(TestFileCommands)
+#include "tst_filecommands.moc"
