@@ -1,15 +1,30 @@
-#include "app/mainwindow.h"
+#include "app/commandline.h"
 #include "app/editors.h"
+#include "app/mainwindow.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
+    // Subcommands, --help and --version run before any window system is touched.
+    CommandLine::Start start;
+    if (const std::optional<int> code = CommandLine::run(argc, argv, &start))
+        return *code;
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quarvel"));
     QApplication::setApplicationName(QStringLiteral("Quarvel"));
+    QApplication::setApplicationVersion(QStringLiteral(QUARVEL_VERSION));
+    QIcon icon;
+    for (const int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/quarvel-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 
     MainWindow window(allEditors());
     window.show();
+    if (!start.file.isEmpty())
+        window.openFile(QDir::current().absoluteFilePath(start.file), start.release);
     return QApplication::exec();
 }

@@ -249,19 +249,21 @@ void MainWindow::dropEvent(QDropEvent* event)
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return;
     event->acceptProposedAction();
-    const QString path = urls.first().toLocalFile();
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    Release release = Release::Psx;
-    if (suffix == QLatin1String("smc") || suffix == QLatin1String("sfc")) {
-        release = Release::Snes;
-    } else if (suffix != QLatin1String("exe")) {
+    openFile(urls.first().toLocalFile(), std::nullopt);
+}
+
+bool MainWindow::openFile(const QString& path, std::optional<Release> release)
+{
+    if (!release)
+        release = releaseByName(path);
+    if (!release) {
         const int answer = Messages::ask(this, tr("Open \"%1\" as a file of which release?").arg(QFileInfo(path).fileName()),
                                          QString(), {releaseName(Release::Psx), releaseName(Release::Snes)});
         if (answer < 0)
-            return;
+            return false;
         release = answer == 0 ? Release::Psx : Release::Snes;
     }
-    openAsked(path, release);
+    return openAsked(path, *release);
 }
 
 bool MainWindow::openPath(const QString& path, const QString& tag)

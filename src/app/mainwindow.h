@@ -36,6 +36,9 @@ public:
     // Opens `path` as the user asked from outside the open dialogs (a recent file, a file
     // dropped on the window, the command line): the unsaved-changes question first.
     bool openAsked(const QString& path, Release release);
+    // The same for a file whose release the user may not have said: the name decides
+    // (".exe", ".smc", ".sfc"), or else a question.
+    bool openFile(const QString& path, std::optional<Release> release);
     // Shows the editor or About window named `name`, as the menus do.
     QWidget* showWindow(const QString& name);
     // Opens the editor of `table` at `record`, with the control of `field` focused.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/release.h"
+
+#include <QString>
+
+#include <optional>
+
+// Quarvel's command line. Every subcommand, --help and --version run as a
+// QCoreApplication: no window system is needed.
+//   quarvel [--psx | --snes] [FILE]          the editor, with FILE open
+//   quarvel --example psx|snes               the editor, with an example image open
+//   quarvel diff --psx|--snes ORIGINAL MODIFIED
+//   quarvel patch create ORIGINAL MODIFIED OUT.bps|OUT.ips
+//   quarvel patch apply PATCH FILE [-o OUT]
+//   quarvel check --psx|--snes FILE
+namespace CommandLine {
+
+// What the editor starts with.
+struct Start
+{
+    QString file;
+    std::optional<Release> release; // as the options said; by the file's name otherwise
+    std::optional<Release> example;
+};
+
+// Runs what needs no window (a subcommand, --help, --version, wrong usage) and returns its
+// exit code; nothing when the arguments start the editor, which `start` then describes.
+std::optional<int> run(int argc, char* argv[], Start* start);
+
+// The usage text.
+QString usage();
+
+} // namespace CommandLine

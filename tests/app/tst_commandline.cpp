@@ -1,0 +1,183 @@
+// The command line, through the built program, without a display: no QT_QPA_PLATFORM,
+// no DISPLAY.
+#include "files/patch.h"
+#include "gamefacts.h"
+#include "testsupport.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace TestSupport;
+
+namespace {
+
+struct Run
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Run quarvel(const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUARVEL_BINARY), arguments);
+    if (!process.waitForFinished(60000))
+        qWarning("quarvel did not finish");
+    return Run{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+               QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// A PlayStation file, and the same with an item in a shop and two bytes of no field changed.
+struct Pair
+{
+    QTemporaryDir dir;
+    QString original;
+    QString modified;
+    QByteArray before;
+    QByteArray after;
+    Pair()
+    {
+        before = fixture(0x11E300);
+        after = before;
+        after[GameFacts::ShopsPsx + 5 * 4 + 2] = 0x02;
+        after[0x10] = 0x7F;
+        after[0x11] = 0x01;
+        original = writeFile(dir, QStringLiteral("ORIGINAL.EXE"), before);
+        modified = writeFile(dir, QStringLiteral("MODIFIED.EXE"), after);
+    }
+};
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void helpAndVersion();
+    void wrongUsage_data();
+    void wrongUsage();
+    void diff();
+    void diffOfFilesOfTwoLengths();
+    void patchCreateAndApply_data();
+    void patchCreateAndApply();
+    void patchRefusals();
+};
+
+void TestCommandLine::helpAndVersion()
+{
+    const Run version = quarvel({QStringLiteral("--version")});
+    QCOMPARE(version.code, 0);
+    QCOMPARE(version.out, QStringLiteral("Quarvel 5.1\n"));
+    const Run help = quarvel({QStringLiteral("--help")});
+    QCOMPARE(help.code, 0);
+    QVERIFY(help.out.startsWith(QStringLiteral("Usage: quarvel [--psx | --snes] [FILE]")));
+    QVERIFY(help.out.contains(QStringLiteral("quarvel patch apply PATCH FILE [-o OUT]")));
+    QVERIFY(help.err.isEmpty());
+}
+
+void TestCommandLine::wrongUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"};
+    QTest::newRow("two files") << QStringList{"a.exe", "b.exe"};
+    QTest::newRow("both releases") << QStringList{"--psx", "--snes", "a.bin"};
+    QTest::newRow("a release, no file") << QStringList{"--snes"};
+    QTest::newRow("diff without a release") << QStringList{"diff", "a", "b"};
+    QTest::newRow("diff with one file") << QStringList{"diff", "--psx", "a"};
+    QTest::newRow("patch alone") << QStringList{"patch"};
+    QTest::newRow("patch create, no name") << QStringList{"patch", "create", "a", "b"};
+    QTest::newRow("patch create, .txt") << QStringList{"patch", "create", "a", "b", "c.txt"};
+    QTest::newRow("patch apply, one file") << QStringList{"patch", "apply", "p.bps"};
+    QTest::newRow("example of nothing") << QStringList{"--example", "n64"};
+}
+
+void TestCommandLine::wrongUsage()
+{
+    QFETCH(QStringList, arguments);
+    const Run run = quarvel(arguments);
+    QCOMPARE(run.code, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains(QStringLiteral("Usage: quarvel")), qPrintable(run.err));
+}
+
+void TestCommandLine::diff()
+{
+    Pair pair;
+    const Run run = quarvel({QStringLiteral("diff"), QStringLiteral("--psx"), pair.original, pair.modified});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.out, QString::fromUtf8("Shops — Lake Jansenia — Item 3: 00 - Nothing → 02 - Durandal\n"
+                                        "Other bytes — 0x10 — 2 bytes: 00 00 → 7F 01\n"));
+    QVERIFY(run.err.isEmpty());
+    QCOMPARE(quarvel({QStringLiteral("diff"), QStringLiteral("--psx"), pair.original, pair.original}).out, QString());
+}
+
+void TestCommandLine::diffOfFilesOfTwoLengths()
+{
+    Pair pair;
+    const QString shorter = writeFile(pair.dir, QStringLiteral("SHORT.EXE"), pair.before.left(100));
+    const Run run = quarvel({QStringLiteral("diff"), QStringLiteral("--snes"), pair.original, shorter});
+    QCOMPARE(run.code, 1);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+    QVERIFY(run.err.contains(QStringLiteral("length")));
+}
+
+void TestCommandLine::patchCreateAndApply_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("BPS") << "mod.bps";
+    QTest::newRow("IPS") << "MOD.IPS";
+}
+
+void TestCommandLine::patchCreateAndApply()
+{
+    QFETCH(QString, name);
+    Pair pair;
+    const QString patch = pair.dir.filePath(name);
+    QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("create"), pair.original, pair.modified, patch}).code, 0);
+    QVERIFY(readFile(patch).startsWith(name.endsWith(QLatin1String("bps")) ? "BPS1" : "PATCH"));
+    // Into another file, the original left alone.
+    const QString out = pair.dir.filePath(QStringLiteral("OUT.EXE"));
+    QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("apply"), patch, pair.original, QStringLiteral("-o"), out}).code, 0);
+    QCOMPARE(readFile(out), pair.after);
+    QCOMPARE(readFile(pair.original), pair.before);
+    // In place, the old contents kept beside it.
+    const Run run = quarvel({QStringLiteral("patch"), QStringLiteral("apply"), patch, pair.original});
+    QCOMPARE(run.code, 0);
+    QCOMPARE(readFile(pair.original), pair.after);
+    QCOMPARE(readFile(pair.original + ".bak"), pair.before);
+}
+
+void TestCommandLine::patchRefusals()
+{
+    Pair pair;
+    const auto oneLine = [](const Run& run) {
+        return run.code == 1 && run.out.isEmpty() && run.err.count(QLatin1Char('\n')) == 1;
+    };
+    // Nothing to export, and no file.
+    const QString none = pair.dir.filePath(QStringLiteral("none.bps"));
+    const Run nothing = quarvel({QStringLiteral("patch"), QStringLiteral("create"), pair.original, pair.original, none});
+    QVERIFY(oneLine(nothing));
+    QVERIFY(nothing.err.contains(QStringLiteral("There are no changes to export.")));
+    QVERIFY(!QFile::exists(none));
+    // A patch made for another file: both checksums, and the file untouched.
+    QByteArray other = pair.before;
+    other[0] = 1;
+    const QString wrong = writeFile(pair.dir, QStringLiteral("wrong.bps"), Patch::createBps(other, pair.after));
+    const Run refused = quarvel({QStringLiteral("patch"), QStringLiteral("apply"), wrong, pair.original});
+    QVERIFY2(oneLine(refused), qPrintable(refused.err));
+    QVERIFY(refused.err.contains(QRegularExpression(QStringLiteral("[0-9A-F]{8}.*[0-9A-F]{8}"))));
+    QCOMPARE(readFile(pair.original), pair.before);
+    QVERIFY(!QFile::exists(pair.original + ".bak"));
+    // No patch at all; a file that is missing.
+    QVERIFY(oneLine(quarvel({QStringLiteral("patch"), QStringLiteral("apply"), pair.modified, pair.original})));
+    QVERIFY(oneLine(quarvel({QStringLiteral("patch"), QStringLiteral("apply"), pair.dir.filePath("missing.bps"), pair.original})));
+}
+
+QUARVEL_TEST_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
