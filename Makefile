@@ -3,11 +3,14 @@
 # make test-asan  the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer
 # make screenshots  pictures of every window, into docs/screenshots
 # make bench   speed figures (not part of make test)
+# make install  installs the program, its desktop entry, icons and file types under PREFIX
+# make deb     a Debian package, in build/
 
-PACKAGES := cmake ninja-build g++ make qt6-base-dev zlib1g-dev
+PACKAGES := cmake ninja-build g++ make qt6-base-dev zlib1g-dev desktop-file-utils dpkg-dev
 BUILD := build
 ASAN_BUILD := build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
 ifeq ($(shell id -u),0)
 SUDO :=
@@ -15,7 +18,7 @@ else
 SUDO := sudo
 endif
 
-.PHONY: all run test test-asan build build-asan deps clean screenshots bench
+.PHONY: all run test test-asan build build-asan deps clean screenshots bench install deb
 
 all: build
 
@@ -60,6 +63,14 @@ bench: build
 screenshots: build
 	cmake --build $(BUILD) --target quarvel_screenshots -j $(JOBS)
 	./$(BUILD)/quarvel_screenshots docs/screenshots
+
+install: build
+	$(SUDO) cmake --install $(BUILD) --prefix $(PREFIX)
+	-$(SUDO) update-mime-database $(PREFIX)/share/mime >/dev/null 2>&1
+	-$(SUDO) update-desktop-database $(PREFIX)/share/applications >/dev/null 2>&1
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
