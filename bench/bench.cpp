@@ -5,11 +5,14 @@
 //   windows      opening each editor window, and switching records in it (mean per record)
 //   history      an undo and a redo with every editor window of a release open, refresh included
 //   changes      the Changes window over 10,000 changed bytes: opening it, and following an edit
+//   patches      a BPS patch of a 1.2 MB image with 10,000 changed bytes: making it, applying it
 //   memory       the process's peak resident memory once every window has been open
 // Runs headless (offscreen). Start-up is measured in fresh processes of this program.
 #include "core/catalogueindex.h"
 #include "core/document.h"
 #include "core/gameimage.h"
+#include "files/patch.h"
+#include "files/safesave.h"
 #include "app/mainwindow.h"
 #include "app/editors.h"
 #include "synthetic.h"
@@ -181,10 +184,35 @@ int main(int argc, char* argv[])
         QString error;
         opens << milliseconds([&] { image.load(path, &error); });
         image.writeByte(0x100, quint8(i));
-        saves << milliseconds([&] { image.save(path, &error); });
+        // What Save does: the backup, then the bytes written in place and flushed.
+        saves << milliseconds([&] {
+            SafeSave::backUp(path, &error);
+            SafeSave::writeInPlace(path, image.bytes(), &error);
+            image.markSaved();
+        });
     }
     out << QStringLiteral("| Opening a %1-byte file | %2 ms |\n").arg(Synthetic::PsxSize).arg(median(opens), 0, 'f', 2);
     out << QStringLiteral("| Saving it | %1 ms |\n").arg(median(saves), 0, 'f', 2);
+
+    {
+        const QByteArray source = Synthetic::psxImage();
+        const Edit edit = spreadEdit(source, Release::Psx);
+        QByteArray target = source;
+        for (const Edit::Run& run : edit.runs())
+            target.replace(run.offset, run.after.size(), run.after);
+        QVector<double> creating, applying;
+        QByteArray patch;
+        for (int i = 0; i < kRuns; ++i) {
+            creating << milliseconds([&] { patch = Patch::createBps(source, target); });
+            QByteArray result;
+            QString error;
+            applying << milliseconds([&] { Patch::apply(patch, source, &result, &error); });
+        }
+        out << QStringLiteral("| Making a BPS patch of it with %1 changed bytes | %2 ms |\n")
+                   .arg(edit.size())
+                   .arg(median(creating), 0, 'f', 2);
+        out << QStringLiteral("| Applying that patch | %1 ms |\n").arg(median(applying), 0, 'f', 2);
+    }
     out.flush();
 
     MainWindow main(allEditors());
