@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -102,6 +103,10 @@ int main(int argc, char* argv[])
              pick(w, "cboSelectUnit", "Unit 12");
          }},
         {"changes", "frmChanges", false, editSome},
+        {"tables-psx", "frmTables", false, [](QWidget* w) { pick(w, "cboTable", "Enemy Formations"); }},
+        {"tables-snes-stats", "frmTables", true, [](QWidget* w) { pick(w, "cboTable", "Class Stats"); }},
+        {"find", "frmFind", false,
+         [](QWidget* w) { w->findChild<QLineEdit*>(QStringLiteral("txtFind"))->setText(QStringLiteral("knight")); }},
         {"ally-formations-snes", "frmAllyFormationsSNES", true,
          [](QWidget* w) {
              pick(w, "cboStartOrFS", "Special Characters");

@@ -1,8 +1,10 @@
 #include "app/filecommands.h"
 
+#include "core/catalogue.h"
 #include "core/document.h"
 #include "files/patch.h"
 #include "files/safesave.h"
+#include "tables/csv.h"
 #include "ui/messages.h"
 
 #include <QCoreApplication>
@@ -159,6 +161,78 @@ void applyPatch(QWidget* parent, Document& document)
     }
     document.commit(Edit::between(document.image().bytes(), target),
                     tr("Apply patch %1").arg(QFileInfo(path).fileName()));
+}
+
+void exportCsv(QWidget* parent, const GameImage& image, Release release)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dlgCsvFolder"));
+    dialog.setWindowTitle(tr("Export Tables as CSV"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QDir folder(dialog.selectedFiles().constFirst());
+    const QVector<const CatalogueTable*>& tables = catalogue(release);
+    QStringList existing;
+    for (const CatalogueTable* table : tables)
+        if (folder.exists(Csv::fileName(*table)))
+            existing << Csv::fileName(*table);
+    if (!existing.isEmpty()
+        && Messages::ask(parent, tr("The folder \"%1\" already holds %2.").arg(shown(folder.path()), existing.join(QStringLiteral(", "))),
+                         tr("Exporting replaces them."), {tr("Replace")})
+               != 0)
+        return;
+    for (const CatalogueTable* table : tables) {
+        const QString path = folder.filePath(Csv::fileName(*table));
+        const QByteArray bytes = Csv::exportTable(*table, image.bytes());
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+            Messages::warn(parent, tr("The table could not be written to \"%1\".").arg(shown(path)), file.errorString());
+            return;
+        }
+    }
+}
+
+void importCsv(QWidget* parent, Document& document, Release release)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dlgCsv"));
+    dialog.setWindowTitle(tr("Import Table from CSV"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({tr("CSV files (*.csv)"), tr("All files (*)")});
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    const QString cannot = tr("The file \"%1\" cannot be imported.").arg(shown(path));
+    QByteArray bytes;
+    QString error;
+    QVector<QStringList> rows;
+    if (!GameImage::readFile(path, &bytes, &error) || !Csv::read(bytes, &rows, &error)) {
+        Messages::warn(parent, cannot, error);
+        return;
+    }
+    const CatalogueTable* table = Csv::tableFor(catalogue(release), path, rows);
+    if (!table) {
+        Messages::warn(parent, cannot,
+                       tr("Neither its name nor its first line says which table it holds; export the tables to see "
+                          "the names and columns Quarvel reads."));
+        return;
+    }
+    Edit edit;
+    QVector<Csv::Problem> problems;
+    if (!Csv::importTable(*table, document.image().bytes(), rows, &edit, &problems)) {
+        QStringList lines;
+        for (const Csv::Problem& problem : problems.mid(0, 10))
+            lines << tr("Row %1, column %2, \"%3\": %4.").arg(problem.row).arg(problem.column).arg(problem.text, problem.why);
+        if (problems.size() > 10)
+            lines << tr("…and %1 more.").arg(problems.size() - 10);
+        Messages::warn(parent, cannot + QLatin1Char(' ') + tr("Nothing was changed."), lines.join(QLatin1Char('\n')));
+        return;
+    }
+    document.commit(edit, tr("Import %1").arg(QFileInfo(path).fileName()));
 }
 
 } // namespace FileCommands

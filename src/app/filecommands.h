@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/release.h"
 #include "files/snesheader.h"
 
 #include <QString>
@@ -24,5 +25,10 @@ bool save(QWidget* parent, GameImage& image, const QString& path, const std::opt
 void exportPatch(QWidget* parent, const GameImage& image, const QString& imagePath);
 // File > Apply Patch...: one undoable step.
 void applyPatch(QWidget* parent, Document& document);
+
+// File > Export Tables as CSV...: one file per table of the release into a chosen folder.
+void exportCsv(QWidget* parent, const GameImage& image, Release release);
+// File > Import Table from CSV...: one undoable step, or nothing and the bad cells listed.
+void importCsv(QWidget* parent, Document& document, Release release);
 
 } // namespace FileCommands

@@ -5,6 +5,8 @@
 #include "app/recentfiles.h"
 #include "core/catalogue.h"
 #include "history/changeswindow.h"
+#include "tables/findwindow.h"
+#include "tables/tableswindow.h"
 #include "ui/editorwindow.h"
 #include "ui/elidedlabel.h"
 #include "ui/messages.h"
@@ -112,14 +114,21 @@ void MainWindow::buildMenus()
     QAction* exportPatch = file->addAction(tr("Export &Patch..."));
     exportPatch->setObjectName(QStringLiteral("mnuFileExportPatch"));
     file->addSeparator();
+    QAction* exportCsv = file->addAction(tr("Export &Tables as CSV..."));
+    exportCsv->setObjectName(QStringLiteral("mnuFileExportCsv"));
+    QAction* importCsv = file->addAction(tr("&Import Table from CSV..."));
+    importCsv->setObjectName(QStringLiteral("mnuFileImportCsv"));
+    file->addSeparator();
     QAction* exit = file->addAction(tr("E&xit"));
     exit->setObjectName(QStringLiteral("mnuFileExit"));
-    m_whileOpen = {m_save, applyPatch, exportPatch};
+    m_whileOpen = {m_save, applyPatch, exportPatch, exportCsv, importCsv};
     for (QAction* action : m_whileOpen)
         action->setEnabled(false);
     connect(applyPatch, &QAction::triggered, this, [this] { FileCommands::applyPatch(this, m_document); });
     connect(exportPatch, &QAction::triggered, this,
             [this] { FileCommands::exportPatch(this, m_document.image(), m_imagePath); });
+    connect(exportCsv, &QAction::triggered, this, [this] { FileCommands::exportCsv(this, m_document.image(), release()); });
+    connect(importCsv, &QAction::triggered, this, [this] { FileCommands::importCsv(this, m_document, release()); });
 
     buildEditMenu();
 
@@ -130,6 +139,26 @@ void MainWindow::buildMenus()
         QAction* action = m_tools->addAction(tr(tool.caption));
         action->setObjectName(QString::fromLatin1(tool.action));
         connect(action, &QAction::triggered, this, [this, tool] { showTool(tool.psxWindow, tool.snesWindow); });
+    }
+    // The windows over every table of the release, after the editors.
+    m_tools->addSeparator();
+    const struct
+    {
+        const char* action;
+        const char* caption;
+        QKeySequence key;
+        const char* window;
+    } views[] = {{"mnuToolsTables", "&Tables...", QKeySequence(Qt::CTRL | Qt::Key_T), "frmTables"},
+                 {"mnuToolsFind", "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F), "frmFind"}};
+    for (const auto& view : views) {
+        QAction* action = m_tools->addAction(tr(view.caption));
+        action->setObjectName(QString::fromLatin1(view.action));
+        action->setShortcut(view.key);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        const QString window = QString::fromLatin1(view.window);
+        connect(action, &QAction::triggered, this, [this, window] { showWindow(window); });
+        m_whileOpen.append(action);
+        action->setEnabled(false);
     }
 
     QAction* about = menuBar()->addAction(tr("About"));
@@ -330,16 +359,25 @@ QWidget* MainWindow::showWindow(const QString& name)
 {
     if (name == QLatin1String("frmAbout"))
         return m_windows.show(name, [this] { return new AboutWindow(this); }, WindowRegistry::Kind::Other);
-    if (name == QLatin1String("frmChanges")) {
+    // The windows over every table: like the editors, closed by an open.
+    const auto view = [&](auto create) -> QWidget* {
         if (m_releaseTag.isEmpty())
             return nullptr;
-        const auto create = [this] {
-            auto* window = new ChangesWindow(m_document, release(), this);
-            connect(window, &ChangesWindow::openRequested, this, &MainWindow::openRecord);
-            return window;
-        };
-        return m_windows.show(name, create, WindowRegistry::Kind::Editor);
-    }
+        return m_windows.show(
+            name,
+            [&] {
+                auto* window = create();
+                connect(window, &std::remove_pointer_t<decltype(window)>::openRequested, this, &MainWindow::openRecord);
+                return window;
+            },
+            WindowRegistry::Kind::Editor);
+    };
+    if (name == QLatin1String("frmChanges"))
+        return view([this] { return new ChangesWindow(m_document, release(), this); });
+    if (name == QLatin1String("frmTables"))
+        return view([this] { return new TablesWindow(m_document, release(), this); });
+    if (name == QLatin1String("frmFind"))
+        return view([this] { return new FindWindow(m_document.image(), release(), this); });
     const EditorFactory create = m_editors.value(name);
     if (!create)
         return nullptr;

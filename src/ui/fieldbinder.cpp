@@ -259,7 +259,7 @@ void FieldBinder::store(int index, const QByteArray& bytes, bool typing)
             return;
         builder.set(binding.offsets.at(i), static_cast<char>(before), bytes.at(i));
     }
-    const QString text = tr("%1, %2").arg(m_table->fields().at(binding.field).caption, m_table->recordName(m_record));
+    const QString text = m_table->stepName(m_record, binding.field);
     m_writing = index;
     if (typing)
         m_document.type(builder.build(), text, binding.id);

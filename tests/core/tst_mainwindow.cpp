@@ -109,7 +109,9 @@ void TestMainWindow::startsWithNoFile()
         file << item->objectName() + '=' + item->text();
     QCOMPARE(file, (QStringList{"mnuFileOpen=Open PSX...", "mnuOpenSNES=Open SNES...", "mnuFileRecent=Recent &Files",
                                 "=", "mnuFileSave=Save", "=", "mnuFileApplyPatch=&Apply Patch...",
-                                "mnuFileExportPatch=Export &Patch...", "=", "mnuFileExit=E&xit"}));
+                                "mnuFileExportPatch=Export &Patch...", "=",
+                                "mnuFileExportCsv=Export &Tables as CSV...",
+                                "mnuFileImportCsv=&Import Table from CSV...", "=", "mnuFileExit=E&xit"}));
     QStringList tools;
     auto* toolsMenu = window.findChild<QMenu*>(QStringLiteral("mnuTools"));
     for (QAction* item : toolsMenu->actions())
@@ -117,7 +119,8 @@ void TestMainWindow::startsWithNoFile()
     QCOMPARE(tools, (QStringList{"mnuStats=Character Stats", "mnuToolsEFormations=Enemy Formations",
                                  "mnuNeutrals=Neutral Encounters", "mnuPromotions=Promotions",
                                  "mnuRecruit=Recruitment Lists", "mnuToolsShops=Shops",
-                                 "mnuStartingFormations=Starting Unit Formations"}));
+                                 "mnuStartingFormations=Starting Unit Formations", "=",
+                                 "mnuToolsTables=&Tables...", "mnuToolsFind=&Find..."}));
     // The keyboard shortcuts, each working from every window of the program.
     QStringList shortcuts;
     for (QAction* item : window.findChildren<QAction*>()) {
@@ -132,7 +135,7 @@ void TestMainWindow::startsWithNoFile()
     shortcuts.sort();
     QCOMPARE(shortcuts, (QStringList{"mnuEditChanges=Ctrl+Shift+C", "mnuEditRedo=Ctrl+Shift+Z,Ctrl+Y",
                                      "mnuEditUndo=Ctrl+Z", "mnuFileOpen=Ctrl+O", "mnuFileSave=Ctrl+S",
-                                     "mnuOpenSNES=Ctrl+Shift+O"}));
+                                     "mnuOpenSNES=Ctrl+Shift+O", "mnuToolsFind=Ctrl+F", "mnuToolsTables=Ctrl+T"}));
 
     QVERIFY(action(&window, "mnuFileOpen")->isEnabled());
     QVERIFY(action(&window, "mnuOpenSNES")->isEnabled());
@@ -348,8 +351,12 @@ void TestMainWindow::toolsWithoutAWindowDoNothing()
     const QString path = writeFile(*m_dir, QStringLiteral("GAME.SMC"), fixture(64));
     MainWindow window(EditorFactories{});
     openThroughMenu(window, "mnuOpenSNES", path);
-    for (QAction* tool : window.findChild<QMenu*>(QStringLiteral("mnuTools"))->actions())
+    // The editor commands; the table windows after the separator need no editor.
+    for (QAction* tool : window.findChild<QMenu*>(QStringLiteral("mnuTools"))->actions()) {
+        if (tool->isSeparator())
+            break;
         tool->trigger();
+    }
     QVERIFY(window.windows().openWindows().isEmpty());
 }
 

@@ -1,0 +1,158 @@
+#include "tables/tablemodel.h"
+
+#include "core/document.h"
+
+#include <QBrush>
+#include <QPalette>
+
+#include <algorithm>
+
+TableModel::TableModel(Document& document, const CatalogueTable& table, QObject* parent)
+    : QAbstractTableModel(parent), m_document(document), m_table(table), m_structure(table.structure())
+{
+    locate();
+    connect(&document.image(), &GameImage::changed, this, &TableModel::follow);
+    connect(&document.image(), &GameImage::replaced, this, [this] {
+        beginResetModel();
+        locate();
+        endResetModel();
+    });
+}
+
+void TableModel::locate()
+{
+    const QByteArray& image = m_document.image().bytes();
+    const int columns = m_table.fields().size();
+    m_places.clear();
+    m_cellAt.clear();
+    for (int record = 0; record < m_table.recordCount(); ++record) {
+        m_places.append(m_table.locate(image, record));
+        const RecordPlace& place = m_places.last();
+        if (!place.found())
+            continue;
+        for (int field = 0; field < columns; ++field)
+            if (place.has(field))
+                for (const qint64 at : place.offsets(m_table.fields().at(field)))
+                    m_cellAt.append({at, record * columns + field});
+    }
+    std::sort(m_cellAt.begin(), m_cellAt.end());
+}
+
+void TableModel::follow(const ByteRanges& ranges)
+{
+    for (const ByteRange& range : m_structure) {
+        if (touches(ranges, range)) {
+            // Records may lie elsewhere now, and have other fields.
+            locate();
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+            emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+            return;
+        }
+    }
+    const int columns = m_table.fields().size();
+    for (const ByteRange& range : ranges) {
+        auto it = std::lower_bound(m_cellAt.begin(), m_cellAt.end(), std::pair<qint64, int>{range.offset, -1});
+        for (; it != m_cellAt.end() && it->first < range.end(); ++it) {
+            const QModelIndex cell = index(it->second / columns, it->second % columns);
+            emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole, SortRole});
+        }
+    }
+}
+
+int TableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_places.size();
+}
+
+int TableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_table.fields().size();
+}
+
+QVariant TableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const RecordPlace& place = m_places.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return m_table.text(m_document.image().bytes(), place, index.column());
+    case SortRole: {
+        const QByteArray bytes = m_table.read(m_document.image().bytes(), place, index.column());
+        // Cells without a value sort after every value.
+        return bytes.isEmpty() ? std::numeric_limits<qint64>::max()
+                               : m_table.fields().at(index.column()).codec->sortKey(bytes);
+    }
+    case Qt::ToolTipRole:
+        if (!place.found())
+            return place.status == RecordPlace::Status::BeyondImage
+                       ? tr("This record lies beyond the end of the file.")
+                       : tr("This record's pointer leads into one of the game's pointer tables.");
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole || section < 0)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section < m_table.fields().size() ? QVariant(m_table.fields().at(section).caption) : QVariant();
+    return section < m_places.size() ? QVariant(m_table.recordName(section)) : QVariant();
+}
+
+Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const RecordPlace& place = m_places.at(index.row());
+    // A record not in the image greys out whole.
+    if (!place.found())
+        return Qt::NoItemFlags;
+    if (!place.has(index.column()))
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid())
+        return false;
+    QStringList problems;
+    return setTexts({{index, value.toString()}}, m_table.stepName(index.row(), index.column()), &problems);
+}
+
+bool TableModel::setTexts(const QVector<std::pair<QModelIndex, QString>>& cells, const QString& stepName,
+                          QStringList* problems)
+{
+    problems->clear();
+    const QByteArray& image = m_document.image().bytes();
+    // Fields may share a byte (the two attack counts): each reads what the last wrote.
+    QByteArray working = image;
+    for (const auto& [index, text] : cells) {
+        if (!index.isValid() || index.model() != this)
+            continue;
+        const RecordPlace& place = m_places.at(index.row());
+        const int field = index.column();
+        const QByteArray current = m_table.read(working, place, field);
+        // The value a cell shows already leaves it as it is.
+        if (!current.isEmpty() && text == m_table.fields().at(field).codec->text(current))
+            continue;
+        const std::optional<QByteArray> bytes =
+            current.isEmpty() ? std::nullopt : m_table.fields().at(field).codec->parse(text, current);
+        if (!bytes) {
+            problems->append(tr("%1, %2: \"%3\"").arg(m_table.recordName(index.row()), m_table.fields().at(field).caption, text));
+            continue;
+        }
+        const QVector<qint64> at = place.offsets(m_table.fields().at(field));
+        for (int i = 0; i < bytes->size(); ++i)
+            working[at.at(i)] = bytes->at(i);
+    }
+    if (!problems->isEmpty())
+        return false;
+    m_document.commit(Edit::between(image, working), stepName);
+    return true;
+}

@@ -1,0 +1,265 @@
+#include "tables/tableswindow.h"
+
+#include "core/catalogue.h"
+#include "core/document.h"
+#include "tables/tablemodel.h"
+#include "ui/messages.h"
+#include "ui/widgets.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Keeps the rows with a cell, or a record name, that holds the filter's text.
+class RecordFilter : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setText(const QString& text)
+    {
+        m_text = text;
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        if (m_text.isEmpty())
+            return true;
+        const QAbstractItemModel* model = sourceModel();
+        if (model->headerData(row, Qt::Vertical).toString().contains(m_text, Qt::CaseInsensitive))
+            return true;
+        for (int column = 0; column < model->columnCount(parent); ++column)
+            if (model->index(row, column, parent).data().toString().contains(m_text, Qt::CaseInsensitive))
+                return true;
+        return false;
+    }
+
+private:
+    QString m_text;
+};
+
+// Edits a cell with the field's own list (the same shared items as the editors' lists)
+// or a box for a number.
+class FieldDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void setTable(const CatalogueTable* table) { m_table = table; }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        if (!m_table)
+            return nullptr;
+        const FieldCodec& codec = *m_table->fields().at(index.column()).codec;
+        if (codec.isNumber()) {
+            auto* box = new QLineEdit(parent);
+            box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), box));
+            return box;
+        }
+        auto* list = new ListBox(parent);
+        list->setModel(codec.model());
+        // A choice is a value at once: write it and close the list.
+        connect(list, &QComboBox::activated, this, [this, list] {
+            auto* self = const_cast<FieldDelegate*>(this);
+            emit self->commitData(list);
+            emit self->closeEditor(list);
+        });
+        return list;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QString text = index.data(Qt::EditRole).toString();
+        if (auto* list = qobject_cast<QComboBox*>(editor)) {
+            const int row = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (row < 0)
+                list->setPlaceholderText(text);
+            list->setCurrentIndex(row);
+        } else if (auto* box = qobject_cast<QLineEdit*>(editor)) {
+            box->setText(text);
+            box->selectAll();
+        }
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* list = qobject_cast<QComboBox*>(editor)) {
+            if (list->currentIndex() >= 0)
+                model->setData(index, list->currentText());
+        } else if (auto* box = qobject_cast<QLineEdit*>(editor)) {
+            if (!box->text().isEmpty())
+                model->setData(index, box->text());
+        }
+    }
+
+private:
+    const CatalogueTable* m_table = nullptr;
+};
+
+} // namespace
+
+TablesWindow::TablesWindow(Document& document, Release release, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_document(document), m_release(release)
+{
+    setObjectName(QStringLiteral("frmTables"));
+    setWindowTitle(tr("Tables"));
+
+    QStringList names;
+    for (const CatalogueTable* table : catalogue(release))
+        names << table->name();
+    m_tables = createSelector("cboTable", names, this);
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("txtFilter"));
+    m_filter->setPlaceholderText(tr("Filter"));
+    m_filter->setClearButtonEnabled(true);
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_tables);
+    top->addStretch(1);
+    top->addWidget(m_filter, 1);
+
+    m_proxy = new RecordFilter(this);
+    m_proxy->setSortRole(TableModel::SortRole);
+    m_view = new QTableView(this);
+    m_view->setObjectName(QStringLiteral("tblRecords"));
+    m_view->setModel(m_proxy);
+    m_view->setItemDelegate(new FieldDelegate(m_view));
+    m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::AnyKeyPressed);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_view->setSortingEnabled(true);
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_view, 1);
+    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    resize(80 * em, 36 * fontMetrics().height());
+
+    auto* copyKey = new QShortcut(QKeySequence::Copy, m_view, nullptr, nullptr, Qt::WidgetShortcut);
+    auto* pasteKey = new QShortcut(QKeySequence::Paste, m_view, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(copyKey, &QShortcut::activated, this, &TablesWindow::copy);
+    connect(pasteKey, &QShortcut::activated, this, &TablesWindow::paste);
+    connect(m_tables, &QComboBox::activated, this, &TablesWindow::showTable);
+    connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        static_cast<RecordFilter*>(m_proxy)->setText(text);
+    });
+    connect(m_view->verticalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int row) {
+        const QModelIndex source = m_proxy->mapToSource(m_proxy->index(row, 0));
+        if (m_model && source.isValid())
+            emit openRequested(m_model->table(), source.row(), QString::fromLatin1(m_model->table().fields().at(0).id));
+    });
+
+    m_tables->setCurrentIndex(0);
+    showTable(0);
+}
+
+void TablesWindow::showTable(int index)
+{
+    const QVector<const CatalogueTable*>& tables = catalogue(m_release);
+    if (index < 0 || index >= tables.size())
+        return;
+    TableModel* old = m_model;
+    m_model = new TableModel(m_document, *tables.at(index), this);
+    static_cast<FieldDelegate*>(m_view->itemDelegate())->setTable(&m_model->table());
+    m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_proxy->setSourceModel(m_model);
+    m_proxy->sort(-1);
+    delete old;
+    // Columns as wide as their captions and values; the view lays out only the rows it shows.
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_view->resizeColumnsToContents();
+}
+
+void TablesWindow::copy()
+{
+    const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return;
+    int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
+    for (const QModelIndex& index : selected) {
+        top = qMin(top, index.row());
+        bottom = qMax(bottom, index.row());
+        left = qMin(left, index.column());
+        right = qMax(right, index.column());
+    }
+    QStringList lines;
+    for (int row = top; row <= bottom; ++row) {
+        QStringList cells;
+        for (int column = left; column <= right; ++column) {
+            const QModelIndex index = m_proxy->index(row, column);
+            cells << (m_view->selectionModel()->isSelected(index) ? index.data().toString() : QString());
+        }
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+void TablesWindow::paste()
+{
+    if (!m_model)
+        return;
+    QString text = QApplication::clipboard()->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    if (text.isEmpty())
+        return;
+    QVector<QStringList> block;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        block.append(line.split(QLatin1Char('\t')));
+    const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
+    const QModelIndex start = selected.isEmpty() ? m_view->currentIndex()
+                                                 : *std::min_element(selected.begin(), selected.end(),
+                                                                     [](const QModelIndex& a, const QModelIndex& b) {
+                                                                         return a.row() < b.row()
+                                                                                || (a.row() == b.row() && a.column() < b.column());
+                                                                     });
+    if (!start.isValid())
+        return;
+    // One value fills the whole selection; a block goes from its top left cell.
+    QVector<std::pair<QModelIndex, QString>> cells;
+    QStringList outside;
+    if (block.size() == 1 && block.first().size() == 1 && selected.size() > 1) {
+        for (const QModelIndex& index : selected)
+            cells.append({m_proxy->mapToSource(index), block.first().first()});
+    } else {
+        for (int r = 0; r < block.size(); ++r) {
+            for (int c = 0; c < block.at(r).size(); ++c) {
+                const QModelIndex index = m_proxy->index(start.row() + r, start.column() + c);
+                if (!index.isValid())
+                    outside << block.at(r).at(c);
+                else
+                    cells.append({m_proxy->mapToSource(index), block.at(r).at(c)});
+            }
+        }
+    }
+    QStringList problems;
+    if (outside.isEmpty()
+        && m_model->setTexts(cells, tr("Paste into %1").arg(m_model->table().name()), &problems))
+        return;
+    QString details;
+    if (!outside.isEmpty())
+        details = tr("The pasted cells reach past the end of the table.");
+    else
+        details = tr("These cells take no such value:") + QStringLiteral("\n") + problems.mid(0, 5).join(QLatin1Char('\n'))
+                  + (problems.size() > 5 ? tr("\n…and %1 more.").arg(problems.size() - 5) : QString());
+    Messages::warn(this, tr("Nothing was pasted."), details);
+}

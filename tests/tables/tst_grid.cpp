@@ -1,0 +1,421 @@
+// Whole tables: the grid's model over both releases, its editing, sorting, filtering,
+// copy and paste; Find; CSV out and in.
+#include "app/mainwindow.h"
+#include "core/catalogue.h"
+#include "gamefacts.h"
+#include "tables/csv.h"
+#include "tables/findmodel.h"
+#include "tables/tablemodel.h"
+#include "tables/tableswindow.h"
+#include "testsupport.h"
+
+#include <QClipboard>
+#include <QHeaderView>
+#include <QTreeView>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using namespace TestSupport;
+
+namespace {
+
+QStringList column(const QAbstractItemModel* model, int column, int rows)
+{
+    QStringList texts;
+    for (int row = 0; row < rows && row < model->rowCount(); ++row)
+        texts << model->index(row, column).data().toString();
+    return texts;
+}
+
+// A file of zeros with the shops of two stages selling the Durandal (0x02), Knights
+// (0x02) leading an enemy group, in a promotion list and in a recruitment list.
+QByteArray knightsAndDurandals(bool snes)
+{
+    using namespace GameFacts;
+    QByteArray bytes = fixture(snes ? 0x8C000 : 0x11E300);
+    const qint64 shops = snes ? ShopsSnes : ShopsPsx;
+    bytes[shops + 5 * 3 + 1] = 0x02;  // Pogrom Forest, item 2
+    bytes[shops + 5 * 14 + 4] = 0x02; // Tundra, item 5
+    const qint64* blocks = snes ? EnemyBlocksSnes : EnemyBlocksPsx;
+    bytes[blocks[6] + 11 * 2 + 1] = 0x02; // Slums Of Zenobia, group 3 leader
+    const Pointers promotions = snes ? PromotionPointersSnes : PromotionPointersPsx;
+    bytes[promotions.base] = 0x02; // every promotion list starts there in a file of zeros
+    const Pointers recruit = snes ? RecruitPointersSnes : RecruitPointersPsx;
+    bytes[recruit.base] = 0x02;
+    return bytes;
+}
+
+} // namespace
+
+class TestGrid : public QObject
+{
+    Q_OBJECT
+private slots:
+    void shapes_data();
+    void shapes();
+    void cellsShowAndWrite_data();
+    void cellsShowAndWrite();
+    void sortAndFilter();
+    void recordsBeyondTheImageAreGrey();
+    void pasteIsAllOrNothing();
+    void windowOpensRecords();
+    void find_data();
+    void find();
+    void csvQuotes();
+    void csvRoundTrip_data();
+    void csvRoundTrip();
+    void csvEditedCell();
+    void csvErrors_data();
+    void csvErrors();
+};
+
+void TestGrid::shapes_data()
+{
+    QTest::addColumn<bool>("snes");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("firstRecord");
+    QTest::addColumn<QString>("firstColumn");
+    for (const bool snes : {false, true}) {
+        const char* r = snes ? "SNES" : "PlayStation";
+        QTest::addRow("%s shops", r) << snes << "Shops" << 30 << 5 << "Castle Of Warren" << "Item 1";
+        QTest::addRow("%s enemies", r) << snes << "Enemy Formations" << 302 << 11 << "Castle Of Warren, Group 1 (Boss)"
+                                       << "Leader Level";
+        QTest::addRow("%s starting units", r) << snes << "Starting Units" << 50 << 7 << "Starting Units, Lord 1"
+                                              << "Leader Level";
+        QTest::addRow("%s neutrals", r) << snes << "Neutral Encounters" << 30 << 9 << "Castle Of Warren"
+                                        << "Level of Unit 1";
+        QTest::addRow("%s promotions", r) << snes << "Promotions" << 101 << 14 << "01 - Fighter" << "Class 1";
+        QTest::addRow("%s recruitment", r) << snes << "Recruitment Lists" << 104 << 10 << "01 - Fighter" << "Class 1";
+        QTest::addRow("%s class stats", r) << snes << "Class Stats" << 101 << 38 << "01 - Fighter" << "Gender/Naming";
+        QTest::addRow("%s character stats", r) << snes << "Character Stats" << 24 << 11 << "66 - Knight (Ashe)"
+                                               << "Starting Class";
+    }
+}
+
+void TestGrid::shapes()
+{
+    QFETCH(bool, snes);
+    QFETCH(QString, table);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(QString, firstRecord);
+    QFETCH(QString, firstColumn);
+    Document document;
+    document.image().reset(fixture(snes ? 0x8C000 : 0x11E300));
+    const CatalogueTable* found = catalogueTable(snes ? Release::Snes : Release::Psx, table);
+    QVERIFY(found);
+    TableModel model(document, *found);
+    QCOMPARE(model.rowCount(), rows);
+    QCOMPARE(model.columnCount(), columns);
+    QCOMPARE(model.headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), firstRecord);
+    QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), firstColumn);
+}
+
+void TestGrid::cellsShowAndWrite_data()
+{
+    QTest::addColumn<bool>("snes");
+    QTest::newRow("PlayStation") << false;
+    QTest::newRow("SNES") << true;
+}
+
+void TestGrid::cellsShowAndWrite()
+{
+    QFETCH(bool, snes);
+    Session session(snes, knightsAndDurandals(snes));
+    TableModel shops(session.document(), *catalogueTable(snes ? Release::Snes : Release::Psx, QStringLiteral("Shops")));
+    QCOMPARE(shops.index(3, 1).data().toString(), QStringLiteral("02 - Durandal"));
+    QCOMPARE(shops.index(3, 0).data().toString(), QStringLiteral("00 - Nothing"));
+    // One cell written as the editor writes it: one byte, one step, named as the editor names it.
+    QVERIFY(shops.setData(shops.index(4, 2), QStringLiteral("03 - Bizen Sword"), Qt::EditRole));
+    const qint64 at = (snes ? GameFacts::ShopsSnes : GameFacts::ShopsPsx) + 5 * 4 + 2;
+    QCOMPARE(differences(session.image().bytes(), knightsAndDurandals(snes)), QVector<qint64>{at});
+    QCOMPARE(session.image().byteAt(at), 0x03);
+    QCOMPARE(action(session.main, "mnuEditUndo")->text(), QStringLiteral("&Undo Item 3, Lake Jansenia"));
+    // A text that is no item writes nothing.
+    QVERIFY(!shops.setData(shops.index(4, 2), QStringLiteral("03 - bizen sword"), Qt::EditRole));
+    QCOMPARE(session.image().byteAt(at), 0x03);
+    // An open editor window shows it at once, and the grid follows an undo.
+    QWidget* window = session.open(snes ? QStringLiteral("frmShopsSNES") : QStringLiteral("frmShops"));
+    chooseRow(window->findChild<QComboBox*>(snes ? QStringLiteral("cboSelectStage") : QStringLiteral("cboShopStage")), 4);
+    QCOMPARE(window->findChild<QComboBox*>(snes ? QStringLiteral("cboItem3") : QStringLiteral("cboStage5Item3"))->currentText(),
+             QStringLiteral("03 - Bizen Sword"));
+    session.document().undo();
+    QCOMPARE(shops.index(4, 2).data().toString(), QStringLiteral("00 - Nothing"));
+    // A number box's field takes numbers up to 65535.
+    TableModel stats(session.document(), *catalogueTable(snes ? Release::Snes : Release::Psx, QStringLiteral("Class Stats")));
+    const int hp = 1; // "Starting HP", after "Gender/Naming"
+    QCOMPARE(stats.headerData(hp, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Starting HP"));
+    QVERIFY(stats.setData(stats.index(0, hp), QStringLiteral("1234"), Qt::EditRole));
+    QCOMPARE(stats.index(0, hp).data().toString(), QStringLiteral("1234"));
+    QVERIFY(!stats.setData(stats.index(0, hp), QStringLiteral("70000"), Qt::EditRole));
+}
+
+void TestGrid::sortAndFilter()
+{
+    QByteArray bytes = fixture(0x11E300);
+    // Levels 2, 10 and 9 on the first three stages' first slots: numbers sort as numbers.
+    for (const auto& [stage, level] : {std::pair{0, 2}, std::pair{1, 10}, std::pair{2, 9}})
+        bytes[GameFacts::NeutralsPsx[0] + 12 * stage + 1] = char(level);
+    // Classes 0x30 and 0x05 in slot 1's class: labels sort by code.
+    bytes[GameFacts::NeutralsPsx[0] + 2] = 0x30;
+    bytes[GameFacts::NeutralsPsx[0] + 12 + 2] = 0x05;
+    Session session(false, bytes);
+    action(session.main, "mnuToolsTables")->trigger();
+    auto* window = qobject_cast<TablesWindow*>(session.main->windows().find(QStringLiteral("frmTables")));
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tables"));
+    auto* tables = window->findChild<QComboBox*>(QStringLiteral("cboTable"));
+    QCOMPARE(items(tables), (QStringList{"Shops", "Enemy Formations", "Starting Units", "Neutral Encounters", "Promotions",
+                                         "Recruitment Lists", "Class Stats", "Character Stats"}));
+    QVERIFY(choose(tables, QStringLiteral("Neutral Encounters")));
+    auto* view = window->findChild<QTableView*>(QStringLiteral("tblRecords"));
+    QAbstractItemModel* shown = view->model();
+    // In record order until a column is sorted.
+    QCOMPARE(column(shown, 0, 3), (QStringList{"2", "10", "9"}));
+    view->sortByColumn(0, Qt::AscendingOrder);
+    QStringList levels = column(shown, 0, 30);
+    levels.removeAll(QStringLiteral("0x00 (no label)"));
+    QCOMPARE(levels, (QStringList{"2", "9", "10"}));
+    view->sortByColumn(1, Qt::DescendingOrder);
+    QCOMPARE(column(shown, 1, 2), (QStringList{"30 - Dragon", "05 - Black Knight"}));
+
+    auto* filter = window->findChild<QLineEdit*>(QStringLiteral("txtFilter"));
+    QCOMPARE(filter->placeholderText(), QStringLiteral("Filter"));
+    QTest::keyClicks(filter, QStringLiteral("dragon"));
+    QCOMPARE(shown->rowCount(), 2); // the 0x30 cell, and the stage "Dragon's Heaven"
+    filter->clear();
+    QTest::keyClicks(filter, QStringLiteral("black KNIGHT"));
+    QCOMPARE(shown->rowCount(), 1);
+    QCOMPARE(shown->headerData(0, Qt::Vertical).toString(), QStringLiteral("Sharom Border"));
+}
+
+void TestGrid::recordsBeyondTheImageAreGrey()
+{
+    // A PlayStation image that ends inside the neutral encounters: the last stages' rows.
+    const qint64 size = GameFacts::NeutralsPsx[0] + 12 * 20 + 5;
+    Session session(false, fixture(size));
+    TableModel model(session.document(), *catalogueTable(Release::Psx, QStringLiteral("Neutral Encounters")));
+    QCOMPARE(model.rowCount(), 30);
+    QVERIFY(model.flags(model.index(19, 0)) & Qt::ItemIsEditable);
+    for (const int row : {20, 29}) {
+        QCOMPARE(model.flags(model.index(row, 0)), Qt::ItemFlags(Qt::NoItemFlags));
+        QCOMPARE(model.index(row, 0).data().toString(), QString());
+        QVERIFY(!model.setData(model.index(row, 0), QStringLiteral("5"), Qt::EditRole));
+    }
+    QCOMPARE(session.image().bytes(), session.original);
+}
+
+void TestGrid::pasteIsAllOrNothing()
+{
+    Session session(false);
+    action(session.main, "mnuToolsTables")->trigger();
+    auto* window = qobject_cast<TablesWindow*>(session.main->windows().find(QStringLiteral("frmTables")));
+    auto* view = window->findChild<QTableView*>(QStringLiteral("tblRecords"));
+    view->setCurrentIndex(view->model()->index(1, 1)); // Shops, Sharom Border, item 2
+    // One bad cell: nothing is written, and the message names it.
+    QApplication::clipboard()->setText(QStringLiteral("02 - Durandal\t03 - Bizen Sword\n04 - Zepyulos\tNo Such Item\n"));
+    window->paste();
+    QCOMPARE(session.image().bytes(), session.original);
+    QVERIFY(session.messages.last().contains(QStringLiteral("Sharom District, Item 3: \"No Such Item\"")));
+    // A good block: four cells, one step.
+    QApplication::clipboard()->setText(QStringLiteral("02 - Durandal\t03 - Bizen Sword\r\n04 - Zepyulos\t05 - Fafhnil\r\n"));
+    window->paste();
+    const qint64 shops = GameFacts::ShopsPsx;
+    QCOMPARE(differences(session.image().bytes(), session.original),
+             (QVector<qint64>{shops + 5 + 1, shops + 5 + 2, shops + 10 + 1, shops + 10 + 2}));
+    QCOMPARE(session.image().byteAt(shops + 10 + 2), 0x05);
+    QCOMPARE(session.document().history().count(), 1);
+    QCOMPARE(action(session.main, "mnuEditUndo")->text(), QStringLiteral("&Undo Paste into Shops"));
+    // Copy gives the same block back.
+    view->selectionModel()->select(QItemSelection(view->model()->index(1, 1), view->model()->index(2, 2)),
+                                   QItemSelectionModel::ClearAndSelect);
+    window->copy();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("02 - Durandal\t03 - Bizen Sword\n04 - Zepyulos\t05 - Fafhnil\n"));
+    // One value fills a selection; cells past the table's end refuse the whole paste.
+    view->selectionModel()->select(QItemSelection(view->model()->index(0, 0), view->model()->index(0, 4)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QApplication::clipboard()->setText(QStringLiteral("06 - Zanzibar"));
+    window->paste();
+    QCOMPARE(session.image().bytes().mid(shops, 5), QByteArray(5, '\x06'));
+    view->selectionModel()->clearSelection();
+    view->setCurrentIndex(view->model()->index(29, 4));
+    QApplication::clipboard()->setText(QStringLiteral("01 - Sonic Blade\t01 - Sonic Blade"));
+    const QByteArray before = session.image().bytes();
+    window->paste();
+    QCOMPARE(session.image().bytes(), before);
+}
+
+void TestGrid::windowOpensRecords()
+{
+    Session session(true);
+    action(session.main, "mnuToolsTables")->trigger();
+    auto* window = qobject_cast<TablesWindow*>(session.main->windows().find(QStringLiteral("frmTables")));
+    QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboTable")), QStringLiteral("Enemy Formations")));
+    auto* view = window->findChild<QTableView*>(QStringLiteral("tblRecords"));
+    emit view->verticalHeader()->sectionDoubleClicked(12); // Sharom Border, Group 3
+    QWidget* editor = session.main->windows().find(QStringLiteral("frmEnemyFormationsSNES"));
+    QVERIFY(editor);
+    QCOMPARE(editor->findChild<QComboBox*>(QStringLiteral("cboSelectStage"))->currentText(), QStringLiteral("Sharom Border"));
+    QCOMPARE(editor->findChild<QComboBox*>(QStringLiteral("cboSelectUnit1"))->currentText(), QStringLiteral("Group 3"));
+    // A choice there shows in the grid at once.
+    choose(editor->findChild<QComboBox*>(QStringLiteral("cboLeaderLvl")), QStringLiteral("42"));
+    QCOMPARE(view->model()->index(12, 0).data().toString(), QStringLiteral("42"));
+    // An open closes the grid like the editors.
+    QVERIFY(session.main->openPath(session.path, MainWindow::Snes));
+    QVERIFY(!session.main->windows().find(QStringLiteral("frmTables")));
+}
+
+void TestGrid::find_data()
+{
+    cellsShowAndWrite_data();
+}
+
+void TestGrid::find()
+{
+    QFETCH(bool, snes);
+    Session session(snes, knightsAndDurandals(snes));
+    action(session.main, "mnuToolsFind")->trigger();
+    QWidget* window = session.main->windows().find(QStringLiteral("frmFind"));
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Find"));
+    auto* results = window->findChild<QTreeView*>(QStringLiteral("lstResults"));
+    const auto lines = [&] {
+        QStringList texts;
+        QAbstractItemModel* model = results->model();
+        for (int g = 0; g < model->rowCount(); ++g) {
+            const QModelIndex group = model->index(g, 0);
+            texts << group.data().toString();
+            for (int r = 0; r < model->rowCount(group); ++r)
+                texts << QStringLiteral("  ") + model->index(r, 0, group).data().toString();
+        }
+        return texts;
+    };
+    auto* text = window->findChild<QLineEdit*>(QStringLiteral("txtFind"));
+    QTest::keyClicks(text, QStringLiteral("durANDAL"));
+    QCOMPARE(lines(), (QStringList{"Shops (2)", "  Pogrom Forest — Item 2 — 02 - Durandal",
+                                   "  Tundra — Item 5 — 02 - Durandal"}));
+    text->clear();
+    QTest::keyClicks(text, QStringLiteral("02 - Knight"));
+    const QStringList found = lines();
+    QVERIFY(found.contains(QStringLiteral("  Slums Of Zenobia, Group 3 — Leader Class — 02 - Knight")));
+    QVERIFY(found.contains(QStringLiteral("  01 - Fighter — Class 1 — 02 - Knight")));
+    QVERIFY(found.contains(QStringLiteral("Promotions (101)"))); // every list starts there
+    QVERIFY(found.contains(QStringLiteral("Recruitment Lists (104)")));
+    // A result opens its editor at the record, the field focused.
+    emit results->activated(results->model()->index(0, 0, results->model()->index(0, 0)));
+    QWidget* editor = session.main->windows().find(snes ? QStringLiteral("frmEnemyFormationsSNES") : QStringLiteral("frmEnemyFormations"));
+    QVERIFY(editor);
+    QCOMPARE(editor->findChild<QComboBox*>(QStringLiteral("cboSelectStage"))->currentText(), QStringLiteral("Slums Of Zenobia"));
+    QCOMPARE(editor->focusWidget(), editor->findChild<QWidget*>(QStringLiteral("cboLeaderClass")));
+    // Results follow the image.
+    choose(editor->findChild<QComboBox*>(QStringLiteral("cboLeaderClass")), QStringLiteral("03 - Paladin"));
+    QVERIFY(!lines().contains(QStringLiteral("  Slums Of Zenobia, Group 3 — Leader Class — 02 - Knight")));
+}
+
+void TestGrid::csvQuotes()
+{
+    const QByteArray bytes = Csv::write({{"Record", "A"}, {"Castle Of Warren, Group 1 (Boss)", "say \"hi\""}, {"x", ""}});
+    QCOMPARE(bytes, QByteArray("Record,A\r\n\"Castle Of Warren, Group 1 (Boss)\",\"say \"\"hi\"\"\"\r\nx,\r\n"));
+    QVector<QStringList> rows;
+    QString error;
+    QVERIFY(Csv::read(bytes, &rows, &error));
+    QCOMPARE(rows, (QVector<QStringList>{{"Record", "A"}, {"Castle Of Warren, Group 1 (Boss)", "say \"hi\""}, {"x", ""}}));
+    // A line break inside quotes, lines ended by LF alone, and no line end at the end.
+    QVERIFY(Csv::read("a,\"b\nc\"\nd,e", &rows, &error));
+    QCOMPARE(rows, (QVector<QStringList>{{"a", "b\nc"}, {"d", "e"}}));
+    QVERIFY(!Csv::read("a,\"b", &rows, &error));
+}
+
+void TestGrid::csvRoundTrip_data()
+{
+    cellsShowAndWrite_data();
+}
+
+void TestGrid::csvRoundTrip()
+{
+    // Every table exported and imported unchanged changes nothing, over random bytes too.
+    QFETCH(bool, snes);
+    const QByteArray image = randomFixture(snes ? 0x8C000 : 0x11E300, 9);
+    for (const CatalogueTable* table : catalogue(snes ? Release::Snes : Release::Psx)) {
+        QVector<QStringList> rows;
+        QString error;
+        QVERIFY(Csv::read(Csv::exportTable(*table, image), &rows, &error));
+        QCOMPARE(rows.size(), table->recordCount() + 1);
+        Edit edit;
+        QVector<Csv::Problem> problems;
+        QVERIFY2(Csv::importTable(*table, image, rows, &edit, &problems),
+                 qPrintable(table->name() + ": " + (problems.isEmpty() ? QString() : problems.first().why)));
+        QVERIFY2(edit.isEmpty(), qPrintable(table->name()));
+    }
+}
+
+void TestGrid::csvEditedCell()
+{
+    Session session(false, knightsAndDurandals(false));
+    QTemporaryDir folder;
+    {
+        ModalScript script;
+        script.file(folder.path());
+        action(session.main, "mnuFileExportCsv")->trigger();
+        QVERIFY(script.finished());
+        QCOMPARE(script.seen().value(0).objectName, QStringLiteral("dlgCsvFolder"));
+    }
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+             (QStringList{"character-stats.csv", "class-stats.csv", "enemy-formations.csv", "neutral-encounters.csv",
+                          "promotions.csv", "recruitment-lists.csv", "shops.csv", "starting-units.csv"}));
+    // As a spreadsheet edits it: Tundra's fifth item becomes the Bizen Sword.
+    const QString path = folder.filePath(QStringLiteral("shops.csv"));
+    QByteArray csv = readFile(path);
+    QVERIFY(csv.startsWith("Record,Item 1,Item 2,Item 3,Item 4,Item 5\r\n"));
+    const QByteArray tundra = "Tundra,00 - Nothing,00 - Nothing,00 - Nothing,00 - Nothing,02 - Durandal\r\n";
+    QVERIFY(csv.contains(tundra));
+    csv.replace(tundra, "Tundra,00 - Nothing,00 - Nothing,00 - Nothing,00 - Nothing,03 - Bizen Sword\r\n");
+    writeFile(folder, QStringLiteral("shops.csv"), csv);
+    ModalScript script;
+    script.file(path);
+    action(session.main, "mnuFileImportCsv")->trigger();
+    QVERIFY(script.finished());
+    QCOMPARE(script.seen().value(0).objectName, QStringLiteral("dlgCsv"));
+    QCOMPARE(differences(session.image().bytes(), knightsAndDurandals(false)),
+             QVector<qint64>{GameFacts::ShopsPsx + 5 * 14 + 4});
+    QCOMPARE(session.image().byteAt(GameFacts::ShopsPsx + 5 * 14 + 4), 0x03);
+    QCOMPARE(action(session.main, "mnuEditUndo")->text(), QStringLiteral("&Undo Import shops.csv"));
+}
+
+void TestGrid::csvErrors_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("why");
+    const QByteArray header = "Record,Item 1,Item 2,Item 3,Item 4,Item 5\r\n";
+    const QByteArray row = "Tundra,00 - Nothing,00 - Nothing,00 - Nothing,00 - Nothing,";
+    QTest::newRow("no item") << header + row + "Excalibur\r\n" << "Row 2, column 6, \"Excalibur\": not an item of the list";
+    QTest::newRow("no record") << header + "Atlantis," + "00 - Nothing,00 - Nothing,00 - Nothing,00 - Nothing,00 - Nothing\r\n"
+                               << "Row 2, column 1, \"Atlantis\": the table has no such record";
+    QTest::newRow("missing column") << QByteArray("Record,Item 1,Item 2,Item 3,Item 4\r\n") + row.left(row.size() - 1) + "\r\n"
+                                    << "column 6, \"\": the column \"Item 5\" is missing";
+    QTest::newRow("wrong header") << QByteArray("Record,Item 1,Item 2,Thing,Item 4,Item 5\r\n") + row + "00 - Nothing\r\n"
+                                  << "Row 1, column 4, \"Thing\": the column should be \"Item 3\"";
+    QTest::newRow("short row") << header + "Tundra,00 - Nothing\r\n" << "the row has 2 cells, the header 6";
+    QTest::newRow("twice") << header + row + "00 - Nothing\r\n" + row + "00 - Nothing\r\n" << "the record comes twice";
+}
+
+void TestGrid::csvErrors()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, why);
+    Session session(false);
+    const QString path = writeFile(*session.dir, QStringLiteral("shops.csv"), csv);
+    ModalScript script;
+    script.file(path);
+    action(session.main, "mnuFileImportCsv")->trigger();
+    QCOMPARE(session.image().bytes(), session.original);
+    QVERIFY(!session.document().history().canUndo());
+    QVERIFY2(session.messages.value(0).contains(why), qPrintable(session.messages.value(0)));
+}
+
+QUARVEL_TEST_MAIN(TestGrid)
+#include "tst_grid.moc"
