@@ -5,6 +5,8 @@
 //   windows      opening each editor window, and switching records in it (mean per record)
 //   history      an undo and a redo with every editor window of a release open, refresh included
 //   changes      the Changes window over 10,000 changed bytes: opening it, and following an edit
+//   tables       the Tables window: the enemy formations shown, sorted by each column, a cell
+//                edited with every window open; Find over every table; CSV of every table
 //   patches      a BPS patch of a 1.2 MB image with 10,000 changed bytes: making it, applying it
 //   memory       the process's peak resident memory once every window has been open
 // Runs headless (offscreen). Start-up is measured in fresh processes of this program.
@@ -13,6 +15,10 @@
 #include "core/gameimage.h"
 #include "files/patch.h"
 #include "files/safesave.h"
+#include "tables/csv.h"
+#include "tables/findmodel.h"
+#include "tables/tablemodel.h"
+#include "tables/tableswindow.h"
 #include "app/mainwindow.h"
 #include "app/editors.h"
 #include "synthetic.h"
@@ -24,6 +30,7 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTextStream>
 
 #include <sys/resource.h>
@@ -227,6 +234,7 @@ int main(int argc, char* argv[])
     out << "\n| Window | Opening (median) | Record switch (mean) | Records |\n|---|---|---|---|\n";
     QString history;
     QString changes;
+    QString grid;
     const QStringList windows = {"frmNeutrals", "frmEnemyFormations", "frmAllyFormations", "frmShops", "frmPromotions",
                                  "frmRecruit", "frmStats"};
     for (const QString& release : {QStringLiteral("PSX"), QStringLiteral("SNES")}) {
@@ -303,10 +311,59 @@ int main(int argc, char* argv[])
                        .arg(release)
                        .arg(median(changesOpenings), 0, 'f', 1)
                        .arg(median(changesEdits), 0, 'f', 2);
+
+        // The largest table in the Tables window, every other window open.
+        QVector<double> showings, sorts, cellEdits, finds, exports;
+        for (int i = 0; i < kRuns; ++i) {
+            if (QWidget* open = main.windows().find(QStringLiteral("frmTables"))) {
+                open->close();
+                QApplication::processEvents();
+            }
+            showings << milliseconds([&] {
+                auto* tables = static_cast<TablesWindow*>(main.showWindow(QStringLiteral("frmTables")));
+                tables->showTable(1);
+                QApplication::processEvents();
+            });
+        }
+        auto* tables = static_cast<TablesWindow*>(main.windows().find(QStringLiteral("frmTables")));
+        auto* view = tables->findChild<QTableView*>(QStringLiteral("tblRecords"));
+        for (int column = 0; column < view->model()->columnCount(); ++column)
+            for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder})
+                sorts << milliseconds([&] {
+                    view->sortByColumn(column, order);
+                    QApplication::processEvents();
+                });
+        view->sortByColumn(-1, Qt::AscendingOrder);
+        for (int i = 0; i < 21; ++i)
+            cellEdits << milliseconds([&] {
+                tables->model()->setData(tables->model()->index(5, 1), i % 2 ? QStringLiteral("02 - Knight")
+                                                                             : QStringLiteral("03 - Paladin"),
+                                         Qt::EditRole);
+                QApplication::processEvents();
+            });
+        FindModel find(main.image(), main.release());
+        for (const QString& text : {QStringLiteral("knight"), QStringLiteral("durandal"), QStringLiteral("1"),
+                                    QStringLiteral("no label"), QStringLiteral("zzz"), QStringLiteral("a"),
+                                    QStringLiteral("dragon")})
+            finds << milliseconds([&] { find.find(text); });
+        for (int i = 0; i < kRuns; ++i)
+            exports << milliseconds([&] {
+                for (const CatalogueTable* table : catalogue(main.release()))
+                    Csv::exportTable(*table, main.image().bytes());
+            });
+        grid += QStringLiteral("| %1 | %2 ms | %3 ms | %4 ms | %5 ms | %6 ms |\n")
+                    .arg(release)
+                    .arg(median(showings), 0, 'f', 1)
+                    .arg(median(sorts), 0, 'f', 1)
+                    .arg(median(cellEdits), 0, 'f', 2)
+                    .arg(median(finds), 0, 'f', 2)
+                    .arg(median(exports), 0, 'f', 1);
     }
     out << "\n| Release | Undo, every window open | Redo, every window open |\n|---|---|---|\n" << history;
     out << "\n| Release | Changes window with 10,000 changed bytes: opening | A further edit |\n|---|---|---|\n"
         << changes;
+    out << "\n| Release | Enemy formations shown in the grid | A sort | A cell edited, every window open | Find | CSV of every table |\n|---|---|---|---|---|---|\n"
+        << grid;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     out << QStringLiteral("\nPeak resident memory with every window open: %1 MiB\n").arg(usage.ru_maxrss / 1024.0, 0, 'f', 1);
