@@ -2,6 +2,7 @@
 
 #include "core/catalogueindex.h"
 #include "core/gameimage.h"
+#include "files/filecheck.h"
 #include "files/patch.h"
 #include "files/safesave.h"
 #include "history/differences.h"
@@ -156,6 +157,26 @@ int patchApply(const QCommandLineParser& parser, const QStringList& arguments)
     return Done;
 }
 
+int check(const QCommandLineParser& parser, const QStringList& arguments)
+{
+    const std::optional<Release> release = releaseOption(parser);
+    if (!release || arguments.size() != 2)
+        return wrongUsage();
+    QByteArray image;
+    QString message;
+    if (!read(arguments.at(1), &image, &message))
+        return fail(message);
+    const FileCheck check = FileCheck::of(image, *release);
+    QStringList lines{check.summary()};
+    const QVector<const CatalogueTable*>& tables = catalogue(*release);
+    for (int t = 0; t < tables.size(); ++t)
+        lines << tr("%1: %2").arg(tables.at(t)->name(), FileCheck::fitOf(check.tables.at(t)));
+    for (const FileCheck::Finding& finding : check.findings)
+        lines << check.line(finding);
+    print(stdout, lines.join(QLatin1Char('\n')));
+    return check.clean() ? Done : Failed;
+}
+
 } // namespace
 
 QString usage()
@@ -217,6 +238,8 @@ std::optional<int> run(int argc, char* argv[], Start* start)
     if (command == QLatin1String("patch") && arguments.value(1) == QLatin1String("apply") && !example
         && !parser.isSet(QStringLiteral("psx")) && !parser.isSet(QStringLiteral("snes")))
         return patchApply(parser, arguments);
+    if (command == QLatin1String("check") && !output && !example)
+        return check(parser, arguments);
     if (command == QLatin1String("patch") || command == QLatin1String("check"))
         return wrongUsage();
 

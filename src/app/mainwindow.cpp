@@ -4,6 +4,8 @@
 #include "app/filecommands.h"
 #include "app/recentfiles.h"
 #include "core/catalogue.h"
+#include "files/checkwindow.h"
+#include "files/filecheck.h"
 #include "history/changeswindow.h"
 #include "tables/findwindow.h"
 #include "tables/tableswindow.h"
@@ -149,12 +151,15 @@ void MainWindow::buildMenus()
         QKeySequence key;
         const char* window;
     } views[] = {{"mnuToolsTables", "&Tables...", QKeySequence(Qt::CTRL | Qt::Key_T), "frmTables"},
-                 {"mnuToolsFind", "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F), "frmFind"}};
+                 {"mnuToolsFind", "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F), "frmFind"},
+                 {"mnuToolsCheck", "File &Check...", QKeySequence(), "frmCheck"}};
     for (const auto& view : views) {
         QAction* action = m_tools->addAction(tr(view.caption));
         action->setObjectName(QString::fromLatin1(view.action));
-        action->setShortcut(view.key);
-        action->setShortcutContext(Qt::ApplicationShortcut);
+        if (!view.key.isEmpty()) {
+            action->setShortcut(view.key);
+            action->setShortcutContext(Qt::ApplicationShortcut);
+        }
         const QString window = QString::fromLatin1(view.window);
         connect(action, &QAction::triggered, this, [this, window] { showWindow(window); });
         m_whileOpen.append(action);
@@ -295,13 +300,31 @@ bool MainWindow::openFile(const QString& path, std::optional<Release> release)
     return openAsked(path, *release);
 }
 
-bool MainWindow::openPath(const QString& path, const QString& tag)
+bool MainWindow::openPath(const QString& path, const QString& chosenTag)
 {
     QString error;
-    if (!m_document.image().load(path, &error)) {
+    QByteArray bytes;
+    if (!GameImage::readFile(path, &bytes, &error)) {
         Messages::warn(this, tr("The file \"%1\" could not be opened.").arg(QDir::toNativeSeparators(path)), error);
         return false;
     }
+    // A file plainly of the other release: say so, and offer that release.
+    QString tag = chosenTag;
+    const Release chosen = chosenTag == Snes ? Release::Snes : Release::Psx;
+    if (const std::optional<Release> other = FileCheck::plainlyOther(bytes, chosen)) {
+        const QString name = QFileInfo(path).fileName();
+        const QString looks = *other == Release::Psx
+                                  ? tr("\"%1\" looks like a PlayStation executable: it starts with the \"PS-X EXE\" signature.").arg(name)
+                                  : tr("\"%1\" looks like an SNES image: it holds a valid SNES header, and no PlayStation signature.").arg(name);
+        const int answer = Messages::ask(this, looks, tr("You chose to open it as a file of the %1 release.").arg(releaseName(chosen)),
+                                         {*other == Release::Psx ? tr("Open as PlayStation") : tr("Open as SNES"),
+                                          tr("Open as Chosen")});
+        if (answer < 0)
+            return false;
+        if (answer == 0)
+            tag = tagOf(*other);
+    }
+    m_document.image().reset(bytes);
     RecentFiles::add(path, tag == Snes ? Release::Snes : Release::Psx);
     fillRecentMenu();
     m_snesHeader.reset();
@@ -378,6 +401,8 @@ QWidget* MainWindow::showWindow(const QString& name)
         return view([this] { return new TablesWindow(m_document, release(), this); });
     if (name == QLatin1String("frmFind"))
         return view([this] { return new FindWindow(m_document.image(), release(), this); });
+    if (name == QLatin1String("frmCheck"))
+        return view([this] { return new CheckWindow(m_document.image(), release(), this); });
     const EditorFactory create = m_editors.value(name);
     if (!create)
         return nullptr;

@@ -106,6 +106,14 @@ RecordPlace FixedTable::locate(const QByteArray& image, int record) const
     return placeAt(image, m_records.at(record).key);
 }
 
+qint64 FixedTable::end() const
+{
+    qint64 end = 0;
+    for (const Record& record : m_records)
+        end = qMax(end, placeAt(QByteArray(), record.key).last + 1);
+    return end;
+}
+
 const CatalogueTable* catalogueTable(Release release, const QString& name)
 {
     for (const CatalogueTable* table : catalogue(release))

@@ -75,6 +75,9 @@ public:
     // The bytes every record's place is read from (pointer tables); empty for tables of
     // records at fixed offsets.
     virtual ByteRanges structure() const { return {}; }
+    // One past the last byte the table needs wherever its pointers lead: how long a file of
+    // the release must be.
+    virtual qint64 end() const = 0;
 
     // The bytes of one field of one record, or an empty array when the record is not
     // found or lacks the field.
@@ -115,6 +118,7 @@ public:
     int recordCount() const override { return m_records.size(); }
     QString recordName(int record) const override { return m_records.at(record).name; }
     RecordPlace locate(const QByteArray& image, int record) const override;
+    qint64 end() const override;
 
 private:
     QVector<Record> m_records;

@@ -20,6 +20,17 @@ std::optional<QByteArray> FieldCodec::parse(const QString& text, const QByteArra
     return bytes;
 }
 
+bool FieldCodec::fitsEveryValue() const
+{
+    if (m_fitsEveryValue < 0) {
+        m_fitsEveryValue = width() == 1;
+        for (int value = 0; value < 256 && m_fitsEveryValue; ++value)
+            if (!fits(QByteArray(1, char(value))))
+                m_fitsEveryValue = 0;
+    }
+    return m_fitsEveryValue == 1;
+}
+
 qint64 FieldCodec::sortKey(const QByteArray& bytes) const
 {
     qint64 key = 0;
@@ -66,6 +77,7 @@ public:
     int rowFor(const QByteArray&) const override { return -1; }
     void encode(int, QByteArray&) const override {}
     bool fits(const QByteArray&) const override { return true; }
+    bool fitsEveryValue() const override { return true; }
     QString text(const QByteArray& bytes) const override { return QString::number(sortKey(bytes)); }
     std::optional<QByteArray> parse(const QString& text, const QByteArray&) const override
     {

@@ -45,6 +45,9 @@ public:
 
     // Whether the bytes have a label of their own (or are a number in range).
     virtual bool fits(const QByteArray& bytes) const { return rowFor(bytes) >= 0; }
+    // Whether every value of the field's bytes fits: such a field tells nothing about
+    // whether a file is of the release.
+    virtual bool fitsEveryValue() const;
     // The text a window shows for `bytes`: the label, the number, or the no-label placeholder.
     virtual QString text(const QByteArray& bytes) const;
     // The bytes a text stands for, from the field's current bytes: an item of the list,
@@ -52,6 +55,9 @@ public:
     virtual std::optional<QByteArray> parse(const QString& text, const QByteArray& current) const;
     // What sorts the values: the code of a label, the value of a number.
     virtual qint64 sortKey(const QByteArray& bytes) const;
+
+private:
+    mutable int m_fitsEveryValue = -1; // found out on first use
 };
 
 // How a list shows bytes that no item stands for: "0x9A (no label)".

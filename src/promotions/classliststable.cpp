@@ -53,13 +53,22 @@ ClassListTable::ClassListTable(Release release, const QString& name, const char*
       m_pointers(pointers),
       m_guarded(guarded),
       m_names(std::move(recordNames)),
-      m_levelBase(requirements ? requirements->levelBase : -1)
+      m_levelBase(requirements ? requirements->levelBase : -1),
+      m_planeDistance(requirements ? requirements->planeDistance : 0)
 {
 }
 
 ByteRanges ClassListTable::structure() const
 {
     return {ByteRange{m_pointers.offset, m_pointers.entry(m_pointers.entries) - m_pointers.offset}};
+}
+
+qint64 ClassListTable::end() const
+{
+    qint64 end = qMax(m_pointers.entry(m_pointers.entries), m_pointers.lastEnd);
+    if (m_levelBase >= 0)
+        end = qMax(end, m_levelBase + 3 * qint64(m_planeDistance) + LastClassWithRequirements);
+    return end;
 }
 
 RecordPlace ClassListTable::locate(const QByteArray& image, int record) const

@@ -53,6 +53,10 @@ public:
     QString recordName(int record) const override { return m_names.at(record); }
     RecordPlace locate(const QByteArray& image, int record) const override;
     ByteRanges structure() const override;
+    qint64 end() const override;
+    // Where the lists lie: from the pointers' zero to where the last list ends.
+    ByteRange listArea() const { return {m_pointers.base, m_pointers.lastEnd - m_pointers.base}; }
+    const PointerTable& pointers() const { return m_pointers; }
 
     static constexpr int FirstRequirement = ListSlots;
 
@@ -61,6 +65,7 @@ private:
     PointerTable m_guarded;
     QStringList m_names;
     qint64 m_levelBase; // the requirements' level plane, or -1 for lists without them
+    int m_planeDistance;
 };
 
 // "Promotions" and "Recruitment Lists".

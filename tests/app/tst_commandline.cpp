@@ -66,7 +66,27 @@ private slots:
     void patchCreateAndApply_data();
     void patchCreateAndApply();
     void patchRefusals();
+    void check();
 };
+
+void TestCommandLine::check()
+{
+    // Random bytes: the summary, the fit of each table, the findings; exit 1.
+    QTemporaryDir dir;
+    const QString random = writeFile(dir, QStringLiteral("RANDOM.SMC"), randomFixture(0x100000, 11));
+    const Run run = quarvel({QStringLiteral("check"), QStringLiteral("--snes"), random});
+    QCOMPARE(run.code, 1);
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(lines.value(0).startsWith(QStringLiteral("An SNES image without a valid internal header, 1,048,576 bytes")));
+    QVERIFY(lines.value(0).contains(QStringLiteral("Few values fit: this may not be a file of this release (")));
+    QVERIFY(lines.value(1).startsWith(QStringLiteral("Shops: ")));
+    QVERIFY(lines.value(8).startsWith(QStringLiteral("Character Stats: ")));
+    QVERIFY(lines.size() > 100);
+    QVERIFY(lines.value(9).contains(QString::fromUtf8(" — ")));
+    // Without a release it is wrong usage; a file that is not there is a refusal.
+    QCOMPARE(quarvel({QStringLiteral("check"), random}).code, 2);
+    QCOMPARE(quarvel({QStringLiteral("check"), QStringLiteral("--psx"), dir.filePath("missing")}).code, 1);
+}
 
 void TestCommandLine::helpAndVersion()
 {

@@ -120,7 +120,7 @@ void TestMainWindow::startsWithNoFile()
                                  "mnuNeutrals=Neutral Encounters", "mnuPromotions=Promotions",
                                  "mnuRecruit=Recruitment Lists", "mnuToolsShops=Shops",
                                  "mnuStartingFormations=Starting Unit Formations", "=",
-                                 "mnuToolsTables=&Tables...", "mnuToolsFind=&Find..."}));
+                                 "mnuToolsTables=&Tables...", "mnuToolsFind=&Find...", "mnuToolsCheck=File &Check..."}));
     // The keyboard shortcuts, each working from every window of the program.
     QStringList shortcuts;
     for (QAction* item : window.findChildren<QAction*>()) {
