@@ -7,12 +7,15 @@
 //   changes      the Changes window over 10,000 changed bytes: opening it, and following an edit
 //   tables       the Tables window: the enemy formations shown, sorted by each column, a cell
 //                edited with every window open; Find over every table; CSV of every table
+//   check        the file check of a whole image, and the File Check window after an edit
 //   patches      a BPS patch of a 1.2 MB image with 10,000 changed bytes: making it, applying it
 //   memory       the process's peak resident memory once every window has been open
 // Runs headless (offscreen). Start-up is measured in fresh processes of this program.
 #include "core/catalogueindex.h"
 #include "core/document.h"
 #include "core/gameimage.h"
+#include "files/checkwindow.h"
+#include "files/filecheck.h"
 #include "files/patch.h"
 #include "files/safesave.h"
 #include "tables/csv.h"
@@ -235,6 +238,7 @@ int main(int argc, char* argv[])
     QString history;
     QString changes;
     QString grid;
+    QString checked;
     const QStringList windows = {"frmNeutrals", "frmEnemyFormations", "frmAllyFormations", "frmShops", "frmPromotions",
                                  "frmRecruit", "frmStats"};
     for (const QString& release : {QStringLiteral("PSX"), QStringLiteral("SNES")}) {
@@ -341,16 +345,34 @@ int main(int argc, char* argv[])
                                          Qt::EditRole);
                 QApplication::processEvents();
             });
-        FindModel find(main.image(), main.release());
-        for (const QString& text : {QStringLiteral("knight"), QStringLiteral("durandal"), QStringLiteral("1"),
-                                    QStringLiteral("no label"), QStringLiteral("zzz"), QStringLiteral("a"),
-                                    QStringLiteral("dragon")})
-            finds << milliseconds([&] { find.find(text); });
+        {
+            FindModel find(main.image(), main.release());
+            for (const QString& text : {QStringLiteral("knight"), QStringLiteral("durandal"), QStringLiteral("1"),
+                                        QStringLiteral("no label"), QStringLiteral("zzz"), QStringLiteral("a"),
+                                        QStringLiteral("dragon")})
+                finds << milliseconds([&] { find.find(text); });
+        }
         for (int i = 0; i < kRuns; ++i)
             exports << milliseconds([&] {
                 for (const CatalogueTable* table : catalogue(main.release()))
                     Csv::exportTable(*table, main.image().bytes());
             });
+        QVector<double> checks, checkEdits;
+        for (int i = 0; i < kRuns; ++i)
+            checks << milliseconds([&] { FileCheck::of(main.image().bytes(), main.release()); });
+        main.showWindow(QStringLiteral("frmCheck"));
+        QApplication::processEvents();
+        for (int i = 0; i < 21; ++i) {
+            Edit::Builder builder;
+            const qint64 at = 0x10 + i % 2;
+            builder.set(at, main.image().bytes().at(at), char(main.image().bytes().at(at) ^ 0x40));
+            checkEdits << milliseconds([&] {
+                main.document().commit(builder.build(), QStringLiteral("One more"));
+                QApplication::processEvents();
+            });
+        }
+        checked += QStringLiteral("| %1 | %2 ms | %3 ms |\n").arg(release).arg(median(checks), 0, 'f', 2).arg(median(checkEdits), 0, 'f', 2);
+
         grid += QStringLiteral("| %1 | %2 ms | %3 ms | %4 ms | %5 ms | %6 ms |\n")
                     .arg(release)
                     .arg(median(showings), 0, 'f', 1)
@@ -364,6 +386,8 @@ int main(int argc, char* argv[])
         << changes;
     out << "\n| Release | Enemy formations shown in the grid | A sort | A cell edited, every window open | Find | CSV of every table |\n|---|---|---|---|---|---|\n"
         << grid;
+    out << "\n| Release | The file check of the whole image | An edit, File Check window and every other window open |\n|---|---|---|\n"
+        << checked;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     out << QStringLiteral("\nPeak resident memory with every window open: %1 MiB\n").arg(usage.ru_maxrss / 1024.0, 0, 'f', 1);

@@ -103,6 +103,7 @@ int main(int argc, char* argv[])
              pick(w, "cboSelectUnit", "Unit 12");
          }},
         {"changes", "frmChanges", false, editSome},
+        {"check-snes", "frmCheck", true, nullptr},
         {"tables-psx", "frmTables", false, [](QWidget* w) { pick(w, "cboTable", "Enemy Formations"); }},
         {"tables-snes-stats", "frmTables", true, [](QWidget* w) { pick(w, "cboTable", "Class Stats"); }},
         {"find", "frmFind", false,

@@ -16,14 +16,66 @@ CheckModel::CheckModel(const GameImage& image, Release release, QObject* parent)
     recheck();
 }
 
+namespace {
+
+// Findings of a table come in record order, a record's own before its fields'.
+bool before(const FileCheck::Finding& a, const FileCheck::Finding& b)
+{
+    return a.record < b.record || (a.record == b.record && (a.field < b.field || (a.field == b.field && a.kind < b.kind)));
+}
+
+bool same(const FileCheck::Finding& a, const FileCheck::Finding& b)
+{
+    return a.record == b.record && a.field == b.field && a.kind == b.kind;
+}
+
+} // namespace
+
 void CheckModel::recheck()
 {
-    beginResetModel();
-    m_check = FileCheck::of(m_image.bytes(), m_release);
-    m_byTable = QVector<QVector<int>>(m_check.tables.size());
-    for (int i = 0; i < m_check.findings.size(); ++i)
-        m_byTable[m_check.findings.at(i).table].append(i);
-    endResetModel();
+    FileCheck next = FileCheck::of(m_image.bytes(), m_release);
+    QVector<QVector<FileCheck::Finding>> rows(next.tables.size());
+    for (const FileCheck::Finding& finding : next.findings)
+        rows[finding.table].append(finding);
+    if (m_rows.size() != rows.size()) {
+        beginResetModel();
+        m_check = next;
+        m_rows = rows;
+        endResetModel();
+        emit checked();
+        return;
+    }
+    m_check = next;
+    // Table by table, the rows that went and came, so the view keeps its place; an edit
+    // changes a few at most.
+    for (int t = 0; t < rows.size(); ++t) {
+        QVector<FileCheck::Finding>& shown = m_rows[t];
+        const QVector<FileCheck::Finding>& found = rows.at(t);
+        const QModelIndex parent = index(t, 0);
+        int i = 0;
+        for (int j = 0; j < found.size() || i < shown.size();) {
+            if (j == found.size() || (i < shown.size() && before(shown.at(i), found.at(j)))) {
+                beginRemoveRows(parent, i, i);
+                shown.remove(i);
+                endRemoveRows();
+            } else if (i == shown.size() || before(found.at(j), shown.at(i))) {
+                beginInsertRows(parent, i, i);
+                shown.insert(i, found.at(j));
+                endInsertRows();
+                ++i;
+                ++j;
+            } else {
+                if (shown.at(i).text != found.at(j).text) {
+                    shown[i] = found.at(j);
+                    emit dataChanged(index(i, 0, parent), index(i, 0, parent));
+                }
+                Q_ASSERT(same(shown.at(i), found.at(j)));
+                ++i;
+                ++j;
+            }
+        }
+        emit dataChanged(parent, parent);
+    }
     emit checked();
 }
 
@@ -31,7 +83,7 @@ const FileCheck::Finding* CheckModel::findingOf(const QModelIndex& index) const
 {
     if (!index.isValid() || index.internalId() == 0)
         return nullptr;
-    return &m_check.findings.at(m_byTable.at(int(index.internalId()) - 1).at(index.row()));
+    return &m_rows.at(int(index.internalId()) - 1).at(index.row());
 }
 
 QModelIndex CheckModel::index(int row, int column, const QModelIndex& parent) const
@@ -39,8 +91,8 @@ QModelIndex CheckModel::index(int row, int column, const QModelIndex& parent) co
     if (column != 0 || row < 0)
         return {};
     if (!parent.isValid())
-        return row < m_byTable.size() ? createIndex(row, 0, quintptr(0)) : QModelIndex();
-    if (parent.internalId() != 0 || row >= m_byTable.at(parent.row()).size())
+        return row < m_rows.size() ? createIndex(row, 0, quintptr(0)) : QModelIndex();
+    if (parent.internalId() != 0 || row >= m_rows.at(parent.row()).size())
         return {};
     return createIndex(row, 0, quintptr(parent.row() + 1));
 }
@@ -55,8 +107,8 @@ QModelIndex CheckModel::parent(const QModelIndex& child) const
 int CheckModel::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
-        return m_byTable.size();
-    return parent.internalId() == 0 ? m_byTable.at(parent.row()).size() : 0;
+        return m_rows.size();
+    return parent.internalId() == 0 ? m_rows.at(parent.row()).size() : 0;
 }
 
 int CheckModel::columnCount(const QModelIndex&) const
@@ -114,7 +166,6 @@ CheckWindow::CheckWindow(const GameImage& image, Release release, QWidget* paren
     m_findings->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_findings->setExpandsOnDoubleClick(false);
     m_findings->header()->setStretchLastSection(false);
-    m_findings->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_summary);
@@ -122,12 +173,32 @@ CheckWindow::CheckWindow(const GameImage& image, Release release, QWidget* paren
     const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
     resize(60 * em, 30 * fontMetrics().height());
 
-    const auto show = [this] {
-        m_summary->setText(m_model->check().summary());
-        m_findings->expandAll();
+    const auto summarise = [this] {
+        const FileCheck& check = m_model->check();
+        const QString summary = check.summary() + QLatin1Char(' ')
+                                + (check.findings.isEmpty() ? tr("Nothing looks wrong.")
+                                                            : tr("%n value(s) or list(s) look wrong.", nullptr,
+                                                                 int(check.findings.size())));
+        if (m_summary->text() != summary)
+            m_summary->setText(summary);
     };
-    connect(m_model, &CheckModel::checked, this, show);
-    show();
+    connect(m_model, &CheckModel::checked, this, summarise);
+    // The findings are read whole: the column is as wide as the widest, and scrolls. It is
+    // measured over every row only when the list is made anew; a row that comes widens it.
+    const auto fit = [this] {
+        m_findings->expandAll();
+        m_findings->resizeColumnToContents(0);
+    };
+    connect(m_model, &QAbstractItemModel::modelReset, this, fit);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+        int width = m_findings->columnWidth(0);
+        for (int row = first; row <= last; ++row)
+            width = qMax(width, m_findings->sizeHintForIndex(m_model->index(row, 0, parent)).width()
+                                    + 2 * m_findings->indentation());
+        m_findings->setColumnWidth(0, width);
+    });
+    summarise();
+    fit();
     connect(m_findings, &QTreeView::activated, this, [this, release](const QModelIndex& index) {
         const FileCheck::Finding* finding = m_model->findingOf(index);
         if (!finding)

@@ -37,7 +37,7 @@ private:
     const GameImage& m_image;
     Release m_release;
     FileCheck m_check;
-    QVector<QVector<int>> m_byTable; // finding indices per table
+    QVector<QVector<FileCheck::Finding>> m_rows; // the findings of each table, as shown
 };
 
 // frmCheck: whether the open file looks like a file of its release, and what looks wrong.
