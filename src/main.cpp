@@ -24,7 +24,9 @@ int main(int argc, char* argv[])
 
     MainWindow window(allEditors());
     window.show();
-    if (!start.file.isEmpty())
+    if (start.example)
+        window.openExample(*start.example);
+    else if (!start.file.isEmpty())
         window.openFile(QDir::current().absoluteFilePath(start.file), start.release);
     return QApplication::exec();
 }

@@ -10,7 +10,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -61,10 +60,10 @@ bool read(const QString& path, QByteArray* bytes, QString* message)
 
 bool write(const QString& path, const QByteArray& bytes, QString* message)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    QString error;
+    if (SafeSave::writeNew(path, bytes, &error))
         return true;
-    *message = tr("%1: %2").arg(path, file.errorString());
+    *message = tr("%1: %2").arg(path, error);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "app/filecommands.h"
 
 #include "core/catalogue.h"
+#include "app/recentfiles.h"
 #include "core/document.h"
 #include "files/patch.h"
 #include "files/safesave.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace FileCommands {
 
@@ -25,6 +25,43 @@ QString tr(const char* text)
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// The image as it is written: a valid internal header stays valid, its checksum following
+// the edits. The image itself takes the checksum once the write succeeded.
+QByteArray toWrite(const GameImage& image, const std::optional<SnesHeader::Header>& header, QByteArray* checksum)
+{
+    QByteArray bytes = image.bytes();
+    checksum->clear();
+    if (header) {
+        *checksum = SnesHeader::fixedChecksumBytes(bytes, *header);
+        if (!checksum->isEmpty())
+            bytes.replace(header->offset + 0x1C, checksum->size(), *checksum);
+    }
+    return bytes;
+}
+
+void written(QWidget* parent, GameImage& image, const std::optional<SnesHeader::Header>& header, const QByteArray& checksum)
+{
+    if (header && !checksum.isEmpty())
+        image.write(header->offset + 0x1C, checksum);
+    image.markSaved();
+    Messages::inform(parent, tr("File has been saved."));
+}
+
+// Keeps what a file holds now in NAME.bak before it is replaced; where that cannot be
+// done, asks. False when the user cancelled.
+bool backUpOrAsk(QWidget* parent, const QString& path, bool* backedUp)
+{
+    *backedUp = false;
+    if (!QFileInfo::exists(path))
+        return true;
+    QString error;
+    *backedUp = SafeSave::backUp(path, &error);
+    return *backedUp
+           || Messages::ask(parent, tr("No backup of \"%1\" can be made.").arg(shown(path)),
+                            tr("%1: %2").arg(shown(SafeSave::backupPath(path)), error), {tr("Save Without Backup")})
+                  == 0;
 }
 
 } // namespace
@@ -59,34 +96,60 @@ bool save(QWidget* parent, GameImage& image, const QString& path, const std::opt
     }
 
     bool backedUp = false;
-    if (QFileInfo::exists(path)) {
-        QString error;
-        backedUp = SafeSave::backUp(path, &error);
-        if (!backedUp
-            && Messages::ask(parent, tr("No backup of \"%1\" can be made.").arg(shown(path)),
-                             tr("%1: %2").arg(shown(SafeSave::backupPath(path)), error), {tr("Save Without Backup")})
-                   != 0)
-            return false;
-    }
-
-    // A valid internal header stays valid: its checksum follows the edits.
-    if (header) {
-        const QByteArray fixed = SnesHeader::fixedChecksumBytes(image.bytes(), *header);
-        if (!fixed.isEmpty())
-            image.write(header->offset + 0x1C, fixed);
-    }
-
+    if (!backUpOrAsk(parent, path, &backedUp))
+        return false;
+    QByteArray checksum;
     QString error;
-    if (!SafeSave::writeInPlace(path, image.bytes(), &error)) {
+    if (!SafeSave::writeInPlace(path, toWrite(image, header, &checksum), &error)) {
         const QString where = backedUp ? tr("Its previous contents are in \"%1\", and your changes are still here.")
                                              .arg(shown(SafeSave::backupPath(path)))
                                        : tr("Your changes are still here.");
         Messages::warn(parent, notSaved + QLatin1Char(' ') + where, error);
         return false;
     }
-    image.markSaved();
-    Messages::inform(parent, tr("File has been saved."));
+    written(parent, image, header, checksum);
     return true;
+}
+
+QString saveAs(QWidget* parent, GameImage& image, Release release, const QString& currentPath,
+               const std::optional<SnesHeader::Header>& header)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dlgSaveAs"));
+    dialog.setWindowTitle(tr("Save As"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(release == Release::Psx ? QStringLiteral("MAIN.EXE (*.EXE)") : QStringLiteral("*.SMC (*.SMC)"));
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    if (!currentPath.isEmpty()) {
+        dialog.setDirectory(QFileInfo(currentPath).absolutePath());
+        dialog.selectFile(QFileInfo(currentPath).fileName());
+    } else {
+        const QString folder = RecentFiles::folder();
+        if (!folder.isEmpty())
+            dialog.setDirectory(folder);
+        dialog.selectFile(release == Release::Psx ? QStringLiteral("MAIN.EXE") : QStringLiteral("GAME.SMC"));
+    }
+    // Qt's own question comes before an existing file is replaced.
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString path = dialog.selectedFiles().constFirst();
+    const QString notSaved = tr("The file \"%1\" could not be saved.").arg(shown(path));
+    if (SafeSave::isMarkedReadOnly(path)) {
+        Messages::warn(parent, notSaved, tr("The file is read-only."));
+        return {};
+    }
+    bool backedUp = false;
+    if (!backUpOrAsk(parent, path, &backedUp))
+        return {};
+    QByteArray checksum;
+    const QByteArray bytes = toWrite(image, header, &checksum);
+    QString error;
+    if (!SafeSave::writeNew(path, bytes, &error)) {
+        Messages::warn(parent, notSaved + QLatin1Char(' ') + tr("Your changes are still here."), error);
+        return {};
+    }
+    written(parent, image, header, checksum);
+    return path;
 }
 
 void exportPatch(QWidget* parent, const GameImage& image, const QString& imagePath)
@@ -102,9 +165,13 @@ void exportPatch(QWidget* parent, const GameImage& image, const QString& imagePa
     dialog.setWindowTitle(tr("Export Patch"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({bps, ips});
-    const QFileInfo file(imagePath);
-    dialog.setDirectory(file.absolutePath());
-    dialog.selectFile(file.completeBaseName() + QStringLiteral(".bps"));
+    if (!imagePath.isEmpty()) {
+        const QFileInfo file(imagePath);
+        dialog.setDirectory(file.absolutePath());
+        dialog.selectFile(file.completeBaseName() + QStringLiteral(".bps"));
+    } else {
+        dialog.selectFile(QStringLiteral("example.bps"));
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     QString path = dialog.selectedFiles().constFirst();
@@ -128,11 +195,8 @@ void exportPatch(QWidget* parent, const GameImage& image, const QString& imagePa
     } else {
         patch = Patch::createBps(image.reference(), image.bytes());
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(patch) != patch.size() || !out.commit()) {
-        Messages::warn(parent, tr("The patch \"%1\" could not be written.").arg(shown(path)), out.errorString());
-        return;
-    }
+    if (!SafeSave::writeNew(path, patch, &error))
+        Messages::warn(parent, tr("The patch \"%1\" could not be written.").arg(shown(path)), error);
 }
 
 void applyPatch(QWidget* parent, Document& document)
@@ -186,9 +250,9 @@ void exportCsv(QWidget* parent, const GameImage& image, Release release)
     for (const CatalogueTable* table : tables) {
         const QString path = folder.filePath(Csv::fileName(*table));
         const QByteArray bytes = Csv::exportTable(*table, image.bytes());
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            Messages::warn(parent, tr("The table could not be written to \"%1\".").arg(shown(path)), file.errorString());
+        QString error;
+        if (!SafeSave::writeNew(path, bytes, &error)) {
+            Messages::warn(parent, tr("The table could not be written to \"%1\".").arg(shown(path)), error);
             return;
         }
     }

@@ -21,6 +21,12 @@ namespace FileCommands {
 // message, when nothing was saved.
 bool save(QWidget* parent, GameImage& image, const QString& path, const std::optional<SnesHeader::Header>& header);
 
+// File > Save As...: the image into a file the user chooses (an existing one replaced after
+// Qt's own question, its old contents kept in NAME.bak). The file's path, or nothing when
+// nothing was saved.
+QString saveAs(QWidget* parent, GameImage& image, Release release, const QString& currentPath,
+               const std::optional<SnesHeader::Header>& header);
+
 // File > Export Patch...: a patch from the reference to the image as it is now.
 void exportPatch(QWidget* parent, const GameImage& image, const QString& imagePath);
 // File > Apply Patch...: one undoable step.

@@ -5,6 +5,7 @@
 #include "app/recentfiles.h"
 #include "core/catalogue.h"
 #include "files/checkwindow.h"
+#include "files/example.h"
 #include "files/filecheck.h"
 #include "history/changeswindow.h"
 #include "tables/findwindow.h"
@@ -98,6 +99,14 @@ void MainWindow::buildMenus()
     QAction* openSnes = file->addAction(tr("Open SNES..."));
     openSnes->setObjectName(QStringLiteral("mnuOpenSNES"));
     openSnes->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    QMenu* example = file->addMenu(tr("Open &Example"));
+    example->setObjectName(QStringLiteral("mnuFileExample"));
+    example->menuAction()->setObjectName(QStringLiteral("mnuFileExample"));
+    for (const Release release : AllReleases) {
+        QAction* action = example->addAction(releaseName(release));
+        action->setObjectName(release == Release::Psx ? QStringLiteral("mnuFileExamplePsx") : QStringLiteral("mnuFileExampleSnes"));
+        connect(action, &QAction::triggered, this, [this, release] { openExample(release); });
+    }
     m_recent = file->addMenu(tr("Recent &Files"));
     m_recent->setObjectName(QStringLiteral("mnuFileRecent"));
     m_recent->menuAction()->setObjectName(QStringLiteral("mnuFileRecent"));
@@ -107,8 +116,12 @@ void MainWindow::buildMenus()
     m_save = file->addAction(tr("Save"));
     m_save->setObjectName(QStringLiteral("mnuFileSave"));
     m_save->setShortcut(QKeySequence::Save);
+    QAction* saveAs = file->addAction(tr("Save &As..."));
+    saveAs->setObjectName(QStringLiteral("mnuFileSaveAs"));
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(saveAs, &QAction::triggered, this, &MainWindow::saveAs);
     // The file commands work from every window of the program.
-    for (QAction* action : {openPsx, openSnes, m_save})
+    for (QAction* action : {openPsx, openSnes, m_save, saveAs})
         action->setShortcutContext(Qt::ApplicationShortcut);
     file->addSeparator();
     QAction* applyPatch = file->addAction(tr("&Apply Patch..."));
@@ -123,7 +136,7 @@ void MainWindow::buildMenus()
     file->addSeparator();
     QAction* exit = file->addAction(tr("E&xit"));
     exit->setObjectName(QStringLiteral("mnuFileExit"));
-    m_whileOpen = {m_save, applyPatch, exportPatch, exportCsv, importCsv};
+    m_whileOpen = {m_save, saveAs, applyPatch, exportPatch, exportCsv, importCsv};
     for (QAction* action : m_whileOpen)
         action->setEnabled(false);
     connect(applyPatch, &QAction::triggered, this, [this] { FileCommands::applyPatch(this, m_document); });
@@ -218,7 +231,7 @@ void MainWindow::buildEditMenu()
 void MainWindow::open(const QString& tag, const QString& filter)
 {
     if (!settleUnsavedChanges(tr("Do you want to save the changes to \"%1\" before opening another file?")
-                                  .arg(QFileInfo(m_imagePath).fileName())))
+                                  .arg(documentName())))
         return;
 
     QFileDialog dialog(this);
@@ -240,7 +253,7 @@ void MainWindow::open(const QString& tag, const QString& filter)
 bool MainWindow::openAsked(const QString& path, Release release)
 {
     if (!settleUnsavedChanges(tr("Do you want to save the changes to \"%1\" before opening another file?")
-                                  .arg(QFileInfo(m_imagePath).fileName())))
+                                  .arg(documentName())))
         return false;
     return openPath(path, tagOf(release));
 }
@@ -327,6 +340,23 @@ bool MainWindow::openPath(const QString& path, const QString& chosenTag)
     m_document.image().reset(bytes);
     RecentFiles::add(path, tag == Snes ? Release::Snes : Release::Psx);
     fillRecentMenu();
+    opened(path, tag);
+    return true;
+}
+
+bool MainWindow::openExample(Release release)
+{
+    if (!settleUnsavedChanges(tr("Do you want to save the changes to \"%1\" before opening another file?")
+                                  .arg(documentName())))
+        return false;
+    m_document.image().reset(Example::image(release));
+    opened(QString(), tagOf(release));
+    return true;
+}
+
+void MainWindow::opened(const QString& path, const QString& tag)
+{
+    // A valid SNES header at open: saving keeps its checksum true.
     m_snesHeader.reset();
     if (tag == Snes)
         m_snesHeader = SnesHeader::find(m_document.image().bytes());
@@ -337,19 +367,41 @@ bool MainWindow::openPath(const QString& path, const QString& chosenTag)
     m_imagePath = path;
     m_releaseTag = tag;
     m_size->setText(tr("Size: %1 bytes").arg(m_document.image().size()));
-    m_fileName->setText(tr("File Name: %1").arg(path));
+    m_fileName->setText(tr("File Name: %1").arg(path.isEmpty() ? tr("(example)") : path));
     for (QAction* action : m_whileOpen)
         action->setEnabled(true);
     m_tools->setEnabled(true);
     m_changes->setEnabled(true);
-    return true;
+}
+
+QString MainWindow::documentName() const
+{
+    return m_imagePath.isEmpty() ? tr("the example") : QFileInfo(m_imagePath).fileName();
 }
 
 bool MainWindow::save()
 {
-    if (m_imagePath.isEmpty())
+    if (m_releaseTag.isEmpty())
         return false;
+    // An example has no file yet: Save asks for one.
+    if (m_imagePath.isEmpty())
+        return saveAs();
     return FileCommands::save(this, m_document.image(), m_imagePath, m_snesHeader);
+}
+
+bool MainWindow::saveAs()
+{
+    if (m_releaseTag.isEmpty())
+        return false;
+    const QString path = FileCommands::saveAs(this, m_document.image(), release(), m_imagePath, m_snesHeader);
+    if (path.isEmpty())
+        return false;
+    // That file is the current one now; the history and the reference stay.
+    m_imagePath = path;
+    m_fileName->setText(tr("File Name: %1").arg(path));
+    RecentFiles::add(path, release());
+    fillRecentMenu();
+    return true;
 }
 
 bool MainWindow::settleUnsavedChanges(const QString& question)
@@ -420,7 +472,7 @@ bool MainWindow::openRecord(const CatalogueTable& table, int record, const QStri
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!settleUnsavedChanges(tr("Do you want to save the changes to \"%1\" before quitting?")
-                                  .arg(QFileInfo(m_imagePath).fileName()))
+                                  .arg(documentName()))
         || !m_windows.closeAll()) {
         event->ignore();
         return;

@@ -33,6 +33,8 @@ public:
     // Opens `path` as a file of the release `tag` (what File > Open does once the
     // dialog returned a file). On failure says why and changes nothing.
     bool openPath(const QString& path, const QString& tag);
+    // Opens the example image of a release (the unsaved-changes question first).
+    bool openExample(Release release);
     // Opens `path` as the user asked from outside the open dialogs (a recent file, a file
     // dropped on the window, the command line): the unsaved-changes question first.
     bool openAsked(const QString& path, Release release);
@@ -60,7 +62,12 @@ private:
     void buildEditMenu();
     void open(const QString& tag, const QString& filter);
     bool save();
+    bool saveAs();
     void fillRecentMenu();
+    // After an open or an example: the labels, the menus, the windows.
+    void opened(const QString& path, const QString& tag);
+    // The open file's name, or "the example", for questions.
+    QString documentName() const;
     // Asks whether to save unsaved changes first; false when the user cancelled or
     // the save failed.
     bool settleUnsavedChanges(const QString& question);

@@ -42,6 +42,34 @@ QString backupPath(const QString& path)
     return path + QStringLiteral(".bak");
 }
 
+bool writeNew(const QString& path, const QByteArray& bytes, QString* error)
+{
+    // Unbuffered, so that a write the disk refuses fails here with its reason, and the
+    // temporary file is dropped instead of committed.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *error = file.errorString();
+        return false;
+    }
+    const char* data = bytes.constData();
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        errno = 0;
+        const qint64 written = file.write(data + done, bytes.size() - done);
+        if (written <= 0) {
+            *error = reason(errno ? errno : EIO);
+            file.cancelWriting();
+            return false;
+        }
+        done += written;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 bool backUp(const QString& path, QString* error)
 {
     QFile current(path);
@@ -54,16 +82,7 @@ bool backUp(const QString& path, QString* error)
         *error = current.errorString();
         return false;
     }
-    QSaveFile backup(backupPath(path));
-    if (!backup.open(QIODevice::WriteOnly)) {
-        *error = backup.errorString();
-        return false;
-    }
-    if (backup.write(bytes) != bytes.size() || !backup.commit()) {
-        *error = backup.errorString();
-        return false;
-    }
-    return true;
+    return writeNew(backupPath(path), bytes, error);
 }
 
 bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error)

@@ -21,6 +21,10 @@ bool backUp(const QString& path, QString* error);
 // Writes `bytes` into the file at `path` from its first byte, in place (creating it when
 // it is gone), cuts it to their length, and flushes it to disk.
 bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error);
+// Writes a whole file anew through a temporary file beside it, which replaces the file only
+// once it is written whole (a patch, a table, a copy): on failure, with the system's reason,
+// whatever the file held stays.
+bool writeNew(const QString& path, const QByteArray& bytes, QString* error);
 // Whether the owner's write permission is off: a file the user marked read-only is never
 // written, even when we could.
 bool isMarkedReadOnly(const QString& path);

@@ -107,8 +107,8 @@ void TestMainWindow::startsWithNoFile()
     QStringList file;
     for (QAction* item : window.findChild<QMenu*>(QStringLiteral("mnuFile"))->actions())
         file << item->objectName() + '=' + item->text();
-    QCOMPARE(file, (QStringList{"mnuFileOpen=Open PSX...", "mnuOpenSNES=Open SNES...", "mnuFileRecent=Recent &Files",
-                                "=", "mnuFileSave=Save", "=", "mnuFileApplyPatch=&Apply Patch...",
+    QCOMPARE(file, (QStringList{"mnuFileOpen=Open PSX...", "mnuOpenSNES=Open SNES...", "mnuFileExample=Open &Example",
+                                "mnuFileRecent=Recent &Files", "=", "mnuFileSave=Save", "mnuFileSaveAs=Save &As...", "=", "mnuFileApplyPatch=&Apply Patch...",
                                 "mnuFileExportPatch=Export &Patch...", "=",
                                 "mnuFileExportCsv=Export &Tables as CSV...",
                                 "mnuFileImportCsv=&Import Table from CSV...", "=", "mnuFileExit=E&xit"}));
@@ -135,6 +135,7 @@ void TestMainWindow::startsWithNoFile()
     shortcuts.sort();
     QCOMPARE(shortcuts, (QStringList{"mnuEditChanges=Ctrl+Shift+C", "mnuEditRedo=Ctrl+Shift+Z,Ctrl+Y",
                                      "mnuEditUndo=Ctrl+Z", "mnuFileOpen=Ctrl+O", "mnuFileSave=Ctrl+S",
+                                     "mnuFileSaveAs=Ctrl+Shift+S",
                                      "mnuOpenSNES=Ctrl+Shift+O", "mnuToolsFind=Ctrl+F", "mnuToolsTables=Ctrl+T"}));
 
     QVERIFY(action(&window, "mnuFileOpen")->isEnabled());

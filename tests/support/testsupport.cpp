@@ -261,7 +261,9 @@ void ModalScript::poll()
         dialog->reject();
     } else {
         dialog->selectFile(answer.path);
-        QMetaObject::invokeMethod(dialog, "accept");
+        // Queued: a question the dialog asks on accepting (replace the file?) is answered
+        // by a later poll, which a timer cannot run while this one still runs.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
     }
 }
 
