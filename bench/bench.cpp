@@ -8,6 +8,7 @@
 //   tables       the Tables window: the enemy formations shown, sorted by each column, a cell
 //                edited with every window open; Find over every table; CSV of every table
 //   check        the file check of a whole image, and the File Check window after an edit
+//   example      building the example image of each release
 //   patches      a BPS patch of a 1.2 MB image with 10,000 changed bytes: making it, applying it
 //   memory       the process's peak resident memory once every window has been open
 // Runs headless (offscreen). Start-up is measured in fresh processes of this program.
@@ -24,7 +25,7 @@
 #include "tables/tableswindow.h"
 #include "app/mainwindow.h"
 #include "app/editors.h"
-#include "synthetic.h"
+#include "files/example.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -186,7 +187,7 @@ int main(int argc, char* argv[])
     {
         QFile file(path);
         file.open(QIODevice::WriteOnly);
-        file.write(Synthetic::psxImage());
+        file.write(Example::image(Release::Psx));
     }
     QVector<double> opens, saves;
     for (int i = 0; i < kRuns; ++i) {
@@ -201,11 +202,11 @@ int main(int argc, char* argv[])
             image.markSaved();
         });
     }
-    out << QStringLiteral("| Opening a %1-byte file | %2 ms |\n").arg(Synthetic::PsxSize).arg(median(opens), 0, 'f', 2);
+    out << QStringLiteral("| Opening a %1-byte file | %2 ms |\n").arg(Example::PsxSize).arg(median(opens), 0, 'f', 2);
     out << QStringLiteral("| Saving it | %1 ms |\n").arg(median(saves), 0, 'f', 2);
 
     {
-        const QByteArray source = Synthetic::psxImage();
+        const QByteArray source = Example::image(Release::Psx);
         const Edit edit = spreadEdit(source, Release::Psx);
         QByteArray target = source;
         for (const Edit::Run& run : edit.runs())
@@ -222,6 +223,12 @@ int main(int argc, char* argv[])
                    .arg(edit.size())
                    .arg(median(creating), 0, 'f', 2);
         out << QStringLiteral("| Applying that patch | %1 ms |\n").arg(median(applying), 0, 'f', 2);
+        for (const Release release : AllReleases) {
+            QVector<double> building;
+            for (int i = 0; i < kRuns; ++i)
+                building << milliseconds([&] { Example::image(release); });
+            out << QStringLiteral("| Building the %1 example | %2 ms |\n").arg(releaseName(release)).arg(median(building), 0, 'f', 2);
+        }
     }
     out.flush();
 
@@ -232,7 +239,7 @@ int main(int argc, char* argv[])
     {
         QFile file(snesPath);
         file.open(QIODevice::WriteOnly);
-        file.write(Synthetic::snesImage());
+        file.write(Example::image(Release::Snes));
     }
     out << "\n| Window | Opening (median) | Record switch (mean) | Records |\n|---|---|---|---|\n";
     QString history;

@@ -1,8 +1,8 @@
-// Renders every window of the program, both releases, over a made-up game image,
+// Renders every window of the program, both releases, over the example images,
 // to PNG files: quarvel_screenshots <folder>. Runs headless.
 #include "app/mainwindow.h"
 #include "app/editors.h"
-#include "synthetic.h"
+#include "files/example.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -49,7 +49,7 @@ int main(int argc, char* argv[])
     QTemporaryDir scratch;
     const QString psxPath = scratch.filePath(QStringLiteral("MAIN.EXE"));
     const QString snesPath = scratch.filePath(QStringLiteral("GAME.SMC"));
-    for (const auto& [path, bytes] : {std::pair{psxPath, Synthetic::psxImage()}, std::pair{snesPath, Synthetic::snesImage()}}) {
+    for (const auto& [path, bytes] : {std::pair{psxPath, Example::image(Release::Psx)}, std::pair{snesPath, Example::image(Release::Snes)}}) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qFatal("cannot write %s", qPrintable(path));
