@@ -60,7 +60,8 @@ bool backUpOrAsk(QWidget* parent, const QString& path, bool* backedUp)
     *backedUp = SafeSave::backUp(path, &error);
     return *backedUp
            || Messages::ask(parent, tr("No backup of \"%1\" can be made.").arg(shown(path)),
-                            tr("%1: %2").arg(shown(SafeSave::backupPath(path)), error), {tr("Save Without Backup")})
+                            tr("Its backup would be \"%1\": %2").arg(shown(SafeSave::backupPath(path)), error),
+                            {tr("Save Without Backup")})
                   == 0;
 }
 
@@ -79,7 +80,7 @@ bool save(QWidget* parent, GameImage& image, const QString& path, const std::opt
         if (Messages::ask(parent,
                           tr("The file \"%1\" has been changed by another program since it was opened or last saved.")
                               .arg(shown(path)),
-                          tr("Saving replaces what is on disk now with your version."), {tr("Overwrite")})
+                          tr("Saving replaces what is on disk now with your version."), {tr("Overwrite")}, false)
             != 0)
             return false;
         break;
@@ -87,10 +88,14 @@ bool save(QWidget* parent, GameImage& image, const QString& path, const std::opt
         if (Messages::ask(parent,
                           tr("The file \"%1\" has been deleted or moved since it was opened or last saved.")
                               .arg(shown(path)),
-                          tr("Saving writes it anew."), {tr("Overwrite")})
+                          tr("Saving writes it anew."), {tr("Overwrite")}, false)
             != 0)
             return false;
         break;
+    case SafeSave::DiskState::NotAFile:
+        Messages::warn(parent, notSaved + QLatin1Char(' ') + tr("Your changes are still here."),
+                       tr("It is no longer a file but a folder, a pipe or a device."));
+        return false;
     case SafeSave::DiskState::AsExpected:
         break;
     }

@@ -1,6 +1,7 @@
 #include "files/safesave.h"
 
 #include "core/filedescriptor.h"
+#include "core/gameimage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,16 +26,19 @@ QString reason(int code)
 
 DiskState diskState(const QString& path, const QByteArray& expected)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return DiskState::Missing;
-    QFile file(path);
-    // A file we cannot read we cannot compare; writing it will say what is wrong.
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        return DiskState::AsExpected;
-    if (file.size() != expected.size())
+    struct stat info{};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno == ENOENT ? DiskState::Missing : DiskState::AsExpected;
+    if (!S_ISREG(info.st_mode))
+        return DiskState::NotAFile;
+    if (info.st_size != expected.size())
         return DiskState::Changed;
-    return file.readAll() == expected ? DiskState::AsExpected : DiskState::Changed;
+    QByteArray bytes;
+    QString error;
+    // A file we cannot read we cannot compare; writing it will say what is wrong.
+    if (!GameImage::readFile(path, &bytes, &error))
+        return DiskState::AsExpected;
+    return bytes == expected ? DiskState::AsExpected : DiskState::Changed;
 }
 
 QString backupPath(const QString& path)
@@ -72,16 +76,11 @@ bool writeNew(const QString& path, const QByteArray& bytes, QString* error)
 
 bool backUp(const QString& path, QString* error)
 {
-    QFile current(path);
-    if (!current.open(QIODevice::ReadOnly)) {
-        *error = current.errorString();
+    // Only a regular file is read, and without waiting: a path swapped for a pipe or a
+    // device must not hang the program nor fill the backup with nothing.
+    QByteArray bytes;
+    if (!GameImage::readFile(path, &bytes, error))
         return false;
-    }
-    const QByteArray bytes = current.readAll();
-    if (current.error() != QFileDevice::NoError) {
-        *error = current.errorString();
-        return false;
-    }
     return writeNew(backupPath(path), bytes, error);
 }
 

@@ -11,8 +11,9 @@
 // saves. Every failure says the system's reason.
 namespace SafeSave {
 
-// What the file on disk holds compared with what was last read from or written to it.
-enum class DiskState { AsExpected, Changed, Missing };
+// What the file on disk holds compared with what was last read from or written to it; a
+// path that now names a folder, a pipe or a device is no file to save into.
+enum class DiskState { AsExpected, Changed, Missing, NotAFile };
 DiskState diskState(const QString& path, const QByteArray& expected);
 
 QString backupPath(const QString& path);

@@ -188,20 +188,29 @@ Edit ChangesModel::revert(const QModelIndexList& rows) const
 {
     const QByteArray& now = m_image.bytes();
     const QByteArray& reference = m_image.reference();
-    Edit::Builder builder;
-    const auto revertByte = [&](qint64 at) {
-        if (at >= 0 && at < now.size() && at < reference.size())
-            builder.set(at, now.at(at), reference.at(at));
-    };
+    if (now.size() != reference.size())
+        return {};
+    // Fields may share a byte (the two attack counts, half a byte each): a field goes back
+    // to its own value in the reference and leaves the rest of the byte as it is.
+    QByteArray working = now;
     const auto revertRow = [&](int group, int row) {
         if (group == otherGroup()) {
             const Run& run = m_groups.at(group).runs.at(row);
-            for (qint64 at = run.offset; at < run.offset + run.length; ++at)
-                revertByte(at);
-        } else {
-            for (const qint64 at : m_index.offsets(m_index.cells().at(m_groups.at(group).cells.at(row))))
-                revertByte(at);
+            working.replace(run.offset, run.length, reference.mid(run.offset, run.length));
+            return;
         }
+        const CatalogueIndex::Cell& cell = m_index.cells().at(m_groups.at(group).cells.at(row));
+        const FieldCodec& codec = *m_index.field(cell).codec;
+        const QByteArray before = m_index.read(cell, reference);
+        QByteArray bytes = m_index.read(cell, working);
+        const int item = codec.fits(before) ? codec.rowFor(before) : -1;
+        if (item >= 0)
+            codec.encode(item, bytes);
+        else
+            bytes = before; // a number, or no item stands for it: the bytes themselves
+        const QVector<qint64> at = m_index.offsets(cell);
+        for (int i = 0; i < at.size(); ++i)
+            working[at.at(i)] = bytes.at(i);
     };
     for (const QModelIndex& index : rows) {
         if (!index.isValid())
@@ -214,7 +223,7 @@ Edit ChangesModel::revert(const QModelIndexList& rows) const
             revertRow(int(index.internalId()) - 1, index.row());
         }
     }
-    return builder.build();
+    return Edit::between(now, working);
 }
 
 void ChangesModel::showGroup(int group, bool shown)
@@ -303,7 +312,8 @@ void ChangesModel::valuesChanged(int group, int first, int last, bool wholeRows)
 void ChangesModel::followCell(int cell)
 {
     const CatalogueIndex::Cell& where = m_index.cells().at(cell);
-    const bool differs = m_index.read(where, m_image.reference()) != m_index.read(where, m_image.bytes());
+    const bool differs = Differences::differ(*m_index.field(where).codec, m_index.read(where, m_image.reference()),
+                                             m_index.read(where, m_image.bytes()));
     const int group = where.table;
     QVector<int>& rows = m_groups[group].cells;
     const int row = int(std::lower_bound(rows.begin(), rows.end(), cell) - rows.begin());

@@ -26,15 +26,27 @@ Differences Differences::between(const CatalogueIndex& index, const QByteArray& 
                     runs.append(Run{at, 1});
             }
             for (const int cell : found) {
-                if (!seen.at(cell)) {
-                    seen[cell] = true;
+                if (seen.at(cell))
+                    continue;
+                seen[cell] = true;
+                const CatalogueIndex::Cell& where = index.cells().at(cell);
+                if (differ(*index.field(where).codec, index.read(where, reference), index.read(where, image)))
                     differences.cells.append(cell);
-                }
             }
         }
     }
     std::sort(differences.cells.begin(), differences.cells.end());
     return differences;
+}
+
+bool Differences::differ(const FieldCodec& codec, const QByteArray& a, const QByteArray& b)
+{
+    if (a == b)
+        return false;
+    // Two byte groups with labels of their own are one value when they stand for one item.
+    if (codec.isNumber() || !codec.fits(a) || !codec.fits(b))
+        return true;
+    return codec.rowFor(a) != codec.rowFor(b);
 }
 
 QString Differences::bytesText(const QByteArray& bytes)

@@ -32,6 +32,10 @@ struct Differences
     // then "Other bytes — 0x10 — 2 bytes: 00 00 → 7F 01".
     QStringList lines(const CatalogueIndex& index, const QByteArray& reference, const QByteArray& image) const;
 
+    // Whether a field's value differs between two byte groups: its own value, where fields
+    // share a byte (half a byte each), else the bytes.
+    static bool differ(const FieldCodec& codec, const QByteArray& a, const QByteArray& b);
+
     // How a run of bytes shows: its first bytes in hexadecimal.
     static QString bytesText(const QByteArray& bytes);
     static QString offsetText(qint64 offset);

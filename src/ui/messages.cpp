@@ -58,15 +58,17 @@ QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text)
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-int ask(QWidget* parent, const QString& text, const QString& details, const QStringList& answers)
+int ask(QWidget* parent, const QString& text, const QString& details, const QStringList& answers, bool answerFirst)
 {
     QMessageBox box(QMessageBox::Question, AppTitle, text, QMessageBox::Cancel, parent);
     box.setInformativeText(details);
     QVector<QAbstractButton*> buttons;
     for (const QString& answer : answers)
         buttons.append(box.addButton(answer, QMessageBox::AcceptRole));
-    if (!buttons.isEmpty())
+    if (!buttons.isEmpty() && answerFirst)
         box.setDefaultButton(static_cast<QPushButton*>(buttons.first()));
+    else
+        box.setDefaultButton(QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);
     box.exec();
     return int(buttons.indexOf(box.clickedButton()));

@@ -19,8 +19,10 @@ void beyondImage(QWidget* parent, const QString& what, qint64 first, qint64 last
 // Save, Discard or Cancel.
 QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text);
 // A question with the given answers and Cancel: the index of the answer chosen, or -1 for
-// Cancel (and Escape). The first answer is the default.
-int ask(QWidget* parent, const QString& text, const QString& details, const QStringList& answers);
+// Cancel (and Escape). The first answer is the default, or Cancel when `answerFirst` is
+// false (a question whose answer would lose something).
+int ask(QWidget* parent, const QString& text, const QString& details, const QStringList& answers,
+        bool answerFirst = true);
 
 QString hex(qint64 offset);
 

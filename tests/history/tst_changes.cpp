@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -109,7 +110,40 @@ private slots:
     void compareWithAnotherFile();
     void referenceOfAnotherLengthIsRefused();
     void followsEditsAsAFreshListWould();
+    void revertOfHalfAByte();
 };
+
+void TestChanges::revertOfHalfAByte()
+{
+    // The front and back attack counts share a byte: reverting one leaves the other.
+    Session session(false);
+    QWidget* stats = session.open(QStringLiteral("frmStats"));
+    chooseRow(stats->findChild<QComboBox*>(QStringLiteral("cboSelectChar")), 2);
+    choose(stats->findChild<QComboBox*>(QStringLiteral("cboNumFRA")), QStringLiteral("2"));
+    choose(stats->findChild<QComboBox*>(QStringLiteral("cboNumBRA")), QStringLiteral("3"));
+    qint64 at = 0;
+    for (const GameFacts::StatsField& field : GameFacts::statsFields())
+        if (QLatin1String(field.control) == QLatin1String("cboNumFRA"))
+            at = GameFacts::statsOffsets(field, false, 3).first();
+    QCOMPARE(session.image().byteAt(at), 0x23);
+    QWidget* window = session.open(QStringLiteral("frmChanges"));
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("lstChanges"));
+    list->setCurrentIndex(find(list, "Class Stats", "03 - Paladin", "# Of FRA"));
+    window->findChild<QPushButton*>(QStringLiteral("cmdRevert"))->click();
+    QCOMPARE(session.image().byteAt(at), 0x03);
+    QCOMPARE(stats->findChild<QComboBox*>(QStringLiteral("cboNumBRA"))->currentText(), QStringLiteral("3"));
+    QCOMPARE(stats->findChild<QComboBox*>(QStringLiteral("cboNumFRA"))->currentText(), QStringLiteral("0"));
+    QVERIFY(find(list, "Class Stats", "03 - Paladin", "# Of BRA").isValid());
+    QVERIFY(!find(list, "Class Stats", "03 - Paladin", "# Of FRA").isValid());
+    // A number goes back whole.
+    auto* hp = stats->findChild<QLineEdit*>(QStringLiteral("txtStartHP"));
+    hp->setFocus();
+    hp->selectAll();
+    QTest::keyClicks(hp, QStringLiteral("300"));
+    list->setCurrentIndex(find(list, "Class Stats", "03 - Paladin", "Starting HP"));
+    window->findChild<QPushButton*>(QStringLiteral("cmdRevert"))->click();
+    QCOMPARE(hp->text(), QStringLiteral("0"));
+}
 
 void TestChanges::followsEditsAsAFreshListWould()
 {
