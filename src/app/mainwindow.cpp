@@ -360,6 +360,14 @@ void MainWindow::opened(const QString& path, const QString& tag)
     m_snesHeader.reset();
     if (tag == Snes)
         m_snesHeader = SnesHeader::find(m_document.image().bytes());
+    // Its checksum follows every edit, in the same step.
+    m_document.setDerived(nullptr);
+    if (m_snesHeader) {
+        const SnesHeader::Header header = *m_snesHeader;
+        m_document.setDerived([header](const QByteArray& image, const Edit& edit, Edit::Builder& more) {
+            SnesHeader::keepValid(image, header, edit, more);
+        });
+    }
     // Editor windows keep offsets into the image they were opened over, and a window
     // of the other release must never write into this one.
     m_windows.closeEditors();

@@ -69,6 +69,14 @@ bool Document::push(const Edit& edit, const QString& text, const QString& typing
             return false;
     if (edit.isEmpty())
         return true;
+    if (m_derived) {
+        Edit::Builder whole;
+        for (const Edit::Run& run : edit.runs())
+            whole.set(run.offset, run.before, run.after);
+        m_derived(m_image.bytes(), edit, whole);
+        m_history.push(new EditCommand(m_image, whole.build(), text, typingKey));
+        return true;
+    }
     m_history.push(new EditCommand(m_image, edit, text, typingKey));
     return true;
 }

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QUndoStack>
 
+#include <functional>
+
 // The opened image with its history: every user action becomes one Edit, applied
 // through here as one step that Edit > Undo takes back. Replacing the whole image (an
 // open) clears the history.
@@ -30,10 +32,17 @@ public:
     void undo();
     void redo();
 
+    // Bytes that follow from the others (an SNES image's checksum): given the image and an
+    // edit about to be made, adds to `more` the runs that keep them true, so the edit and
+    // what follows from it are one step. None by default.
+    using Derived = std::function<void(const QByteArray& image, const Edit& edit, Edit::Builder& more)>;
+    void setDerived(Derived derived) { m_derived = std::move(derived); }
+
 private:
     bool push(const Edit& edit, const QString& text, const QString& typingKey);
 
     GameImage m_image;
     QUndoStack m_history;
     int m_typingSession = 0;
+    Derived m_derived;
 };

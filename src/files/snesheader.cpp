@@ -105,4 +105,17 @@ QByteArray fixedChecksumBytes(const QByteArray& file, const Header& header)
     return bytes;
 }
 
+void keepValid(const QByteArray& file, const Header& header, const Edit& edit, Edit::Builder& more)
+{
+    const ByteRange pair{header.offset + kComplement, 4};
+    if (touches(edit.ranges(), pair) || pair.end() > file.size())
+        return;
+    QByteArray after = file;
+    for (const Edit::Run& run : edit.runs())
+        after.replace(run.offset, run.after.size(), run.after);
+    const QByteArray fixed = fixedChecksumBytes(after, header);
+    if (!fixed.isEmpty())
+        more.set(pair.offset, file.mid(pair.offset, pair.length), fixed);
+}
+
 } // namespace SnesHeader

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/edit.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -30,5 +32,9 @@ quint16 sum(const QByteArray& file, qint64 copier);
 // for `file` as it is now; they go at file offset header.offset + 0x1C. Empty when
 // the header does not lie inside the file.
 QByteArray fixedChecksumBytes(const QByteArray& file, const Header& header);
+
+// Adds to `more` what keeps `header` valid once `edit` is made to `file`: its checksum
+// and complement, unless the edit writes them itself.
+void keepValid(const QByteArray& file, const Header& header, const Edit& edit, Edit::Builder& more);
 
 } // namespace SnesHeader

@@ -323,15 +323,20 @@ void TestFileCommands::snesChecksumStaysTrue()
     ChangesModel changes(session.image(), Release::Snes);
     edit(session, 0x1234, char(~file.at(0x1234)));
     edit(session, size - 1, char(~file.at(size - 1)));
-    QVERIFY(!headerValid(session.image().bytes(), copier, header));
+    // The checksum follows each edit, in the same step.
+    QVERIFY(headerValid(session.image().bytes(), copier, header));
+    QCOMPARE(session.document().history().count(), 2);
     session.saved();
     const QByteArray saved = readFile(session.path);
     QVERIFY(headerValid(saved, copier, header));
     QCOMPARE(saved, session.image().bytes());
     // The checksum bytes changed like any other byte that belongs to no field.
-    for (qint64 at = header + 0x1C; at < header + 0x20; ++at)
-        if (saved.at(at) != file.at(at))
-            QVERIFY(changes.data(changes.index(0, 0), Qt::DisplayRole).toString() == QLatin1String("Other bytes"));
+    QCOMPARE(changes.data(changes.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("Other bytes"));
+    // Undone, the image is the file as opened, checksum and all.
+    session.document().undo();
+    session.document().undo();
+    QCOMPARE(session.image().bytes(), file);
+    QCOMPARE(changes.rowCount(), 0);
 }
 
 void TestFileCommands::invalidHeaderIsLeftAlone()
