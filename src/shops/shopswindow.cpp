@@ -3,6 +3,7 @@
 #include "core/document.h"
 #include "shops/itemtable.h"
 #include "ui/fieldbinder.h"
+#include "ui/historykeys.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
 
@@ -33,6 +34,10 @@ ShopsWindow::ShopsWindow(const ShopsLayout& layout, Document& document, QWidget*
         m_stage->setEditText(tr("Select Stage:"));
         m_stage->lineEdit()->installEventFilter(this);
         m_stage->installEventFilter(this);
+        // The box hands its keys to its line directly, so both are watched.
+        auto* keys = new HistoryKeys(document, this);
+        keys->watch(m_stage);
+        keys->watch(m_stage->lineEdit());
     } else {
         m_stage->setObjectName(QStringLiteral("cboSelectStage"));
         m_stage->setCurrentIndex(-1);

@@ -1,6 +1,7 @@
 #include "ui/fieldbinder.h"
 
 #include "core/document.h"
+#include "ui/historykeys.h"
 #include "ui/widgets.h"
 
 #include <QComboBox>
@@ -129,17 +130,10 @@ private:
     QLineEdit* m_box;
 };
 
-bool isUndoOrRedo(const QKeyEvent* key)
-{
-    const QKeyCombination combination = key->keyCombination();
-    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
-           || combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)
-           || combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
-}
-
 } // namespace
 
-FieldBinder::FieldBinder(Document& document, QObject* parent) : QObject(parent), m_document(document)
+FieldBinder::FieldBinder(Document& document, QObject* parent)
+    : QObject(parent), m_document(document), m_historyKeys(new HistoryKeys(document, this))
 {
     connect(&document.image(), &GameImage::changed, this, &FieldBinder::refresh);
     connect(&document.image(), &GameImage::replaced, this, [this] {
@@ -169,6 +163,8 @@ QWidget* FieldBinder::add(std::unique_ptr<FieldControl> control, const Catalogue
     QWidget* widget = control->widget();
     widget->setObjectName(QString::fromLatin1(field.id));
     widget->installEventFilter(this);
+    if (qobject_cast<QLineEdit*>(widget))
+        m_historyKeys->watch(widget);
     control->current = [this, index] { return read(m_bindings[size_t(index)]); };
     control->changed = [this, index](const QByteArray& bytes, bool typing) { store(index, bytes, typing); };
     control->empty();
@@ -298,21 +294,8 @@ bool FieldBinder::eventFilter(QObject* watched, QEvent* event)
     if (!box)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::ShortcutOverride:
-        // Undo and redo are the program's, not the box's own: let the shortcut through.
-        if (isUndoOrRedo(static_cast<QKeyEvent*>(event)))
-            return true;
-        break;
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (isUndoOrRedo(key)) {
-            // No window offered the shortcut (a window shown alone): undo here.
-            if (key->matches(QKeySequence::Undo))
-                m_document.undo();
-            else
-                m_document.redo();
-            return true;
-        }
         // Keys with Ctrl, Alt or Meta pass (select all, copy, paste...). Of the keys that
         // type, only the ASCII digits and the full stop do; Backspace, Delete, the arrows
         // and Tab type nothing and pass too.
@@ -327,6 +310,10 @@ bool FieldBinder::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::FocusOut:
         m_document.endTyping();
+        // The box shows the value the file holds again: "2.5" typed is 2 written.
+        for (Binding& binding : m_bindings)
+            if (binding.control->widget() == box && binding.field >= 0)
+                fill(binding);
         break;
     default:
         break;

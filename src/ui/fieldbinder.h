@@ -9,6 +9,7 @@
 #include <memory>
 
 class Document;
+class HistoryKeys;
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -80,6 +81,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     Document& m_document;
+    HistoryKeys* m_historyKeys;
     std::vector<Binding> m_bindings;
     const CatalogueTable* m_table = nullptr;
     int m_record = -1;

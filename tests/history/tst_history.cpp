@@ -97,6 +97,7 @@ private slots:
     void typingIsOneStep_data();
     void typingIsOneStep();
     void numberBoxKeys();
+    void undoFromTheShopStageBox();
     void saveKeepsTheHistory();
     void openClearsTheHistory();
     void otherWindowsFollow();
@@ -258,6 +259,26 @@ void TestHistory::numberBoxKeys()
     QVERIFY(box->hasSelectedText());
     QTest::keyClicks(box, QStringLiteral("9"));
     QCOMPARE(box->text(), QStringLiteral("9"));
+    // When focus leaves, the box shows what the file holds: 12.5 typed is 12.
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("12.5"));
+    window->findChild<QLineEdit*>(QStringLiteral("txtBaseCost"))->setFocus();
+    QCOMPARE(box->text(), QStringLiteral("12"));
+}
+
+void TestHistory::undoFromTheShopStageBox()
+{
+    // Ctrl+Z in the PlayStation shop's stage box is the program's undo, not the box's.
+    Session session(false);
+    QWidget* window = session.open(QStringLiteral("frmShops"));
+    auto* box = window->findChild<QComboBox*>(QStringLiteral("cboShopStage"));
+    QVERIFY(chooseRow(box, 2));
+    QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboStage3Item1")), QStringLiteral("02 - Durandal")));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(session.image().bytes(), session.original);
+    QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(differences(session.image().bytes(), session.original).size(), 1);
 }
 
 void TestHistory::saveKeepsTheHistory()
