@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QIcon>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
     // Subcommands, --help and --version run before any window system is touched.
@@ -13,6 +15,14 @@ int main(int argc, char* argv[])
     if (const std::optional<int> code = CommandLine::run(argc, argv, &start))
         return *code;
 
+    // The editor needs a window system; without one, say so rather than abort.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fputs("quarvel: no display to show the editor on (DISPLAY is not set); the subcommands need none, "
+                   "see quarvel --help\n",
+                   stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quarvel"));
     QApplication::setApplicationName(QStringLiteral("Quarvel"));

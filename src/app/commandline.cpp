@@ -143,8 +143,16 @@ int patchApply(const QCommandLineParser& parser, const QStringList& arguments)
     QByteArray target;
     if (!Patch::apply(patch, source, &target, &message))
         return fail(tr("%1: %2").arg(patchPath, message));
-    if (parser.isSet(QStringLiteral("o")))
-        return write(parser.value(QStringLiteral("o")), target, &message) ? Done : fail(message);
+    // Into another file, written anew; -o naming FILE itself replaces it as below.
+    const QString out = parser.value(QStringLiteral("o"));
+    const bool elsewhere = parser.isSet(QStringLiteral("o"))
+                           && QFileInfo(out).absoluteFilePath() != QFileInfo(file).absoluteFilePath()
+                           && !(QFileInfo::exists(out) && QFileInfo(out).canonicalFilePath() == QFileInfo(file).canonicalFilePath());
+    if (elsewhere) {
+        if (SafeSave::isMarkedReadOnly(out))
+            return fail(tr("%1: the file is read-only.").arg(out));
+        return write(out, target, &message) ? Done : fail(message);
+    }
     // FILE itself is replaced as Save replaces a file: its old contents kept in FILE.bak.
     if (SafeSave::isMarkedReadOnly(file))
         return fail(tr("%1: the file is read-only.").arg(file));

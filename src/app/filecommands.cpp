@@ -165,7 +165,21 @@ void exportPatch(QWidget* parent, const GameImage& image, const QString& imagePa
     }
     const QString bps = tr("BPS patch (*.bps)");
     const QString ips = tr("IPS patch (*.ips)");
-    QFileDialog dialog(parent);
+    // The chosen format's extension is added to a plain name before Qt asks whether to
+    // replace an existing file of that name.
+    class PatchDialog : public QFileDialog
+    {
+    public:
+        using QFileDialog::QFileDialog;
+        QString ips;
+        void accept() override
+        {
+            setDefaultSuffix(selectedNameFilter() == ips ? QStringLiteral("ips") : QStringLiteral("bps"));
+            QFileDialog::accept();
+        }
+    };
+    PatchDialog dialog(parent);
+    dialog.ips = ips;
     dialog.setObjectName(QStringLiteral("dlgPatch"));
     dialog.setWindowTitle(tr("Export Patch"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -228,8 +242,12 @@ void applyPatch(QWidget* parent, Document& document)
         Messages::warn(parent, cannot, error);
         return;
     }
-    document.commit(Edit::between(document.image().bytes(), target),
-                    tr("Apply patch %1").arg(QFileInfo(path).fileName()));
+    const Edit edit = Edit::between(document.image().bytes(), target);
+    if (edit.isEmpty()) {
+        Messages::inform(parent, tr("The patch \"%1\" changes nothing in this file.").arg(shown(path)));
+        return;
+    }
+    document.commit(edit, tr("Apply patch %1").arg(QFileInfo(path).fileName()));
 }
 
 void exportCsv(QWidget* parent, const GameImage& image, Release release)

@@ -6,6 +6,7 @@
 #include "core/catalogue.h"
 #include "files/checkwindow.h"
 #include "files/example.h"
+#include "files/patch.h"
 #include "files/filecheck.h"
 #include "history/changeswindow.h"
 #include "tables/findwindow.h"
@@ -266,11 +267,18 @@ void MainWindow::fillRecentMenu()
         action->deleteLater();
     }
     const QVector<RecentFiles::Entry> entries = RecentFiles::entries();
+    QStringList names;
+    for (const RecentFiles::Entry& entry : entries)
+        names << QFileInfo(entry.path).fileName();
     for (const RecentFiles::Entry& entry : entries) {
-        // "MAIN.EXE (PlayStation)"; the whole path shows as the tip.
-        QString name = QFileInfo(entry.path).fileName();
-        QAction* action = m_recent->addAction(
-            tr("%1 (%2)").arg(name.replace(QLatin1Char('&'), QStringLiteral("&&")), releaseName(entry.release)));
+        // "MAIN.EXE (PlayStation)"; files of one name (every disc's MAIN.EXE) also name
+        // their folder. The whole path shows as the tip.
+        const QFileInfo file(entry.path);
+        QString text = tr("%1 (%2)").arg(file.fileName(), releaseName(entry.release));
+        if (names.count(file.fileName()) > 1)
+            text += QStringLiteral(" — ") + file.dir().dirName();
+        text.replace(QLatin1Char('&'), QStringLiteral("&&")).replace(QLatin1Char('\t'), QLatin1Char(' '));
+        QAction* action = m_recent->addAction(text);
         action->setToolTip(QDir::toNativeSeparators(entry.path));
         action->setStatusTip(action->toolTip());
         connect(action, &QAction::triggered, this, [this, entry] {
@@ -301,6 +309,16 @@ void MainWindow::dropEvent(QDropEvent* event)
 
 bool MainWindow::openFile(const QString& path, std::optional<Release> release)
 {
+    // What is no regular file, or is a patch, is refused before any question.
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return openPath(path, tagOf(release.value_or(Release::Psx))); // says why it cannot
+    QFile file(path);
+    if (!release && file.open(QIODevice::ReadOnly) && Patch::detect(file.read(5))) {
+        Messages::warn(this, tr("\"%1\" is a patch, not a game file.").arg(info.fileName()),
+                       tr("Open the file it is for, then apply it with File > Apply Patch..."));
+        return false;
+    }
     if (!release)
         release = releaseByName(path);
     if (!release) {

@@ -89,6 +89,7 @@ void GameImage::reset(const QByteArray& bytes)
 void GameImage::replace(const QByteArray& bytes)
 {
     m_reference = bytes;
+    m_opened = bytes;
     m_referencePath.clear();
     setBaseline(bytes);
     m_bytes = bytes;
@@ -113,6 +114,13 @@ bool GameImage::setReference(const QByteArray& bytes, const QString& path)
     m_referencePath = path;
     emit referenceChanged();
     return true;
+}
+
+void GameImage::compareWithOpened()
+{
+    m_reference = m_opened;
+    m_referencePath.clear();
+    emit referenceChanged();
 }
 
 bool GameImage::contains(qint64 offset, qint64 length) const

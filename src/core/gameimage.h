@@ -59,6 +59,8 @@ public:
     const QByteArray& reference() const { return m_reference; }
     const QString& referencePath() const { return m_referencePath; }
     bool setReference(const QByteArray& bytes, const QString& path);
+    // Back to comparing with the file as it was opened.
+    void compareWithOpened();
 
 signals:
     void changed(const ByteRanges& ranges);
@@ -73,6 +75,7 @@ private:
     QByteArray m_bytes;
     QByteArray m_baseline; // as last opened or saved
     QByteArray m_reference;
+    QByteArray m_opened;
     QString m_referencePath;
     qint64 m_differing = 0; // bytes that differ from the baseline
 };

@@ -174,7 +174,7 @@ bool applyIps(const QByteArray& patch, const QByteArray& source, QByteArray* tar
                 return refuse(error, tr("The IPS patch has unexpected bytes after its end marker."));
             const qint64 length = readBigEndian(p + pos, 3);
             if (length != size) {
-                return refuse(error, tr("The IPS patch asks to cut the file to %1 bytes, but Quarvel never "
+                return refuse(error, tr("The IPS patch asks to make the file %1 bytes long, but Quarvel never "
                                         "changes a file's length (it is %2 bytes).")
                                          .arg(length)
                                          .arg(size));
@@ -319,6 +319,10 @@ bool applyBps(const QByteArray& patch, const QByteArray& source, QByteArray* tar
     const quint32 expectedTargetCrc = readLe32(p + patchLength - kBpsFooter + 4);
     const quint32 sourceCrc = crc(source);
     if (sourceCrc != expectedSourceCrc) {
+        if (sourceCrc == expectedTargetCrc && sourceSize == targetSize)
+            return refuse(error, tr("The file already holds what the BPS patch makes (CRC32 %1): it seems applied "
+                                    "already. The patch expects CRC32 %2.")
+                                     .arg(hex32(sourceCrc), hex32(expectedSourceCrc)));
         return refuse(error, tr("The BPS patch is for a different file: it expects CRC32 %1, this file has %2.")
                                  .arg(hex32(expectedSourceCrc), hex32(sourceCrc)));
     }

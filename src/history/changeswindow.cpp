@@ -25,8 +25,11 @@ ChangesWindow::ChangesWindow(Document& document, Release release, QWidget* paren
     m_reference->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* compare = new QPushButton(tr("Compare With..."), this);
     compare->setObjectName(QStringLiteral("cmdCompareWith"));
+    m_opened = new QPushButton(tr("Compare With the File as Opened"), this);
+    m_opened->setObjectName(QStringLiteral("cmdCompareOpened"));
     auto* top = new QHBoxLayout;
     top->addWidget(m_reference, 1);
+    top->addWidget(m_opened);
     top->addWidget(compare);
 
     m_list = new QTreeView(this);
@@ -40,9 +43,9 @@ ChangesWindow::ChangesWindow(Document& document, Release release, QWidget* paren
     m_list->setExpandsOnDoubleClick(false);
     m_list->header()->setStretchLastSection(true);
     const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    m_list->setColumnWidth(ChangesModel::RecordColumn, 16 * em);
-    m_list->setColumnWidth(ChangesModel::FieldColumn, 12 * em);
-    m_list->setColumnWidth(ChangesModel::BeforeColumn, 14 * em);
+    m_list->setColumnWidth(ChangesModel::RecordColumn, 22 * em);
+    m_list->setColumnWidth(ChangesModel::FieldColumn, 13 * em);
+    m_list->setColumnWidth(ChangesModel::BeforeColumn, 18 * em);
     m_list->expandAll();
 
     m_revert = new QPushButton(tr("Revert"), this);
@@ -58,9 +61,10 @@ ChangesWindow::ChangesWindow(Document& document, Release release, QWidget* paren
     layout->addLayout(top);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
-    resize(64 * em, 28 * fontMetrics().height());
+    resize(80 * em, 28 * fontMetrics().height());
 
     connect(compare, &QPushButton::clicked, this, &ChangesWindow::compareWith);
+    connect(m_opened, &QPushButton::clicked, &document.image(), &GameImage::compareWithOpened);
     connect(m_revert, &QPushButton::clicked, this, &ChangesWindow::revertSelected);
     connect(m_revertAll, &QPushButton::clicked, this, &ChangesWindow::revertAll);
     connect(m_list, &QTreeView::activated, this, &ChangesWindow::open);
@@ -87,6 +91,7 @@ void ChangesWindow::updateReference()
     const QString& path = m_document.image().referencePath();
     m_reference->setText(path.isEmpty() ? tr("Compared with: the file as opened")
                                         : tr("Compared with: %1").arg(QDir::toNativeSeparators(path)));
+    m_opened->setVisible(!path.isEmpty());
 }
 
 void ChangesWindow::updateButtons()
@@ -106,18 +111,17 @@ void ChangesWindow::compareWith()
         return;
     const QString path = dialog.selectedFiles().constFirst();
     const QString shown = QDir::toNativeSeparators(path);
-    QFile file(path);
     const qint64 length = m_document.image().reference().size();
-    if (!file.open(QIODevice::ReadOnly)) {
-        Messages::warn(this, tr("The file \"%1\" could not be opened.").arg(shown), file.errorString());
+    QByteArray bytes;
+    QString error;
+    if (!GameImage::readFile(path, &bytes, &error)) {
+        Messages::warn(this, tr("The file \"%1\" could not be opened.").arg(shown), error);
         return;
     }
-    // Read no more than a file of the right length holds: a larger one is refused anyway.
-    const QByteArray bytes = file.read(length + 1);
     if (bytes.size() != length) {
         Messages::warn(this, tr("The file \"%1\" cannot be compared with.").arg(shown),
                        tr("It is %1 bytes long; the file compared with must be as long as the one opened (%2 bytes).")
-                           .arg(file.size())
+                           .arg(bytes.size())
                            .arg(length));
         return;
     }

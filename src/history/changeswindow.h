@@ -38,6 +38,7 @@ private:
     ChangesModel* m_model;
     QTreeView* m_list;
     QLabel* m_reference;
+    QPushButton* m_opened;
     QPushButton* m_revert;
     QPushButton* m_revertAll;
 };

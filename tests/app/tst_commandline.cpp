@@ -1,5 +1,6 @@
 // The command line, through the built program, without a display: no QT_QPA_PLATFORM,
 // no DISPLAY.
+#include "files/example.h"
 #include "files/patch.h"
 #include "gamefacts.h"
 #include "testsupport.h"
@@ -67,7 +68,17 @@ private slots:
     void patchCreateAndApply();
     void patchRefusals();
     void check();
+    void editorWithoutADisplay();
 };
+
+void TestCommandLine::editorWithoutADisplay()
+{
+    // No window system: one line and exit 1, not an abort.
+    const Run run = quarvel({QStringLiteral("--example"), QStringLiteral("psx")});
+    QCOMPARE(run.code, 1);
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+    QVERIFY(run.err.contains(QStringLiteral("no display")));
+}
 
 void TestCommandLine::check()
 {
@@ -83,6 +94,14 @@ void TestCommandLine::check()
     QVERIFY(lines.value(8).startsWith(QStringLiteral("Character Stats: ")));
     QVERIFY(lines.size() > 100);
     QVERIFY(lines.value(9).contains(QString::fromUtf8(" — ")));
+    // The example of each release: clean, exit 0.
+    for (const Release release : AllReleases) {
+        const QString example = writeFile(dir, QStringLiteral("EXAMPLE"), Example::image(release));
+        const Run clean = quarvel({QStringLiteral("check"), release == Release::Psx ? QStringLiteral("--psx") : QStringLiteral("--snes"), example});
+        QCOMPARE(clean.code, 0);
+        QVERIFY(clean.out.contains(QStringLiteral("(100%)")));
+        QCOMPARE(clean.out.count(QLatin1Char('\n')), 9);
+    }
     // Without a release it is wrong usage; a file that is not there is a refusal.
     QCOMPARE(quarvel({QStringLiteral("check"), random}).code, 2);
     QCOMPARE(quarvel({QStringLiteral("check"), QStringLiteral("--psx"), dir.filePath("missing")}).code, 1);
@@ -171,6 +190,11 @@ void TestCommandLine::patchCreateAndApply()
     QCOMPARE(run.code, 0);
     QCOMPARE(readFile(pair.original), pair.after);
     QCOMPARE(readFile(pair.original + ".bak"), pair.before);
+    // -o naming FILE itself is the same: in place, with its backup.
+    const QString copy = writeFile(pair.dir, QStringLiteral("COPY.EXE"), pair.before);
+    QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("apply"), patch, copy, QStringLiteral("-o"), copy}).code, 0);
+    QCOMPARE(readFile(copy), pair.after);
+    QCOMPARE(readFile(copy + ".bak"), pair.before);
 }
 
 void TestCommandLine::patchRefusals()

@@ -118,6 +118,7 @@ private slots:
     void changedOnDiskAsks_data();
     void changedOnDiskAsks();
     void fileKeepsItsIdentity();
+    void fileBecameAPipe();
     void longNameSaves();
     void readOnlyFolderSaves();
     void failuresNameTheReason();
@@ -128,6 +129,7 @@ private slots:
     void patchesExportAndApply();
     void exportFormatFollowsNameOrFilter();
     void nothingToExport();
+    void patchesThatChangeNothing();
     void refusedPatches_data();
     void refusedPatches();
     void recentFiles();
@@ -233,6 +235,23 @@ void TestFileCommands::fileKeepsItsIdentity()
     } else {
         qInfo("this file system keeps no user attributes; their part is not checked");
     }
+}
+
+void TestFileCommands::fileBecameAPipe()
+{
+    // Another program put a pipe where the file was: Save refuses at once, and the backup
+    // of an earlier save stays as it is.
+    Session session(false);
+    edit(session, 0x10, 0x01);
+    session.saved();
+    const QByteArray backup = readFile(session.path + ".bak");
+    edit(session, 0x11, 0x02);
+    QVERIFY(QFile::remove(session.path));
+    QCOMPARE(::mkfifo(QFile::encodeName(session.path).constData(), 0600), 0);
+    action(session.main, "mnuFileSave")->trigger();
+    QVERIFY(session.messages.last().contains(QStringLiteral("no longer a file")));
+    QCOMPARE(readFile(session.path + ".bak"), backup);
+    QVERIFY(session.main->isWindowModified());
 }
 
 void TestFileCommands::longNameSaves()
@@ -395,6 +414,15 @@ void TestFileCommands::exportFormatFollowsNameOrFilter()
     QVERIFY(readFile(session.dir->filePath(QStringLiteral("plain.ips"))).startsWith("PATCH"));
     exportPatch(session, QStringLiteral("other"));
     QVERIFY(readFile(session.dir->filePath(QStringLiteral("other.bps"))).startsWith("BPS1"));
+    // A plain name whose file exists: Qt asks before replacing it.
+    const QByteArray before = readFile(session.dir->filePath(QStringLiteral("other.bps")));
+    edit(session, 0x11, 0x02);
+    ModalScript script;
+    script.file(session.dir->filePath(QStringLiteral("other"))).button(QMessageBox::Yes);
+    action(session.main, "mnuFileExportPatch")->trigger();
+    QVERIFY(script.finished());
+    QVERIFY(script.seen().value(1).text.contains(QStringLiteral("other.bps")));
+    QVERIFY(readFile(session.dir->filePath(QStringLiteral("other.bps"))) != before);
 }
 
 void TestFileCommands::nothingToExport()
@@ -404,6 +432,31 @@ void TestFileCommands::nothingToExport()
     action(session.main, "mnuFileExportPatch")->trigger();
     QVERIFY(script.seen().isEmpty());
     QCOMPARE(session.messages.last(), QStringLiteral("There are no changes to export."));
+}
+
+void TestFileCommands::patchesThatChangeNothing()
+{
+    Session session(false);
+    QByteArray modified = session.original;
+    modified[0x50] = 0x09;
+    // A patch applied twice: the second time it says so.
+    const QString path = writeFile(*session.dir, QStringLiteral("twice.bps"), Patch::createBps(session.original, modified));
+    for (int i = 0; i < 2; ++i) {
+        ModalScript script;
+        script.file(path);
+        action(session.main, "mnuFileApplyPatch")->trigger();
+    }
+    QCOMPARE(session.image().bytes(), modified);
+    QVERIFY2(session.messages.last().contains(QStringLiteral("applied already")), qPrintable(session.messages.last()));
+    // An IPS patch that writes what is there already: no step, and a word.
+    QByteArray ips("PATCH");
+    ips += QByteArray::fromHex("000050" "0001" "09") + "EOF";
+    const QString same = writeFile(*session.dir, QStringLiteral("same.ips"), ips);
+    ModalScript script;
+    script.file(same);
+    action(session.main, "mnuFileApplyPatch")->trigger();
+    QCOMPARE(session.document().history().count(), 1);
+    QVERIFY(session.messages.last().contains(QStringLiteral("changes nothing")));
 }
 
 void TestFileCommands::refusedPatches_data()
@@ -501,6 +554,8 @@ void TestFileCommands::droppedFiles_data()
     QTest::newRow("other, asked: SNES") << "game.bin" << "SNES" << "SNES";
     QTest::newRow("other, asked: PlayStation") << "SLUS_123.45" << "PlayStation" << "PSX";
     QTest::newRow("other, cancelled") << "game.bin" << "Cancel" << "";
+    QTest::newRow("a folder: no question") << "folder.smc" << QString() << "";
+    QTest::newRow("a patch: no question") << "mod.bin" << QString() << "";
 }
 
 void TestFileCommands::droppedFiles()
@@ -509,13 +564,24 @@ void TestFileCommands::droppedFiles()
     QFETCH(QString, answer);
     QFETCH(QString, release);
     QTemporaryDir dir;
-    const QString path = writeFile(dir, name, fixture(64));
+    QString path = dir.filePath(name);
+    if (name.startsWith(QLatin1String("folder")))
+        QDir(dir.path()).mkdir(name);
+    else if (name.startsWith(QLatin1String("mod")))
+        writeFile(dir, name, Patch::createBps(fixture(64), fixture(64, {{1, 1}})));
+    else
+        writeFile(dir, name, fixture(64));
     MainWindow main(allEditors());
     main.show();
+    QStringList messages;
+    Messages::recordInsteadOfShowing([&](const Messages::Shown& shown) { messages << shown.text; });
     ModalScript script;
     if (!answer.isEmpty())
         script.answer(answer);
     dropFile(&main, path);
+    Messages::recordInsteadOfShowing(nullptr);
+    if (name.startsWith(QLatin1String("folder")) || name.startsWith(QLatin1String("mod")))
+        QCOMPARE(messages.size(), 1);
     QVERIFY(script.finished());
     QCOMPARE(script.unexpected(), 0);
     QCOMPARE(main.releaseTag(), release);

@@ -429,7 +429,7 @@ void TestPatch::refusals_data()
     QTest::newRow("ips record after the end") << ips("000004 0001 11") << four << "past the end";
     QTest::newRow("ips run past the end") << ips("000000 0000 0005 11") << four << "past the end";
     QTest::newRow("ips empty run") << ips("000000 0000 0000 11") << four << "empty run";
-    QTest::newRow("ips cut to another length") << ips("000000 0001 11") + hex("000002") << four << "cut the file to 2";
+    QTest::newRow("ips cut to another length") << ips("000000 0001 11") + hex("000002") << four << "make the file 2 bytes long";
     QTest::newRow("ips one byte after the end") << ips("") + hex("00") << four << "after its end";
     QTest::newRow("ips two bytes after the end") << ips("") + hex("0000") << four << "after its end";
     QTest::newRow("ips four bytes after the end") << ips("") + hex("00000400") << four << "after its end";

@@ -324,6 +324,19 @@ void TestChanges::compareWithAnotherFile()
     QVERIFY(!find(list, "Shops", "").isValid());
     QCOMPARE(find(list, "Other bytes", "0x20").siblingAtColumn(2).data().toString(), QStringLiteral("01"));
     QCOMPARE(find(list, "Other bytes", "0x20").siblingAtColumn(3).data().toString(), QStringLiteral("00"));
+    // Back to the file as opened, and again to the other file.
+    auto* opened = window->findChild<QPushButton*>(QStringLiteral("cmdCompareOpened"));
+    QVERIFY(opened->isVisible());
+    opened->click();
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblReference"))->text(),
+             QStringLiteral("Compared with: the file as opened"));
+    QVERIFY(find(list, "Shops", "").isValid());
+    QVERIFY(!opened->isVisible());
+    {
+        ModalScript script;
+        script.file(path);
+        window->findChild<QPushButton*>(QStringLiteral("cmdCompareWith"))->click();
+    }
     // Revert All now makes the image that file.
     window->findChild<QPushButton*>(QStringLiteral("cmdRevertAll"))->click();
     QCOMPARE(session.image().bytes(), other);
