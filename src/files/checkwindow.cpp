@@ -2,14 +2,13 @@
 
 #include "core/gameimage.h"
 
-#include <QFont>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 CheckModel::CheckModel(const GameImage& image, Release release, QObject* parent)
-    : QAbstractItemModel(parent), m_image(image), m_release(release)
+    : GroupedModel(parent), m_image(image), m_release(release)
 {
     connect(&image, &GameImage::changed, this, &CheckModel::recheck);
     connect(&image, &GameImage::replaced, this, &CheckModel::recheck);
@@ -81,62 +80,21 @@ void CheckModel::recheck()
 
 const FileCheck::Finding* CheckModel::findingOf(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.internalId() == 0)
+    if (!index.isValid() || isGroup(index))
         return nullptr;
-    return &m_rows.at(int(index.internalId()) - 1).at(index.row());
-}
-
-QModelIndex CheckModel::index(int row, int column, const QModelIndex& parent) const
-{
-    if (column != 0 || row < 0)
-        return {};
-    if (!parent.isValid())
-        return row < m_rows.size() ? createIndex(row, 0, quintptr(0)) : QModelIndex();
-    if (parent.internalId() != 0 || row >= m_rows.at(parent.row()).size())
-        return {};
-    return createIndex(row, 0, quintptr(parent.row() + 1));
-}
-
-QModelIndex CheckModel::parent(const QModelIndex& child) const
-{
-    if (!child.isValid() || child.internalId() == 0)
-        return {};
-    return createIndex(int(child.internalId()) - 1, 0, quintptr(0));
-}
-
-int CheckModel::rowCount(const QModelIndex& parent) const
-{
-    if (!parent.isValid())
-        return m_rows.size();
-    return parent.internalId() == 0 ? m_rows.at(parent.row()).size() : 0;
-}
-
-int CheckModel::columnCount(const QModelIndex&) const
-{
-    return 1;
-}
-
-Qt::ItemFlags CheckModel::flags(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    return index.internalId() == 0 ? flags : flags | Qt::ItemNeverHasChildren;
+    return &m_rows.at(keyOf(index)).at(index.row());
 }
 
 QVariant CheckModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    if (index.internalId() == 0) {
+    if (isGroup(index)) {
         if (role == Qt::DisplayRole)
             return tr("%1 — %2").arg(catalogue(m_release).at(index.row())->name(),
                                      FileCheck::fitOf(m_check.tables.at(index.row())));
-        if (role == Qt::FontRole) {
-            QFont font;
-            font.setBold(true);
-            return font;
-        }
+        if (role == Qt::FontRole)
+            return groupFont();
         return {};
     }
     if (role != Qt::DisplayRole)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/groupedmodel.h"
 #include "files/filecheck.h"
 
-#include <QAbstractItemModel>
 #include <QWidget>
 
 class CatalogueTable;
@@ -12,7 +12,7 @@ class QTreeView;
 
 // The findings of a file check, grouped by table, each table's fit in its row. Checks
 // again whenever the image changes.
-class CheckModel : public QAbstractItemModel
+class CheckModel : public GroupedModel
 {
     Q_OBJECT
 public:
@@ -23,15 +23,14 @@ public:
     // The finding of a row; nullptr for a table row.
     const FileCheck::Finding* findingOf(const QModelIndex& index) const;
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 signals:
     void checked();
+
+protected:
+    int groupCount() const override { return m_rows.size(); }
+    int childCount(int key) const override { return m_rows.at(key).size(); }
 
 private:
     const GameImage& m_image;

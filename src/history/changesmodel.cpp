@@ -2,12 +2,11 @@
 
 #include "core/gameimage.h"
 
-#include <QFont>
 
 #include <algorithm>
 
 ChangesModel::ChangesModel(GameImage& image, Release release, QObject* parent)
-    : QAbstractItemModel(parent), m_image(image), m_index(release, image.bytes())
+    : GroupedModel(parent), m_image(image), m_index(release, image.bytes())
 {
     m_groups.resize(m_index.tables().size() + 1);
     m_shown.fill(false, m_groups.size());
@@ -48,41 +47,9 @@ int ChangesModel::groupAt(int row) const
     return NoGroup;
 }
 
-QModelIndex ChangesModel::index(int row, int column, const QModelIndex& parent) const
+int ChangesModel::groupCount() const
 {
-    if (column < 0 || column >= ColumnCount || row < 0)
-        return {};
-    if (!parent.isValid())
-        return groupAt(row) == NoGroup ? QModelIndex() : createIndex(row, column, quintptr(0));
-    if (parent.internalId() != 0)
-        return {};
-    const int group = groupAt(parent.row());
-    if (group == NoGroup || row >= m_groups.at(group).size())
-        return {};
-    return createIndex(row, column, quintptr(group + 1));
-}
-
-QModelIndex ChangesModel::parent(const QModelIndex& child) const
-{
-    if (!child.isValid() || child.internalId() == 0)
-        return {};
-    const int group = int(child.internalId()) - 1;
-    return createIndex(groupRow(group), 0, quintptr(0));
-}
-
-int ChangesModel::rowCount(const QModelIndex& parent) const
-{
-    if (!parent.isValid())
-        return int(std::count(m_shown.begin(), m_shown.end(), true));
-    if (parent.internalId() != 0 || parent.column() != 0)
-        return 0;
-    const int group = groupAt(parent.row());
-    return group == NoGroup ? 0 : m_groups.at(group).size();
-}
-
-int ChangesModel::columnCount(const QModelIndex&) const
-{
-    return ColumnCount;
+    return int(std::count(m_shown.begin(), m_shown.end(), true));
 }
 
 QVariant ChangesModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -103,37 +70,23 @@ QVariant ChangesModel::headerData(int section, Qt::Orientation orientation, int 
     }
 }
 
-Qt::ItemFlags ChangesModel::flags(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    // Telling the view that a change has no rows under it spares it a lookup per row each
-    // time it lays the list out.
-    if (index.internalId() != 0)
-        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-}
-
 QVariant ChangesModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    if (index.internalId() == 0) {
+    if (isGroup(index)) {
         const int group = groupAt(index.row());
         if (group == NoGroup || index.column() != RecordColumn)
             return {};
         if (role == Qt::DisplayRole)
             return group == otherGroup() ? tr("Other bytes") : m_index.tables().at(group)->name();
-        if (role == Qt::FontRole) {
-            QFont font;
-            font.setBold(true);
-            return font;
-        }
+        if (role == Qt::FontRole)
+            return groupFont();
         return {};
     }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
-    const int group = int(index.internalId()) - 1;
+    const int group = keyOf(index);
     if (group == otherGroup()) {
         const Run& run = m_groups.at(group).runs.at(index.row());
         switch (index.column()) {
@@ -175,9 +128,9 @@ int ChangesModel::changeCount() const
 
 bool ChangesModel::cellOf(const QModelIndex& index, CatalogueIndex::Cell* cell) const
 {
-    if (!index.isValid() || index.internalId() == 0)
+    if (!index.isValid() || isGroup(index))
         return false;
-    const int group = int(index.internalId()) - 1;
+    const int group = keyOf(index);
     if (group == otherGroup())
         return false;
     *cell = m_index.cells().at(m_groups.at(group).cells.at(index.row()));
@@ -215,12 +168,12 @@ Edit ChangesModel::revert(const QModelIndexList& rows) const
     for (const QModelIndex& index : rows) {
         if (!index.isValid())
             continue;
-        if (index.internalId() == 0) {
+        if (isGroup(index)) {
             const int group = groupAt(index.row());
             for (int row = 0; group != NoGroup && row < m_groups.at(group).size(); ++row)
                 revertRow(group, row);
         } else {
-            revertRow(int(index.internalId()) - 1, index.row());
+            revertRow(keyOf(index), index.row());
         }
     }
     return Edit::between(now, working);
@@ -249,7 +202,7 @@ void ChangesModel::update(int group, QVector<T>& rows, const QVector<T>& next)
 {
     // Both lists are sorted: walk them together, removing and inserting runs of rows, so
     // the view keeps its selection and scroll position.
-    const QModelIndex parent = index(groupRow(group), 0);
+    const QModelIndex parent = groupIndex(group);
     int i = 0;
     int j = 0;
     while (i < rows.size() || j < next.size()) {

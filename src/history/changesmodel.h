@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/catalogueindex.h"
+#include "core/groupedmodel.h"
 #include "history/differences.h"
 
-#include <QAbstractItemModel>
 #include <QVector>
 
 class GameImage;
@@ -12,7 +12,7 @@ class GameImage;
 // under its table ("Shops", "Enemy Formations"...), then the changed bytes that belong to
 // no field, one row per run, under "Other bytes". Columns: Record, Field, Before, Now, the
 // values as the editors' lists show them. Follows the image as it changes.
-class ChangesModel : public QAbstractItemModel
+class ChangesModel : public GroupedModel
 {
     Q_OBJECT
 public:
@@ -20,12 +20,7 @@ public:
 
     ChangesModel(GameImage& image, Release release, QObject* parent = nullptr);
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     // The edit that sets the bytes of the given rows back to the reference: a field row
@@ -40,6 +35,13 @@ public:
     // Compares anew: after an open, or another reference.
     void refresh();
 
+protected:
+    int groupCount() const override;
+    int keyAt(int row) const override { return groupAt(row); }
+    int rowOfKey(int key) const override { return groupRow(key); }
+    int childCount(int key) const override { return m_groups.at(key).size(); }
+    int columns() const override { return ColumnCount; }
+
 private:
     // Lays the catalogue over the image anew, after its pointers changed.
     void reindex();
@@ -49,7 +51,7 @@ private:
     void followOtherBytes(const ByteRange& range);
     // The Before and Now values of rows first..last of a group changed.
     void valuesChanged(int group, int first, int last, bool wholeRows = false);
-    QModelIndex groupIndex(int group) const { return index(groupRow(group), 0); }
+
     static constexpr int NoGroup = -1;
     using Run = Differences::Run;
     // A group's rows: cell indices for a table, runs for "Other bytes".

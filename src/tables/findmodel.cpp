@@ -2,10 +2,9 @@
 
 #include "core/gameimage.h"
 
-#include <QFont>
 
 FindModel::FindModel(const GameImage& image, Release release, QObject* parent)
-    : QAbstractItemModel(parent), m_image(image), m_index(release, image.bytes())
+    : GroupedModel(parent), m_image(image), m_index(release, image.bytes())
 {
     connect(&image, &GameImage::changed, this, [this](const ByteRanges& ranges) {
         if (m_index.movedBy(ranges))
@@ -55,65 +54,22 @@ int FindModel::resultCount() const
 
 bool FindModel::cellOf(const QModelIndex& index, CatalogueIndex::Cell* cell) const
 {
-    if (!index.isValid() || index.internalId() == 0)
+    if (!index.isValid() || isGroup(index))
         return false;
-    *cell = m_index.cells().at(m_groups.at(int(index.internalId()) - 1).cells.at(index.row()));
+    *cell = m_index.cells().at(m_groups.at(keyOf(index)).cells.at(index.row()));
     return true;
-}
-
-QModelIndex FindModel::index(int row, int column, const QModelIndex& parent) const
-{
-    if (column != 0 || row < 0)
-        return {};
-    if (!parent.isValid())
-        return row < m_groups.size() ? createIndex(row, 0, quintptr(0)) : QModelIndex();
-    if (parent.internalId() != 0 || row >= m_groups.at(parent.row()).cells.size())
-        return {};
-    return createIndex(row, 0, quintptr(parent.row() + 1));
-}
-
-QModelIndex FindModel::parent(const QModelIndex& child) const
-{
-    if (!child.isValid() || child.internalId() == 0)
-        return {};
-    return createIndex(int(child.internalId()) - 1, 0, quintptr(0));
-}
-
-int FindModel::rowCount(const QModelIndex& parent) const
-{
-    if (!parent.isValid())
-        return m_groups.size();
-    if (parent.internalId() != 0)
-        return 0;
-    return m_groups.at(parent.row()).cells.size();
-}
-
-int FindModel::columnCount(const QModelIndex&) const
-{
-    return 1;
-}
-
-Qt::ItemFlags FindModel::flags(const QModelIndex& index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    return index.internalId() == 0 ? flags : flags | Qt::ItemNeverHasChildren;
 }
 
 QVariant FindModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
-    if (index.internalId() == 0) {
+    if (isGroup(index)) {
         const Group& group = m_groups.at(index.row());
         if (role == Qt::DisplayRole)
             return tr("%1 (%2)").arg(m_index.tables().at(group.table)->name()).arg(group.cells.size());
-        if (role == Qt::FontRole) {
-            QFont font;
-            font.setBold(true);
-            return font;
-        }
+        if (role == Qt::FontRole)
+            return groupFont();
         return {};
     }
     if (role != Qt::DisplayRole)

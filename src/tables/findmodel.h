@@ -1,15 +1,15 @@
 #pragma once
 
 #include "core/catalogueindex.h"
+#include "core/groupedmodel.h"
 
-#include <QAbstractItemModel>
 #include <QVector>
 
 class GameImage;
 
 // Every field of every record of every table whose shown value holds a text, grouped by
 // table: "Lake Jansenia — Item 3 — 02 - Durandal". Searches again as the image changes.
-class FindModel : public QAbstractItemModel
+class FindModel : public GroupedModel
 {
     Q_OBJECT
 public:
@@ -22,12 +22,11 @@ public:
     bool cellOf(const QModelIndex& index, CatalogueIndex::Cell* cell) const;
     const CatalogueIndex& catalogueIndex() const { return m_index; }
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+protected:
+    int groupCount() const override { return m_groups.size(); }
+    int childCount(int key) const override { return m_groups.at(key).cells.size(); }
 
 private:
     struct Group
