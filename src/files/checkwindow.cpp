@@ -1,8 +1,8 @@
 #include "files/checkwindow.h"
 
 #include "core/gameimage.h"
+#include "ui/widgets.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -123,7 +123,6 @@ CheckWindow::CheckWindow(const GameImage& image, Release release, QWidget* paren
     m_findings->setUniformRowHeights(true);
     m_findings->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_findings->setExpandsOnDoubleClick(false);
-    m_findings->header()->setStretchLastSection(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_summary);
@@ -141,22 +140,8 @@ CheckWindow::CheckWindow(const GameImage& image, Release release, QWidget* paren
             m_summary->setText(summary);
     };
     connect(m_model, &CheckModel::checked, this, summarise);
-    // The findings are read whole: the column is as wide as the widest, and scrolls. It is
-    // measured over every row only when the list is made anew; a row that comes widens it.
-    const auto fit = [this] {
-        m_findings->expandAll();
-        m_findings->resizeColumnToContents(0);
-    };
-    connect(m_model, &QAbstractItemModel::modelReset, this, fit);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
-        int width = m_findings->columnWidth(0);
-        for (int row = first; row <= last; ++row)
-            width = qMax(width, m_findings->sizeHintForIndex(m_model->index(row, 0, parent)).width()
-                                    + 2 * m_findings->indentation());
-        m_findings->setColumnWidth(0, width);
-    });
+    keepColumnFitting(m_findings);
     summarise();
-    fit();
     connect(m_findings, &QTreeView::activated, this, [this, release](const QModelIndex& index) {
         const FileCheck::Finding* finding = m_model->findingOf(index);
         if (!finding)

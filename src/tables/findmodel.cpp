@@ -2,16 +2,13 @@
 
 #include "core/gameimage.h"
 
+#include <algorithm>
+
 
 FindModel::FindModel(const GameImage& image, Release release, QObject* parent)
-    : GroupedModel(parent), m_image(image), m_index(release, image.bytes())
+    : GroupedModel(parent), m_image(image), m_index(release, image.bytes()), m_rows(m_index.tables().size())
 {
-    connect(&image, &GameImage::changed, this, [this](const ByteRanges& ranges) {
-        if (m_index.movedBy(ranges))
-            m_index = CatalogueIndex(m_index.release(), m_image.bytes());
-        if (!m_text.isEmpty())
-            search();
-    });
+    connect(&image, &GameImage::changed, this, &FindModel::follow);
     connect(&image, &GameImage::replaced, this, [this] {
         m_index = CatalogueIndex(m_index.release(), m_image.bytes());
         search();
@@ -24,31 +21,94 @@ void FindModel::find(const QString& text)
     search();
 }
 
+bool FindModel::matches(int number) const
+{
+    const CatalogueIndex::Cell& cell = m_index.cells().at(number);
+    return m_index.field(cell).codec->text(m_index.read(cell, m_image.bytes())).contains(m_text, Qt::CaseInsensitive);
+}
+
 void FindModel::search()
 {
     beginResetModel();
-    m_groups.clear();
-    if (!m_text.isEmpty()) {
-        const QByteArray& image = m_image.bytes();
-        const QVector<CatalogueIndex::Cell>& cells = m_index.cells();
-        for (int i = 0; i < cells.size(); ++i) {
-            const CatalogueIndex::Cell& cell = cells.at(i);
-            const FieldCodec& codec = *m_index.field(cell).codec;
-            if (!codec.text(m_index.read(cell, image)).contains(m_text, Qt::CaseInsensitive))
-                continue;
-            if (m_groups.isEmpty() || m_groups.last().table != cell.table)
-                m_groups.append(Group{cell.table, {}});
-            m_groups.last().cells.append(i);
-        }
-    }
+    m_rows = QVector<QVector<int>>(m_index.tables().size());
+    if (!m_text.isEmpty())
+        for (int cell = 0; cell < m_index.cells().size(); ++cell)
+            if (matches(cell))
+                m_rows[m_index.cells().at(cell).table].append(cell);
     endResetModel();
+}
+
+void FindModel::follow(const ByteRanges& ranges)
+{
+    if (m_index.movedBy(ranges)) {
+        m_index = CatalogueIndex(m_index.release(), m_image.bytes());
+        search();
+        return;
+    }
+    if (m_text.isEmpty())
+        return;
+    QVector<int> cells;
+    for (const ByteRange& range : ranges)
+        for (qint64 at = range.offset; at < range.end(); ++at)
+            m_index.cellsAt(at, cells);
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    for (const int cell : cells) {
+        const int key = m_index.cells().at(cell).table;
+        QVector<int>& rows = m_rows[key];
+        const int row = int(std::lower_bound(rows.begin(), rows.end(), cell) - rows.begin());
+        const bool listed = row < rows.size() && rows.at(row) == cell;
+        const bool found = matches(cell);
+        if (found && !listed && rows.isEmpty()) {
+            const int at = rowOfKey(key); // where the table's row goes, among those shown
+            beginInsertRows({}, at, at);
+            rows.append(cell);
+            endInsertRows();
+        } else if (found && !listed) {
+            beginInsertRows(groupIndex(key), row, row);
+            rows.insert(row, cell);
+            endInsertRows();
+        } else if (!found && listed && rows.size() == 1) {
+            const int at = rowOfKey(key);
+            beginRemoveRows({}, at, at);
+            rows.clear();
+            endRemoveRows();
+        } else if (!found && listed) {
+            beginRemoveRows(groupIndex(key), row, row);
+            rows.remove(row);
+            endRemoveRows();
+        } else if (found) {
+            const QModelIndex index = this->index(row, 0, groupIndex(key));
+            emit dataChanged(index, index);
+        }
+        if (!rows.isEmpty())
+            emit dataChanged(groupIndex(key), groupIndex(key)); // its count
+    }
+}
+
+int FindModel::groupCount() const
+{
+    return int(std::count_if(m_rows.begin(), m_rows.end(), [](const QVector<int>& rows) { return !rows.isEmpty(); }));
+}
+
+int FindModel::keyAt(int row) const
+{
+    for (int key = 0; key < m_rows.size(); ++key)
+        if (!m_rows.at(key).isEmpty() && row-- == 0)
+            return key;
+    return -1;
+}
+
+int FindModel::rowOfKey(int key) const
+{
+    return int(std::count_if(m_rows.begin(), m_rows.begin() + key, [](const QVector<int>& rows) { return !rows.isEmpty(); }));
 }
 
 int FindModel::resultCount() const
 {
     int count = 0;
-    for (const Group& group : m_groups)
-        count += group.cells.size();
+    for (const QVector<int>& rows : m_rows)
+        count += rows.size();
     return count;
 }
 
@@ -56,7 +116,7 @@ bool FindModel::cellOf(const QModelIndex& index, CatalogueIndex::Cell* cell) con
 {
     if (!index.isValid() || isGroup(index))
         return false;
-    *cell = m_index.cells().at(m_groups.at(keyOf(index)).cells.at(index.row()));
+    *cell = m_index.cells().at(m_rows.at(keyOf(index)).at(index.row()));
     return true;
 }
 
@@ -65,9 +125,9 @@ QVariant FindModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return {};
     if (isGroup(index)) {
-        const Group& group = m_groups.at(index.row());
+        const int key = keyAt(index.row());
         if (role == Qt::DisplayRole)
-            return tr("%1 (%2)").arg(m_index.tables().at(group.table)->name()).arg(group.cells.size());
+            return tr("%1 (%2)").arg(m_index.tables().at(key)->name()).arg(m_rows.at(key).size());
         if (role == Qt::FontRole)
             return groupFont();
         return {};

@@ -25,19 +25,19 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 protected:
-    int groupCount() const override { return m_groups.size(); }
-    int childCount(int key) const override { return m_groups.at(key).cells.size(); }
+    int groupCount() const override;
+    int keyAt(int row) const override;
+    int rowOfKey(int key) const override;
+    int childCount(int key) const override { return m_rows.at(key).size(); }
 
 private:
-    struct Group
-    {
-        int table;
-        QVector<int> cells;
-    };
+    bool matches(int cell) const;
     void search();
+    // After an edit: just the fields whose bytes it changed come and go.
+    void follow(const ByteRanges& ranges);
 
     const GameImage& m_image;
     CatalogueIndex m_index;
     QString m_text;
-    QVector<Group> m_groups;
+    QVector<QVector<int>> m_rows; // per table, the cells found, ascending
 };

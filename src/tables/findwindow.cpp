@@ -1,8 +1,8 @@
 #include "tables/findwindow.h"
 
 #include "tables/findmodel.h"
+#include "ui/widgets.h"
 
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -24,9 +24,7 @@ FindWindow::FindWindow(const GameImage& image, Release release, QWidget* parent)
     m_results->setUniformRowHeights(true);
     m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_results->setExpandsOnDoubleClick(false);
-    // Results are read whole: the column widens to the longest shown, and scrolls.
-    m_results->header()->setStretchLastSection(false);
-    m_results->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    keepColumnFitting(m_results);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_text);
@@ -35,7 +33,6 @@ FindWindow::FindWindow(const GameImage& image, Release release, QWidget* parent)
     resize(60 * em, 30 * fontMetrics().height());
 
     connect(m_text, &QLineEdit::textChanged, m_model, &FindModel::find);
-    connect(m_model, &QAbstractItemModel::modelReset, m_results, &QTreeView::expandAll);
     connect(m_results, &QTreeView::activated, this, [this](const QModelIndex& index) {
         CatalogueIndex::Cell cell{};
         if (!m_model->cellOf(index, &cell))

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QTreeView>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -63,6 +64,7 @@ private slots:
     void windowOpensRecords();
     void find_data();
     void find();
+    void findFollowsEditsAsAFreshSearchWould();
     void csvQuotes();
     void csvRoundTrip_data();
     void csvRoundTrip();
@@ -314,6 +316,40 @@ void TestGrid::find()
     // Results follow the image.
     choose(editor->findChild<QComboBox*>(QStringLiteral("cboLeaderClass")), QStringLiteral("03 - Paladin"));
     QVERIFY(!lines().contains(QStringLiteral("  Slums Of Zenobia, Group 3 — Leader Class — 02 - Knight")));
+}
+
+void TestGrid::findFollowsEditsAsAFreshSearchWould()
+{
+    // Random edits and undos: the results that follow them equal a search made afresh.
+    Session session(false, knightsAndDurandals(false));
+    FindModel following(session.image(), Release::Psx);
+    following.find(QStringLiteral("durandal"));
+    QRandomGenerator random(5);
+    const auto listing = [](FindModel& model) {
+        QStringList lines;
+        for (int g = 0; g < model.rowCount(); ++g) {
+            const QModelIndex group = model.index(g, 0);
+            lines << group.data().toString();
+            for (int r = 0; r < model.rowCount(group); ++r)
+                lines << model.index(r, 0, group).data().toString();
+        }
+        return lines;
+    };
+    for (int step = 0; step < 200; ++step) {
+        if (random.bounded(4) == 0 && session.document().history().canUndo()) {
+            session.document().undo();
+        } else {
+            // A shop's item or an enemy group's leader: the Durandal comes and goes.
+            const qint64 at = random.bounded(2) ? GameFacts::ShopsPsx + random.bounded(150)
+                                                 : GameFacts::EnemyBlocksPsx[random.bounded(30)] + 11 * random.bounded(10) + 1;
+            Edit::Builder builder;
+            builder.set(at, session.image().bytes().at(at), char(random.bounded(2) ? 0x02 : random.bounded(0x10)));
+            session.document().commit(builder.build(), QStringLiteral("Random"));
+        }
+        FindModel fresh(session.image(), Release::Psx);
+        fresh.find(QStringLiteral("durandal"));
+        QCOMPARE(listing(following), listing(fresh));
+    }
 }
 
 void TestGrid::csvQuotes()
