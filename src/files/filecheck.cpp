@@ -82,8 +82,8 @@ FileCheck FileCheck::of(const QByteArray& image, Release release)
                 }
             }
             if (!place.found()) {
-                // The record lies beyond the end of the file: its fields are counted apart.
-                fit.beyond += int(telling.count(true));
+                // The record lies beyond the end of the file: counted apart.
+                ++fit.beyond;
                 continue;
             }
             if (lists) {
@@ -117,14 +117,18 @@ FileCheck FileCheck::of(const QByteArray& image, Release release)
 
 QString FileCheck::fitOf(const Fit& fit)
 {
-    QString text = tr("%1 of %2 values fit (%3)").arg(fit.fitting).arg(fit.fields).arg(percent(fit.percent()));
+    QString text = fit.fields == 0 ? tr("no values in the file")
+                                   : tr("%1 of %2 values fit (%3)").arg(fit.fitting).arg(fit.fields).arg(percent(fit.percent()));
     if (fit.beyond > 0)
-        text += tr("; %1 lie beyond the end of the file").arg(fit.beyond);
+        text += fit.beyond == 1 ? tr("; 1 record lies beyond the end of the file")
+                                : tr("; %1 records lie beyond the end of the file").arg(fit.beyond);
     return text;
 }
 
 QString FileCheck::fitText() const
 {
+    if (total.fields == 0)
+        return tr("No value could be checked: the tables lie beyond the end of the file");
     if (fits())
         return tr("Most values fit the %1 tables (%2)").arg(releaseName(release), percent(total.percent()));
     return tr("Few values fit: this may not be a file of this release (%1)").arg(percent(total.percent()));

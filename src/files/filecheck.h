@@ -20,14 +20,14 @@ struct FileCheck
     std::optional<SnesHeader::Header> snesHeader;
 
     // How many fields of a table hold a value that has a label (or is a number in range);
-    // the fields of records beyond the image are counted apart. Fields that take every
-    // value (a number from 0 to 255) tell nothing and are not counted.
+    // records beyond the image are counted apart. Fields that take every value (a number
+    // from 0 to 255) tell nothing and are not counted.
     struct Fit
     {
         int fields = 0;
         int fitting = 0;
-        int beyond = 0;
-        double percent() const { return fields == 0 ? 100.0 : 100.0 * fitting / fields; }
+        int beyond = 0; // records
+        double percent() const { return fields == 0 ? 0.0 : 100.0 * fitting / fields; }
     };
     QVector<Fit> tables; // in catalogue order
     Fit total;
@@ -47,9 +47,12 @@ struct FileCheck
     // The percentage from which values "mostly fit" a release.
     static constexpr double MostFit = 90.0;
 
-    bool fits() const { return total.percent() >= MostFit; }
+    bool fits() const { return total.fields > 0 && total.percent() >= MostFit; }
+    // Whether the file is of the kind the release has: a PlayStation executable, or an SNES
+    // image with a valid internal header; and long enough for the tables.
+    bool rightKind() const { return (release == Release::Psx ? psxSignature : snesHeader.has_value()) && length >= needed; }
     // True when the file looks right and nothing looks wrong.
-    bool clean() const { return fits() && findings.isEmpty(); }
+    bool clean() const { return rightKind() && fits() && findings.isEmpty(); }
     // The kind of file and the fit, in one or two sentences.
     QString summary() const;
     // "Most values fit the PlayStation tables (98%)" or "Few values fit: ...".

@@ -50,7 +50,7 @@ AllyFormationsWindow::AllyFormationsWindow(const AllyFormationsLayout& layout, D
     columns->addSpacing(12);
     columns->addLayout(FormationChart::withHeading(this));
 
-    connect(m_list, &QComboBox::activated, this, &AllyFormationsWindow::chooseList);
+    connect(m_list, &QComboBox::activated, this, [this](int list) { chooseList(list, 0); });
     connect(m_units, &QComboBox::activated, this, &AllyFormationsWindow::selectRecord);
     connect(m_specials, &QComboBox::activated, this, &AllyFormationsWindow::selectRecord);
     connect(m_fields, &FieldBinder::placeChanged, this, [this] { showRecord(false); });
@@ -64,11 +64,7 @@ bool AllyFormationsWindow::openRecord(const CatalogueTable& table, int record, c
         return false;
     const auto [list, inList] = allyListRecord(record);
     select(m_list, list);
-    chooseList(list);
-    if (inList != 0) {
-        select(recordSelector(), inList);
-        selectRecord(inList);
-    }
+    chooseList(list, inList);
     focusField(field);
     return true;
 }
@@ -78,7 +74,7 @@ QComboBox* AllyFormationsWindow::recordSelector() const
     return m_currentList == kSpecialCharacters ? m_specials : m_units;
 }
 
-void AllyFormationsWindow::chooseList(int list)
+void AllyFormationsWindow::chooseList(int list, int record)
 {
     if (list < 0 || list >= AllyListNames().size())
         return;
@@ -88,9 +84,9 @@ void AllyFormationsWindow::chooseList(int list)
     other->hide();
     other->setCurrentIndex(-1);
     shown->show();
-    // After a list change its first record is always the one shown.
-    shown->setCurrentIndex(0);
-    selectRecord(0);
+    // After a list change its first record is the one shown, unless another was asked for.
+    shown->setCurrentIndex(record);
+    selectRecord(record);
 }
 
 void AllyFormationsWindow::selectRecord(int record)

@@ -21,7 +21,7 @@ public:
     bool openRecord(const CatalogueTable& table, int record, const QString& field) override;
 
 private:
-    void chooseList(int list);
+    void chooseList(int list, int record);
     void selectRecord(int record);
     // Shows the current record: as the user's choice, or again after the image was replaced.
     void showRecord(bool chosen);

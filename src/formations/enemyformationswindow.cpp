@@ -40,7 +40,7 @@ EnemyFormationsWindow::EnemyFormationsWindow(const EnemyFormationsLayout& layout
     columns->addSpacing(12);
     columns->addLayout(FormationChart::withHeading(this));
 
-    connect(m_stage, &QComboBox::activated, this, &EnemyFormationsWindow::selectStage);
+    connect(m_stage, &QComboBox::activated, this, [this](int stage) { selectStage(stage, 0); });
     connect(m_group, &QComboBox::activated, this, &EnemyFormationsWindow::selectGroup);
     connect(m_fields, &FieldBinder::placeChanged, this, [this] { showGroup(false); });
 }
@@ -53,24 +53,20 @@ bool EnemyFormationsWindow::openRecord(const CatalogueTable& table, int record, 
         return false;
     const auto [stage, group] = enemyStageGroup(record);
     select(m_stage, stage);
-    selectStage(stage);
-    if (group != 0 && m_currentStage) {
-        select(m_group, group);
-        selectGroup(group);
-    }
+    selectStage(stage, group);
     focusField(field);
     return true;
 }
 
-void EnemyFormationsWindow::selectStage(int stage)
+void EnemyFormationsWindow::selectStage(int stage, int group)
 {
     if (stage < 0 || stage >= StageTable().size())
         return;
     m_currentStage = stage;
     m_group->show();
-    // After a stage change the first group is always the one shown.
-    m_group->setCurrentIndex(0);
-    selectGroup(0);
+    // After a stage change the first group is the one shown, unless another was asked for.
+    m_group->setCurrentIndex(group);
+    selectGroup(group);
 }
 
 void EnemyFormationsWindow::selectGroup(int group)

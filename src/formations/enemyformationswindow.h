@@ -20,7 +20,7 @@ public:
     bool openRecord(const CatalogueTable& table, int record, const QString& field) override;
 
 private:
-    void selectStage(int stage);
+    void selectStage(int stage, int group);
     void selectGroup(int group);
     // Shows the current group: as the user's choice, or again after the image was replaced.
     void showGroup(bool chosen);

@@ -25,6 +25,8 @@ public:
         bytes[0] = static_cast<char>(ItemCode(ItemTable().labelAt(row)));
     }
     bool fits(const QByteArray& bytes) const override { return ItemTable().rowOfCode(quint8(bytes.at(0))) >= 0; }
+    // Sorted by the item shown: a code without an item with "00 - Nothing".
+    qint64 sortKey(const QByteArray& bytes) const override { return ItemCode(ItemLabel(quint8(bytes.at(0)))); }
 };
 
 std::unique_ptr<FixedTable> makeTable(const ShopsLayout& layout)

@@ -3,6 +3,7 @@
 #include "core/document.h"
 
 #include <QBrush>
+#include <QGuiApplication>
 #include <QPalette>
 
 #include <algorithm>
@@ -84,6 +85,11 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
         return bytes.isEmpty() ? std::numeric_limits<qint64>::max()
                                : m_table.fields().at(index.column()).codec->sortKey(bytes);
     }
+    case Qt::BackgroundRole:
+        // A record not in the image is a greyed row.
+        if (!place.found())
+            return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Window);
+        return {};
     case Qt::ToolTipRole:
         if (!place.found())
             return place.status == RecordPlace::Status::BeyondImage
@@ -137,14 +143,19 @@ bool TableModel::setTexts(const QVector<std::pair<QModelIndex, QString>>& cells,
             continue;
         const RecordPlace& place = m_places.at(index.row());
         const int field = index.column();
+        const QString where = tr("%1, %2").arg(m_table.recordName(index.row()), m_table.fields().at(field).caption);
         const QByteArray current = m_table.read(working, place, field);
-        // The value a cell shows already leaves it as it is.
-        if (!current.isEmpty() && text == m_table.fields().at(field).codec->text(current))
+        if (current.isEmpty()) {
+            // A cell without a value takes nothing: an empty one (a row copied whole) is
+            // passed over.
+            if (!text.isEmpty())
+                problems->append(place.found() ? tr("%1: the record has no such field").arg(where)
+                                               : tr("%1: the record lies beyond the end of the file").arg(where));
             continue;
-        const std::optional<QByteArray> bytes =
-            current.isEmpty() ? std::nullopt : m_table.fields().at(field).codec->parse(text, current);
+        }
+        const std::optional<QByteArray> bytes = m_table.fields().at(field).codec->parse(text, current);
         if (!bytes) {
-            problems->append(tr("%1, %2: \"%3\"").arg(m_table.recordName(index.row()), m_table.fields().at(field).caption, text));
+            problems->append(tr("%1: \"%2\"").arg(where, text));
             continue;
         }
         const QVector<qint64> at = place.offsets(m_table.fields().at(field));

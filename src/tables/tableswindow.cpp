@@ -6,7 +6,11 @@
 #include "ui/messages.h"
 #include "ui/widgets.h"
 
+#include <functional>
+
 #include <QApplication>
+#include <QScrollBar>
+#include <QTimer>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -53,6 +57,31 @@ private:
     QString m_text;
 };
 
+// A list that opens its items at once and writes only what is picked there (a click, or
+// Enter): typing searches the items instead of writing each one it meets. Closed without a
+// pick, it leaves the cell as it was.
+class CellList : public ListBox
+{
+public:
+    using ListBox::ListBox;
+    std::function<void(bool picked)> closed;
+
+    void hidePopup() override
+    {
+        ListBox::hidePopup();
+        if (!m_done) {
+            m_done = true;
+            // After the pick the popup reports, if any.
+            QTimer::singleShot(0, this, [this] { closed(m_picked); });
+        }
+    }
+    void pick() { m_picked = true; }
+
+private:
+    bool m_done = false;
+    bool m_picked = false;
+};
+
 // Edits a cell with the field's own list (the same shared items as the editors' lists)
 // or a box for a number.
 class FieldDelegate : public QStyledItemDelegate
@@ -72,14 +101,16 @@ public:
             box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), box));
             return box;
         }
-        auto* list = new ListBox(parent);
+        auto* list = new CellList(parent);
         list->setModel(codec.model());
-        // A choice is a value at once: write it and close the list.
-        connect(list, &QComboBox::activated, this, [this, list] {
-            auto* self = const_cast<FieldDelegate*>(this);
-            emit self->commitData(list);
-            emit self->closeEditor(list);
-        });
+        auto* self = const_cast<FieldDelegate*>(this);
+        connect(list, &QComboBox::activated, list, [list] { list->pick(); });
+        list->closed = [self, list](bool picked) {
+            if (picked)
+                emit self->commitData(list);
+            emit self->closeEditor(list, picked ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
+        };
+        QTimer::singleShot(0, list, [list] { list->showPopup(); });
         return list;
     }
 
@@ -103,8 +134,10 @@ public:
             if (list->currentIndex() >= 0)
                 model->setData(index, list->currentText());
         } else if (auto* box = qobject_cast<QLineEdit*>(editor)) {
-            if (!box->text().isEmpty())
-                model->setData(index, box->text());
+            // As the editors' boxes read a number: above 65535 is 65535.
+            QString replacement;
+            if (const std::optional<int> value = parseNumberText(box->text(), &replacement))
+                model->setData(index, QString::number(*value));
         }
     }
 
@@ -135,6 +168,8 @@ TablesWindow::TablesWindow(Document& document, Release release, QWidget* parent)
 
     m_proxy = new RecordFilter(this);
     m_proxy->setSortRole(TableModel::SortRole);
+    // A row stays where it is while its cells are edited; a click on a header sorts anew.
+    m_proxy->setDynamicSortFilter(false);
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("tblRecords"));
     m_view->setModel(m_proxy);
@@ -183,6 +218,8 @@ void TablesWindow::showTable(int index)
     m_proxy->setSourceModel(m_model);
     m_proxy->sort(-1);
     delete old;
+    m_view->scrollToTop();
+    m_view->horizontalScrollBar()->setValue(0);
     // Columns as wide as their captions and values; the view lays out only the rows it shows.
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     m_view->resizeColumnsToContents();
@@ -225,19 +262,24 @@ void TablesWindow::paste()
     QVector<QStringList> block;
     for (const QString& line : text.split(QLatin1Char('\n')))
         block.append(line.split(QLatin1Char('\t')));
+    // From the cell the cursor is on, unless it is in a selection: then from its top left.
     const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
-    const QModelIndex start = selected.isEmpty() ? m_view->currentIndex()
-                                                 : *std::min_element(selected.begin(), selected.end(),
-                                                                     [](const QModelIndex& a, const QModelIndex& b) {
-                                                                         return a.row() < b.row()
-                                                                                || (a.row() == b.row() && a.column() < b.column());
-                                                                     });
+    const QModelIndex current = m_view->currentIndex();
+    const bool inSelection = current.isValid() && m_view->selectionModel()->isSelected(current);
+    const QModelIndex start = selected.isEmpty() || !inSelection
+                                  ? current
+                                  : *std::min_element(selected.begin(), selected.end(),
+                                                      [](const QModelIndex& a, const QModelIndex& b) {
+                                                          return a.row() < b.row()
+                                                                 || (a.row() == b.row() && a.column() < b.column());
+                                                      });
     if (!start.isValid())
         return;
+    m_view->scrollTo(start);
     // One value fills the whole selection; a block goes from its top left cell.
     QVector<std::pair<QModelIndex, QString>> cells;
     QStringList outside;
-    if (block.size() == 1 && block.first().size() == 1 && selected.size() > 1) {
+    if (block.size() == 1 && block.first().size() == 1 && selected.size() > 1 && inSelection) {
         for (const QModelIndex& index : selected)
             cells.append({m_proxy->mapToSource(index), block.first().first()});
     } else {

@@ -61,6 +61,7 @@ private slots:
     void sortAndFilter();
     void recordsBeyondTheImageAreGrey();
     void pasteIsAllOrNothing();
+    void cellListsWriteWhatIsPicked();
     void windowOpensRecords();
     void find_data();
     void find();
@@ -237,7 +238,9 @@ void TestGrid::pasteIsAllOrNothing()
                                    QItemSelectionModel::ClearAndSelect);
     window->copy();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("02 - Durandal\t03 - Bizen Sword\n04 - Zepyulos\t05 - Fafhnil\n"));
-    // One value fills a selection; cells past the table's end refuse the whole paste.
+    // One value fills a selection the cursor is in; cells past the table's end refuse the
+    // whole paste.
+    view->selectionModel()->setCurrentIndex(view->model()->index(0, 0), QItemSelectionModel::NoUpdate);
     view->selectionModel()->select(QItemSelection(view->model()->index(0, 0), view->model()->index(0, 4)),
                                    QItemSelectionModel::ClearAndSelect);
     QApplication::clipboard()->setText(QStringLiteral("06 - Zanzibar"));
@@ -249,6 +252,57 @@ void TestGrid::pasteIsAllOrNothing()
     const QByteArray before = session.image().bytes();
     window->paste();
     QCOMPARE(session.image().bytes(), before);
+    // The cursor moved away from a selection: the paste goes where the cursor is.
+    view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    view->selectionModel()->setCurrentIndex(view->model()->index(3, 0), QItemSelectionModel::NoUpdate);
+    QApplication::clipboard()->setText(QStringLiteral("07 - Brunhild"));
+    window->paste();
+    QCOMPARE(session.image().byteAt(shops + 15), 0x07);
+    QCOMPARE(session.image().byteAt(shops), 0x06);
+    // A row copied whole pastes onto another: the empty cells of slots a list lacks are
+    // passed over.
+    QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboTable")), QStringLiteral("Recruitment Lists")));
+    view->selectionModel()->setCurrentIndex(view->model()->index(2, 0), QItemSelectionModel::NoUpdate);
+    view->selectionModel()->select(QItemSelection(view->model()->index(2, 0), view->model()->index(2, 9)),
+                                   QItemSelectionModel::ClearAndSelect);
+    window->copy();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("00 - Nothing\\End Of List\t\t\t\t\t\t\t\t\t\n"));
+    view->selectionModel()->clearSelection();
+    view->setCurrentIndex(view->model()->index(3, 0));
+    const int messages = session.messages.size();
+    window->paste();
+    QCOMPARE(session.messages.size(), messages);
+}
+
+void TestGrid::cellListsWriteWhatIsPicked()
+{
+    // Typing in a cell's list searches it; only the item picked (Enter) is written, once.
+    Session session(false);
+    action(session.main, "mnuToolsTables")->trigger();
+    auto* window = qobject_cast<TablesWindow*>(session.main->windows().find(QStringLiteral("frmTables")));
+    QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboTable")), QStringLiteral("Enemy Formations")));
+    auto* view = window->findChild<QTableView*>(QStringLiteral("tblRecords"));
+    const QModelIndex cell = view->model()->index(0, 1); // Leader Class
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    QTRY_VERIFY(view->viewport()->findChild<QComboBox*>());
+    auto* list = view->viewport()->findChild<QComboBox*>();
+    QTRY_VERIFY(list->view()->isVisible());
+    QTest::keyClicks(list->view(), QStringLiteral("02"));
+    QCOMPARE(session.image().bytes(), session.original);
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    QTRY_COMPARE(session.document().history().count(), 1);
+    QCOMPARE(session.image().byteAt(GameFacts::EnemyBlocksPsx[0] + 1), 0x02);
+    // A number above 65535 is 65535, as in the editors' boxes.
+    QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboTable")), QStringLiteral("Class Stats")));
+    const QModelIndex hp = view->model()->index(0, 1);
+    view->setCurrentIndex(hp);
+    view->edit(hp);
+    auto* box = view->viewport()->findChild<QLineEdit*>();
+    QVERIFY(box);
+    box->setText(QStringLiteral("70000"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_COMPARE(view->model()->index(0, 1).data().toString(), QStringLiteral("65535"));
 }
 
 void TestGrid::windowOpensRecords()
@@ -266,6 +320,19 @@ void TestGrid::windowOpensRecords()
     // A choice there shows in the grid at once.
     choose(editor->findChild<QComboBox*>(QStringLiteral("cboLeaderLvl")), QStringLiteral("42"));
     QCOMPARE(view->model()->index(12, 0).data().toString(), QStringLiteral("42"));
+    // A record beyond the end of the file: one message, about that record only.
+    const qint64 specials = GameFacts::UnitListsSnes[2];
+    QVERIFY(session.main->openPath(writeFile(*session.dir, QStringLiteral("SHORT.SMC"), fixture(specials + 8 * 2)),
+                                   MainWindow::Snes));
+    action(session.main, "mnuToolsTables")->trigger();
+    window = qobject_cast<TablesWindow*>(session.main->windows().find(QStringLiteral("frmTables")));
+    QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboTable")), QStringLiteral("Starting Units")));
+    view = window->findChild<QTableView*>(QStringLiteral("tblRecords"));
+    const int messages = session.messages.size();
+    emit view->verticalHeader()->sectionDoubleClicked(16 + 16 + 3); // Special Characters, Gilbert
+    QCOMPARE(session.messages.size(), messages + 1);
+    QVERIFY2(session.messages.last().contains(QStringLiteral("Gilbert")), qPrintable(session.messages.last()));
+    QVERIFY(view->model()->index(16 + 16 + 3, 0).data(Qt::BackgroundRole).isValid());
     // An open closes the grid like the editors.
     QVERIFY(session.main->openPath(session.path, MainWindow::Snes));
     QVERIFY(!session.main->windows().find(QStringLiteral("frmTables")));
