@@ -41,12 +41,11 @@ QByteArray toWrite(const GameImage& image, const std::optional<SnesHeader::Heade
     return bytes;
 }
 
-void written(QWidget* parent, GameImage& image, const std::optional<SnesHeader::Header>& header, const QByteArray& checksum)
+void written(GameImage& image, const std::optional<SnesHeader::Header>& header, const QByteArray& checksum)
 {
     if (header && !checksum.isEmpty())
         image.write(header->offset + 0x1C, checksum);
     image.markSaved();
-    Messages::inform(parent, tr("File has been saved."));
 }
 
 // Keeps what a file holds now in NAME.bak before it is replaced; where that cannot be
@@ -112,7 +111,8 @@ bool save(QWidget* parent, GameImage& image, const QString& path, const std::opt
         Messages::warn(parent, notSaved + QLatin1Char(' ') + where, error);
         return false;
     }
-    written(parent, image, header, checksum);
+    written(image, header, checksum);
+    Messages::inform(parent, tr("File has been saved."));
     return true;
 }
 
@@ -153,7 +153,7 @@ QString saveAs(QWidget* parent, GameImage& image, Release release, const QString
         Messages::warn(parent, notSaved + QLatin1Char(' ') + tr("Your changes are still here."), error);
         return {};
     }
-    written(parent, image, header, checksum);
+    written(image, header, checksum);
     return path;
 }
 
@@ -259,6 +259,12 @@ void exportCsv(QWidget* parent, const GameImage& image, Release release)
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    // The dialog may hold more than one folder where the typed name begins another's.
+    if (dialog.selectedFiles().size() > 1) {
+        Messages::warn(parent, tr("Choose one folder to export the tables into."),
+                       dialog.selectedFiles().join(QLatin1Char('\n')));
+        return;
+    }
     const QDir folder(dialog.selectedFiles().constFirst());
     const QVector<const CatalogueTable*>& tables = catalogue(release);
     QStringList existing;
@@ -267,18 +273,23 @@ void exportCsv(QWidget* parent, const GameImage& image, Release release)
             existing << Csv::fileName(*table);
     if (!existing.isEmpty()
         && Messages::ask(parent, tr("The folder \"%1\" already holds %2.").arg(shown(folder.path()), existing.join(QStringLiteral(", "))),
-                         tr("Exporting replaces them."), {tr("Replace")})
+                         tr("Exporting replaces them."), {tr("Replace")}, false)
                != 0)
         return;
+    QStringList written;
     for (const CatalogueTable* table : tables) {
         const QString path = folder.filePath(Csv::fileName(*table));
         const QByteArray bytes = Csv::exportTable(*table, image.bytes());
         QString error;
         if (!SafeSave::writeNew(path, bytes, &error)) {
-            Messages::warn(parent, tr("The table could not be written to \"%1\".").arg(shown(path)), error);
+            Messages::warn(parent, tr("The table could not be written to \"%1\".").arg(shown(path)),
+                           written.isEmpty() ? error
+                                             : tr("%1\nThese were written before it: %2.").arg(error, written.join(QStringLiteral(", "))));
             return;
         }
+        written << Csv::fileName(*table);
     }
+    Messages::inform(parent, tr("The %1 tables were written to \"%2\".").arg(written.size()).arg(shown(folder.path())));
 }
 
 void importCsv(QWidget* parent, Document& document, Release release)
@@ -297,6 +308,13 @@ void importCsv(QWidget* parent, Document& document, Release release)
     QByteArray bytes;
     QString error;
     QVector<QStringList> rows;
+    // A table as Quarvel exports it is a few tens of kilobytes.
+    constexpr qint64 Largest = 1024 * 1024;
+    if (QFileInfo(path).size() > Largest) {
+        Messages::warn(parent, cannot,
+                       tr("It is %1 bytes long, far larger than a table Quarvel exports.").arg(QFileInfo(path).size()));
+        return;
+    }
     if (!GameImage::readFile(path, &bytes, &error) || !Csv::read(bytes, &rows, &error)) {
         Messages::warn(parent, cannot, error);
         return;
@@ -317,6 +335,10 @@ void importCsv(QWidget* parent, Document& document, Release release)
         if (problems.size() > 10)
             lines << tr("…and %1 more.").arg(problems.size() - 10);
         Messages::warn(parent, cannot + QLatin1Char(' ') + tr("Nothing was changed."), lines.join(QLatin1Char('\n')));
+        return;
+    }
+    if (edit.isEmpty()) {
+        Messages::inform(parent, tr("The file \"%1\" changes nothing: its values are those of the file.").arg(shown(path)));
         return;
     }
     document.commit(edit, tr("Import %1").arg(QFileInfo(path).fileName()));

@@ -23,7 +23,7 @@ bool save(QWidget* parent, GameImage& image, const QString& path, const std::opt
 
 // File > Save As...: the image into a file the user chooses (an existing one replaced after
 // Qt's own question, its old contents kept in NAME.bak). The file's path, or nothing when
-// nothing was saved.
+// nothing was saved; the caller says it was saved once the file is the current one.
 QString saveAs(QWidget* parent, GameImage& image, Release release, const QString& currentPath,
                const std::optional<SnesHeader::Header>& header);
 

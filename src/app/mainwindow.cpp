@@ -427,6 +427,7 @@ bool MainWindow::saveAs()
     m_fileName->setText(tr("File Name: %1").arg(path));
     RecentFiles::add(path, release());
     fillRecentMenu();
+    Messages::inform(this, tr("File has been saved."));
     return true;
 }
 

@@ -128,7 +128,7 @@ CheckWindow::CheckWindow(const GameImage& image, Release release, QWidget* paren
     layout->addWidget(m_summary);
     layout->addWidget(m_findings, 1);
     const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    resize(60 * em, 30 * fontMetrics().height());
+    resize(80 * em, 30 * fontMetrics().height());
 
     const auto summarise = [this] {
         const FileCheck& check = m_model->check();

@@ -5,7 +5,10 @@
 
 #include <QFileInfo>
 #include <QHash>
+
+#include <algorithm>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace Csv {
 
@@ -57,8 +60,11 @@ QByteArray write(const QVector<QStringList>& rows)
 
 bool read(const QByteArray& bytes, QVector<QStringList>* rows, QString* error)
 {
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF))) // a byte order mark some spreadsheets write
+    // UTF-8, or UTF-16 where a byte order mark says so (some spreadsheets write it).
+    QStringDecoder decoder(QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8),
+                           QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     rows->clear();
     QStringList row;
@@ -148,15 +154,54 @@ const CatalogueTable* tableFor(const QVector<const CatalogueTable*>& tables, con
     return nullptr;
 }
 
-bool importTable(const CatalogueTable& table, const QByteArray& image, const QVector<QStringList>& rows, Edit* edit,
-                 QVector<Problem>* problems)
+namespace {
+
+// A row as a spreadsheet may have saved it: cells trimmed, and empty cells past the last
+// column (a trailing comma) dropped.
+QStringList tidied(QStringList row, int columns)
+{
+    for (QString& cell : row)
+        cell = cell.trimmed();
+    while (row.size() > columns && row.last().isEmpty())
+        row.removeLast();
+    return row;
+}
+
+bool isEmptyRow(const QStringList& row)
+{
+    return std::all_of(row.begin(), row.end(), [](const QString& cell) { return cell.isEmpty(); });
+}
+
+// A value as a spreadsheet may have turned it: a code of two digits read as a number and
+// written back without its leading zero ("03" as "3").
+std::optional<QByteArray> parseLoosely(const FieldCodec& codec, const QString& text, const QByteArray& current)
+{
+    std::optional<QByteArray> bytes = codec.parse(text, current);
+    if (!bytes && text.size() == 1 && text.at(0).isDigit())
+        bytes = codec.parse(QLatin1Char('0') + text, current);
+    return bytes;
+}
+
+} // namespace
+
+bool importTable(const CatalogueTable& table, const QByteArray& image, const QVector<QStringList>& original,
+                 Edit* edit, QVector<Problem>* problems)
 {
     problems->clear();
     const QStringList expected = header(table);
-    if (rows.isEmpty() || rows.first() != expected) {
+    QVector<QStringList> rows;
+    for (const QStringList& row : original)
+        rows.append(tidied(row, expected.size()));
+    const auto sameHeader = [&expected](const QStringList& found) {
+        return found.size() == expected.size()
+               && std::equal(found.begin(), found.end(), expected.begin(),
+                             [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; });
+    };
+    if (rows.isEmpty() || !sameHeader(rows.first())) {
         const QStringList found = rows.value(0);
         for (int column = 0; column < qMax(found.size(), expected.size()); ++column) {
-            if (found.value(column) == expected.value(column))
+            if (column < found.size() && column < expected.size()
+                && found.at(column).compare(expected.at(column), Qt::CaseInsensitive) == 0)
                 continue;
             const QString why = column >= found.size()   ? tr("the column \"%1\" is missing").arg(expected.at(column))
                                 : column >= expected.size() ? tr("the table has no such column")
@@ -174,8 +219,8 @@ bool importTable(const CatalogueTable& table, const QByteArray& image, const QVe
     QByteArray working = image;
     for (int r = 1; r < rows.size(); ++r) {
         const QStringList& row = rows.at(r);
-        if (row.size() == 1 && row.first().isEmpty())
-            continue; // an empty line
+        if (isEmptyRow(row))
+            continue; // an empty line, or one of commas alone
         const int record = records.value(row.value(0), -1);
         if (record < 0) {
             problems->append(Problem{r + 1, 1, row.value(0), tr("the table has no such record")});
@@ -207,7 +252,7 @@ bool importTable(const CatalogueTable& table, const QByteArray& image, const QVe
             const FieldCodec& codec = *table.fields().at(field).codec;
             if (isPlaceholder(text) || text == codec.text(current))
                 continue;
-            const std::optional<QByteArray> bytes = codec.parse(text, current);
+            const std::optional<QByteArray> bytes = parseLoosely(codec, text, current);
             if (!bytes) {
                 problems->append(Problem{r + 1, field + 2, text,
                                          codec.isNumber()

@@ -3,6 +3,7 @@
 #include "tables/findmodel.h"
 #include "ui/widgets.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -26,9 +27,23 @@ FindWindow::FindWindow(const GameImage& image, Release release, QWidget* parent)
     m_results->setExpandsOnDoubleClick(false);
     keepColumnFitting(m_results);
 
+    auto* count = new QLabel(this);
+    count->setObjectName(QStringLiteral("lblResults"));
+    const auto counted = [this, count] {
+        const int found = m_model->resultCount();
+        count->setText(m_text->text().isEmpty() ? QString()
+                       : found == 0             ? tr("No field holds \"%1\".").arg(m_text->text())
+                       : found == 1             ? tr("1 field holds it.")
+                                                : tr("%1 fields hold it.").arg(found));
+    };
+    connect(m_model, &QAbstractItemModel::modelReset, count, counted);
+    connect(m_model, &QAbstractItemModel::rowsInserted, count, counted);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, count, counted);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_text);
     layout->addWidget(m_results, 1);
+    layout->addWidget(count);
     const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
     resize(60 * em, 30 * fontMetrics().height());
 

@@ -1,6 +1,7 @@
 #include "ui/widgets.h"
 
 #include <QHeaderView>
+#include <QTimer>
 #include <QTreeView>
 #include <QWheelEvent>
 
@@ -44,6 +45,8 @@ void keepColumnFitting(QTreeView* view)
     };
     QAbstractItemModel* model = view->model();
     QObject::connect(model, &QAbstractItemModel::modelReset, view, fit);
+    // Measured again once the view shows, when its rows have their sizes.
+    QTimer::singleShot(0, view, fit);
     QObject::connect(model, &QAbstractItemModel::rowsInserted, view,
                      [view, model](const QModelIndex& parent, int first, int last) {
                          if (!parent.isValid()) {

@@ -70,6 +70,7 @@ private slots:
     void csvRoundTrip_data();
     void csvRoundTrip();
     void csvEditedCell();
+    void csvAsSpreadsheetsWriteIt();
     void csvErrors_data();
     void csvErrors();
 };
@@ -487,6 +488,34 @@ void TestGrid::csvEditedCell()
              QVector<qint64>{GameFacts::ShopsPsx + 5 * 14 + 4});
     QCOMPARE(session.image().byteAt(GameFacts::ShopsPsx + 5 * 14 + 4), 0x03);
     QCOMPARE(action(session.main, "mnuEditUndo")->text(), QStringLiteral("&Undo Import shops.csv"));
+}
+
+void TestGrid::csvAsSpreadsheetsWriteIt()
+{
+    // What spreadsheets do to a file: a trailing comma on every line, a lower-case header,
+    // spaces around cells, a code of two digits without its leading zero, lines of commas
+    // alone, UTF-16 with its byte order mark.
+    const CatalogueTable& table = *catalogueTable(Release::Psx, QStringLiteral("Enemy Formations"));
+    QByteArray image = fixture(0x11E300);
+    QByteArray csv = "record,leader level,leader class,unit a level,unit a class,unit b level,unit b class,formation,tactics,???,???,quantity,\r\n"
+                     "\"Castle Of Warren, Group 1 (Boss)\", 5 ,02 - Knight,0x00 (no label),FF - Nothing,0x00 (no label),FF - Nothing,3,Best,0,0,1,\r\n"
+                     ",,,,,,,,,,,,\r\n";
+    for (const QByteArray& bytes : {csv, QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(QString::fromUtf8(csv).utf16()), csv.size() * 2)}) {
+        QVector<QStringList> rows;
+        QString error;
+        QVERIFY(Csv::read(bytes, &rows, &error));
+        Edit edit;
+        QVector<Csv::Problem> problems;
+        QVERIFY2(Csv::importTable(table, image, rows, &edit, &problems),
+                 qPrintable(problems.isEmpty() ? QString() : problems.first().text + ": " + problems.first().why));
+        QByteArray after = image;
+        for (const Edit::Run& run : edit.runs())
+            after.replace(run.offset, run.after.size(), run.after);
+        const qint64 group = GameFacts::EnemyBlocksPsx[0];
+        QCOMPARE(differences(image, after), (QVector<qint64>{group, group + 1, group + 3, group + 5, group + 6, group + 10}));
+        QCOMPARE(after.at(group + 6), '\x03');
+        QCOMPARE(after.at(group), '\x05');
+    }
 }
 
 void TestGrid::csvErrors_data()
