@@ -27,27 +27,6 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// The image as it is written: a valid internal header stays valid, its checksum following
-// the edits. The image itself takes the checksum once the write succeeded.
-QByteArray toWrite(const GameImage& image, const std::optional<SnesHeader::Header>& header, QByteArray* checksum)
-{
-    QByteArray bytes = image.bytes();
-    checksum->clear();
-    if (header) {
-        *checksum = SnesHeader::fixedChecksumBytes(bytes, *header);
-        if (!checksum->isEmpty())
-            bytes.replace(header->offset + 0x1C, checksum->size(), *checksum);
-    }
-    return bytes;
-}
-
-void written(GameImage& image, const std::optional<SnesHeader::Header>& header, const QByteArray& checksum)
-{
-    if (header && !checksum.isEmpty())
-        image.write(header->offset + 0x1C, checksum);
-    image.markSaved();
-}
-
 // Keeps what a file holds now in NAME.bak before it is replaced; where that cannot be
 // done, asks. False when the user cancelled.
 bool backUpOrAsk(QWidget* parent, const QString& path, bool* backedUp)
@@ -66,7 +45,7 @@ bool backUpOrAsk(QWidget* parent, const QString& path, bool* backedUp)
 
 } // namespace
 
-bool save(QWidget* parent, GameImage& image, const QString& path, const std::optional<SnesHeader::Header>& header)
+bool save(QWidget* parent, GameImage& image, const QString& path)
 {
     const QString notSaved = tr("The file \"%1\" could not be saved.").arg(shown(path));
     if (SafeSave::isMarkedReadOnly(path)) {
@@ -102,22 +81,20 @@ bool save(QWidget* parent, GameImage& image, const QString& path, const std::opt
     bool backedUp = false;
     if (!backUpOrAsk(parent, path, &backedUp))
         return false;
-    QByteArray checksum;
     QString error;
-    if (!SafeSave::writeInPlace(path, toWrite(image, header, &checksum), &error)) {
+    if (!SafeSave::writeInPlace(path, image.bytes(), &error)) {
         const QString where = backedUp ? tr("Its previous contents are in \"%1\", and your changes are still here.")
                                              .arg(shown(SafeSave::backupPath(path)))
                                        : tr("Your changes are still here.");
         Messages::warn(parent, notSaved + QLatin1Char(' ') + where, error);
         return false;
     }
-    written(image, header, checksum);
+    image.markSaved();
     Messages::inform(parent, tr("File has been saved."));
     return true;
 }
 
-QString saveAs(QWidget* parent, GameImage& image, Release release, const QString& currentPath,
-               const std::optional<SnesHeader::Header>& header)
+QString saveAs(QWidget* parent, GameImage& image, Release release, const QString& currentPath)
 {
     QFileDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("dlgSaveAs"));
@@ -146,14 +123,12 @@ QString saveAs(QWidget* parent, GameImage& image, Release release, const QString
     bool backedUp = false;
     if (!backUpOrAsk(parent, path, &backedUp))
         return {};
-    QByteArray checksum;
-    const QByteArray bytes = toWrite(image, header, &checksum);
     QString error;
-    if (!SafeSave::writeNew(path, bytes, &error)) {
+    if (!SafeSave::writeNew(path, image.bytes(), &error)) {
         Messages::warn(parent, notSaved + QLatin1Char(' ') + tr("Your changes are still here."), error);
         return {};
     }
-    written(image, header, checksum);
+    image.markSaved();
     return path;
 }
 

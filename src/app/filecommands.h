@@ -1,11 +1,9 @@
 #pragma once
 
 #include "core/release.h"
-#include "files/snesheader.h"
 
 #include <QString>
 
-#include <optional>
 
 class Document;
 class GameImage;
@@ -16,16 +14,14 @@ class QWidget;
 namespace FileCommands {
 
 // Saves the image over the file at `path`: asks before replacing what another program
-// wrote there since, keeps the old contents in NAME.bak (asks when it cannot), makes a
-// valid SNES checksum valid again (`header`), writes in place and says so. False, with a
-// message, when nothing was saved.
-bool save(QWidget* parent, GameImage& image, const QString& path, const std::optional<SnesHeader::Header>& header);
+// wrote there since, keeps the old contents in NAME.bak (asks when it cannot), writes in
+// place and says so. False, with a message, when nothing was saved.
+bool save(QWidget* parent, GameImage& image, const QString& path);
 
 // File > Save As...: the image into a file the user chooses (an existing one replaced after
 // Qt's own question, its old contents kept in NAME.bak). The file's path, or nothing when
 // nothing was saved; the caller says it was saved once the file is the current one.
-QString saveAs(QWidget* parent, GameImage& image, Release release, const QString& currentPath,
-               const std::optional<SnesHeader::Header>& header);
+QString saveAs(QWidget* parent, GameImage& image, Release release, const QString& currentPath);
 
 // File > Export Patch...: a patch from the reference to the image as it is now.
 void exportPatch(QWidget* parent, const GameImage& image, const QString& imagePath);

@@ -7,6 +7,7 @@
 #include "files/checkwindow.h"
 #include "files/example.h"
 #include "files/patch.h"
+#include "files/snesheader.h"
 #include "files/filecheck.h"
 #include "history/changeswindow.h"
 #include "tables/findwindow.h"
@@ -355,6 +356,11 @@ bool MainWindow::openPath(const QString& path, const QString& chosenTag)
         if (answer == 0)
             tag = tagOf(*other);
     }
+    // Editor windows keep offsets into the image they were opened over, and a window of the
+    // other release must never write into this one: they close before the bytes change.
+    if (!m_windows.closeEditors())
+        return false;
+    m_document.setDerived(nullptr);
     m_document.image().reset(bytes);
     RecentFiles::add(path, tag == Snes ? Release::Snes : Release::Psx);
     fillRecentMenu();
@@ -367,6 +373,9 @@ bool MainWindow::openExample(Release release)
     if (!settleUnsavedChanges(tr("Do you want to save the changes to \"%1\" before opening another file?")
                                   .arg(documentName())))
         return false;
+    if (!m_windows.closeEditors())
+        return false;
+    m_document.setDerived(nullptr);
     m_document.image().reset(Example::image(release));
     opened(QString(), tagOf(release));
     return true;
@@ -374,22 +383,16 @@ bool MainWindow::openExample(Release release)
 
 void MainWindow::opened(const QString& path, const QString& tag)
 {
-    // A valid SNES header at open: saving keeps its checksum true.
-    m_snesHeader.reset();
-    if (tag == Snes)
-        m_snesHeader = SnesHeader::find(m_document.image().bytes());
-    // Its checksum follows every edit, in the same step.
-    m_document.setDerived(nullptr);
-    if (m_snesHeader) {
-        const SnesHeader::Header header = *m_snesHeader;
+    // An SNES image with a valid internal header keeps it valid: its checksum follows
+    // every edit, in the same step.
+    const std::optional<SnesHeader::Header> valid =
+        tag == Snes ? SnesHeader::find(m_document.image().bytes()) : std::nullopt;
+    if (valid) {
+        const SnesHeader::Header header = *valid;
         m_document.setDerived([header](const QByteArray& image, const Edit& edit, Edit::Builder& more) {
             SnesHeader::keepValid(image, header, edit, more);
         });
     }
-    // Editor windows keep offsets into the image they were opened over, and a window
-    // of the other release must never write into this one.
-    m_windows.closeEditors();
-
     m_imagePath = path;
     m_releaseTag = tag;
     m_size->setText(tr("Size: %1 bytes").arg(m_document.image().size()));
@@ -412,14 +415,14 @@ bool MainWindow::save()
     // An example has no file yet: Save asks for one.
     if (m_imagePath.isEmpty())
         return saveAs();
-    return FileCommands::save(this, m_document.image(), m_imagePath, m_snesHeader);
+    return FileCommands::save(this, m_document.image(), m_imagePath);
 }
 
 bool MainWindow::saveAs()
 {
     if (m_releaseTag.isEmpty())
         return false;
-    const QString path = FileCommands::saveAs(this, m_document.image(), release(), m_imagePath, m_snesHeader);
+    const QString path = FileCommands::saveAs(this, m_document.image(), release(), m_imagePath);
     if (path.isEmpty())
         return false;
     // That file is the current one now; the history and the reference stay.

@@ -4,7 +4,6 @@
 #include "app/windowregistry.h"
 #include "core/document.h"
 #include "core/release.h"
-#include "files/snesheader.h"
 
 #include <QMainWindow>
 
@@ -79,8 +78,6 @@ private:
     Document m_document;
     QString m_releaseTag;
     QString m_imagePath;
-    // The valid internal header an SNES file had when opened: Save keeps its checksum true.
-    std::optional<SnesHeader::Header> m_snesHeader;
     WindowRegistry m_windows;
 
     QLabel* m_fileName = nullptr;

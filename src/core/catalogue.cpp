@@ -46,18 +46,6 @@ QString CatalogueTable::text(const QByteArray& image, const RecordPlace& place, 
     return bytes.isEmpty() ? QString() : m_fields.at(field).codec->text(bytes);
 }
 
-Edit CatalogueTable::write(const QByteArray& image, const RecordPlace& place, int field, const QByteArray& bytes) const
-{
-    const QByteArray before = read(image, place, field);
-    if (before.isEmpty() || before.size() != bytes.size())
-        return {};
-    Edit::Builder builder;
-    const QVector<qint64> at = place.offsets(m_fields.at(field));
-    for (int i = 0; i < bytes.size(); ++i)
-        builder.set(at.at(i), before.at(i), bytes.at(i));
-    return builder.build();
-}
-
 QString CatalogueTable::stepName(int record, int field) const
 {
     return QObject::tr("%1, %2").arg(m_fields.at(field).caption, recordName(record));

@@ -85,8 +85,6 @@ public:
     // The field's value as the editor's list shows it (label, number, or the no-label
     // placeholder); empty when the record is not found or lacks the field.
     QString text(const QByteArray& image, const RecordPlace& place, int field) const;
-    // The edit that writes `bytes` as the field's value.
-    Edit write(const QByteArray& image, const RecordPlace& place, int field, const QByteArray& bytes) const;
     // How one edit of this table is named in the history: "Class of Unit 2, Tundra".
     QString stepName(int record, int field) const;
 

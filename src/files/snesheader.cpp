@@ -105,15 +105,38 @@ QByteArray fixedChecksumBytes(const QByteArray& file, const Header& header)
     return bytes;
 }
 
+ByteRange checksumBytes(const Header& header)
+{
+    return ByteRange{header.offset + kComplement, 4};
+}
+
 void keepValid(const QByteArray& file, const Header& header, const Edit& edit, Edit::Builder& more)
 {
-    const ByteRange pair{header.offset + kComplement, 4};
-    if (touches(edit.ranges(), pair) || pair.end() > file.size())
+    const ByteRange pair = checksumBytes(header);
+    if (pair.end() > file.size() || edit.isEmpty())
         return;
-    QByteArray after = file;
-    for (const Edit::Run& run : edit.runs())
-        after.replace(run.offset, run.after.size(), run.after);
-    const QByteArray fixed = fixedChecksumBytes(after, header);
+    const qint64 length = file.size() - header.copier;
+    QByteArray fixed;
+    if ((length & (length - 1)) == 0) {
+        // Every byte counts once; a valid pair adds the same whatever its value.
+        qint64 delta = 0;
+        for (const Edit::Run& run : edit.runs())
+            for (qint64 i = 0; i < run.after.size(); ++i)
+                if (!pair.contains(run.offset + i) && run.offset + i >= header.copier)
+                    delta += qint64(quint8(run.after.at(i))) - qint64(quint8(run.before.at(i)));
+        const quint16 checksum = quint16(readLe16(file, header.offset + kChecksum) + delta);
+        const quint16 complement = quint16(~checksum);
+        fixed = QByteArray(4, '\0');
+        fixed[0] = char(complement & 0xFF);
+        fixed[1] = char(complement >> 8);
+        fixed[2] = char(checksum & 0xFF);
+        fixed[3] = char(checksum >> 8);
+    } else {
+        QByteArray after = file;
+        for (const Edit::Run& run : edit.runs())
+            after.replace(run.offset, run.after.size(), run.after);
+        fixed = fixedChecksumBytes(after, header);
+    }
     if (!fixed.isEmpty())
         more.set(pair.offset, file.mid(pair.offset, pair.length), fixed);
 }

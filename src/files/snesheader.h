@@ -33,8 +33,12 @@ quint16 sum(const QByteArray& file, qint64 copier);
 // the header does not lie inside the file.
 QByteArray fixedChecksumBytes(const QByteArray& file, const Header& header);
 
-// Adds to `more` what keeps `header` valid once `edit` is made to `file`: its checksum
-// and complement, unless the edit writes them itself.
+// The checksum and complement bytes of a header: four bytes at header.offset + 0x1C.
+ByteRange checksumBytes(const Header& header);
+// Adds to `more` what keeps `header` valid once `edit` is made to `file`, which holds a
+// valid header now: its checksum and complement, whatever the edit wrote there. The
+// checksum is a sum, so it follows the edit's bytes alone where the image's size is a
+// power of two (where it is not, it is summed again).
 void keepValid(const QByteArray& file, const Header& header, const Edit& edit, Edit::Builder& more);
 
 } // namespace SnesHeader

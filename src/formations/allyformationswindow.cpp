@@ -111,9 +111,10 @@ void AllyFormationsWindow::showRecord(bool chosen)
         return;
     }
     m_frame->hide();
-    m_fields->clear();
+    m_fields->showMissing(m_table, record, place);
     if (!chosen)
         return;
+    m_fields->clear();
     m_currentRecord.reset();
     recordSelector()->setCurrentIndex(-1);
     Messages::beyondImage(this, tr("\"%1\" of %2").arg(allyRecordNames(list).at(inList), AllyListNames().at(list)),

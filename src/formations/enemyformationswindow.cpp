@@ -98,9 +98,10 @@ void EnemyFormationsWindow::showGroup(bool chosen)
         return;
     }
     m_frame->hide();
-    m_fields->clear();
+    m_fields->showMissing(m_table, record, place);
     if (!chosen)
         return;
+    m_fields->clear();
     m_currentGroup.reset();
     m_group->setCurrentIndex(-1);
     if (group == 0) {

@@ -1,5 +1,6 @@
 #include "history/changesmodel.h"
 
+#include "core/fieldwriter.h"
 #include "core/gameimage.h"
 
 
@@ -145,25 +146,25 @@ Edit ChangesModel::revert(const QModelIndexList& rows) const
         return {};
     // Fields may share a byte (the two attack counts, half a byte each): a field goes back
     // to its own value in the reference and leaves the rest of the byte as it is.
-    QByteArray working = now;
+    FieldWriter writer(now);
     const auto revertRow = [&](int group, int row) {
         if (group == otherGroup()) {
             const Run& run = m_groups.at(group).runs.at(row);
-            working.replace(run.offset, run.length, reference.mid(run.offset, run.length));
+            writer.writeBytes(run.offset, reference.mid(run.offset, run.length));
             return;
         }
         const CatalogueIndex::Cell& cell = m_index.cells().at(m_groups.at(group).cells.at(row));
+        const CatalogueTable& table = m_index.table(cell);
+        const RecordPlace& place = m_index.place(cell.table, cell.record);
         const FieldCodec& codec = *m_index.field(cell).codec;
         const QByteArray before = m_index.read(cell, reference);
-        QByteArray bytes = m_index.read(cell, working);
+        QByteArray bytes = writer.read(table, place, cell.field);
         const int item = codec.fits(before) ? codec.rowFor(before) : -1;
         if (item >= 0)
             codec.encode(item, bytes);
         else
             bytes = before; // a number, or no item stands for it: the bytes themselves
-        const QVector<qint64> at = m_index.offsets(cell);
-        for (int i = 0; i < at.size(); ++i)
-            working[at.at(i)] = bytes.at(i);
+        writer.write(table, place, cell.field, bytes);
     };
     for (const QModelIndex& index : rows) {
         if (!index.isValid())
@@ -176,7 +177,7 @@ Edit ChangesModel::revert(const QModelIndexList& rows) const
             revertRow(keyOf(index), index.row());
         }
     }
-    return Edit::between(now, working);
+    return writer.edit();
 }
 
 void ChangesModel::showGroup(int group, bool shown)

@@ -75,9 +75,10 @@ void NeutralsWindow::showStage(bool chosen)
         m_fields->show(m_table, *m_current, place);
         return;
     }
-    m_fields->clear();
+    m_fields->showMissing(m_table, *m_current, place);
     if (!chosen)
         return;
+    m_fields->clear();
     const int stage = *m_current;
     m_current.reset();
     m_stage->setCurrentIndex(-1);

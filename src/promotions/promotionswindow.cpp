@@ -93,13 +93,14 @@ void PromotionsWindow::showClass(bool chosen)
         return;
     }
     // Back to the look of a window with no class selected.
-    m_fields->clear();
+    m_fields->showMissing(m_table, row, place);
     m_slots->hide();
     for (QWidget* list : m_requirementLists)
         list->hide();
     m_requirementsFrame->show();
     if (!chosen)
         return;
+    m_fields->clear();
     m_current.reset();
     m_class->setCurrentIndex(-1);
     ClassSlots::refuse(this, tr("The promotion list of \"%1\"").arg(m_table.recordName(row)), place,

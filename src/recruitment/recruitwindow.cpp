@@ -60,10 +60,11 @@ void RecruitWindow::showRow(bool chosen)
         m_slots->show(place);
         return;
     }
-    m_fields->clear();
+    m_fields->showMissing(m_table, row, place);
     m_slots->hide();
     if (!chosen)
         return;
+    m_fields->clear();
     m_current.reset();
     m_row->setCurrentIndex(-1);
     ClassSlots::refuse(this, tr("The recruitment list \"%1\"").arg(Rows().at(row)), place, m_document.image().size());

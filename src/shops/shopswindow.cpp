@@ -134,12 +134,13 @@ void ShopsWindow::showStage(bool chosen)
             list->show();
         return;
     }
-    m_fields->clear();
+    m_fields->showMissing(m_table, stage, place);
     if (m_layout.psxStyle)
         for (QComboBox* list : m_items)
             list->hide();
     if (!chosen)
         return;
+    m_fields->clear();
     m_current.reset();
     m_stage->setCurrentIndex(-1);
     if (m_layout.psxStyle)

@@ -165,7 +165,7 @@ void StatsWindow::showCode(bool chosen)
             m_frames[group]->setVisible(frameShown[group]);
         return;
     }
-    m_fields->clear();
+    m_fields->showMissing(table, statsRecordOf(code), place);
     for (QGroupBox* frame : m_frames)
         if (frame)
             frame->hide();
@@ -176,6 +176,7 @@ void StatsWindow::showCode(bool chosen)
         caption->hide();
     if (!chosen)
         return;
+    m_fields->clear();
     m_current.reset();
     m_code->setCurrentIndex(-1);
     Messages::beyondImage(this, tr("The stats of \"%1\"").arg(ClassTable().labelAt(row)), place.first, place.last,

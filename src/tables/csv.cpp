@@ -2,6 +2,7 @@
 
 #include "core/catalogue.h"
 #include "core/edit.h"
+#include "core/fieldwriter.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -140,20 +141,6 @@ QByteArray exportTable(const CatalogueTable& table, const QByteArray& image)
     return write(rows);
 }
 
-const CatalogueTable* tableFor(const QVector<const CatalogueTable*>& tables, const QString& name,
-                               const QVector<QStringList>& rows)
-{
-    const QString file = QFileInfo(name).fileName().toLower();
-    for (const CatalogueTable* table : tables)
-        if (fileName(*table) == file)
-            return table;
-    if (!rows.isEmpty())
-        for (const CatalogueTable* table : tables)
-            if (header(*table) == rows.first())
-                return table;
-    return nullptr;
-}
-
 namespace {
 
 // A row as a spreadsheet may have saved it: cells trimmed, and empty cells past the last
@@ -182,7 +169,28 @@ std::optional<QByteArray> parseLoosely(const FieldCodec& codec, const QString& t
     return bytes;
 }
 
+bool sameHeader(const QStringList& found, const QStringList& expected)
+{
+    return found.size() == expected.size()
+           && std::equal(found.begin(), found.end(), expected.begin(),
+                         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; });
+}
+
 } // namespace
+
+const CatalogueTable* tableFor(const QVector<const CatalogueTable*>& tables, const QString& name,
+                               const QVector<QStringList>& rows)
+{
+    const QString file = QFileInfo(name).fileName().toLower();
+    for (const CatalogueTable* table : tables)
+        if (fileName(*table) == file)
+            return table;
+    if (!rows.isEmpty())
+        for (const CatalogueTable* table : tables)
+            if (sameHeader(tidied(rows.first(), header(*table).size()), header(*table)))
+                return table;
+    return nullptr;
+}
 
 bool importTable(const CatalogueTable& table, const QByteArray& image, const QVector<QStringList>& original,
                  Edit* edit, QVector<Problem>* problems)
@@ -192,12 +200,7 @@ bool importTable(const CatalogueTable& table, const QByteArray& image, const QVe
     QVector<QStringList> rows;
     for (const QStringList& row : original)
         rows.append(tidied(row, expected.size()));
-    const auto sameHeader = [&expected](const QStringList& found) {
-        return found.size() == expected.size()
-               && std::equal(found.begin(), found.end(), expected.begin(),
-                             [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; });
-    };
-    if (rows.isEmpty() || !sameHeader(rows.first())) {
+    if (rows.isEmpty() || !sameHeader(rows.first(), expected)) {
         const QStringList found = rows.value(0);
         for (int column = 0; column < qMax(found.size(), expected.size()); ++column) {
             if (column < found.size() && column < expected.size()
@@ -216,7 +219,7 @@ bool importTable(const CatalogueTable& table, const QByteArray& image, const QVe
         records.insert(table.recordName(record), record);
     QVector<bool> seen(table.recordCount(), false);
     // Fields may share a byte (the two attack counts): each reads what the last wrote.
-    QByteArray working = image;
+    FieldWriter writer(image);
     for (int r = 1; r < rows.size(); ++r) {
         const QStringList& row = rows.at(r);
         if (isEmptyRow(row))
@@ -239,7 +242,7 @@ bool importTable(const CatalogueTable& table, const QByteArray& image, const QVe
         const RecordPlace place = table.locate(image, record);
         for (int field = 0; field < table.fields().size(); ++field) {
             const QString& text = row.at(field + 1);
-            const QByteArray current = table.read(working, place, field);
+            const QByteArray current = writer.read(table, place, field);
             if (current.isEmpty()) {
                 if (!text.isEmpty())
                     problems->append(Problem{r + 1, field + 2, text,
@@ -260,14 +263,12 @@ bool importTable(const CatalogueTable& table, const QByteArray& image, const QVe
                                              : tr("not an item of the list")});
                 continue;
             }
-            const QVector<qint64> at = place.offsets(table.fields().at(field));
-            for (int i = 0; i < bytes->size(); ++i)
-                working[at.at(i)] = bytes->at(i);
+            writer.write(table, place, field, *bytes);
         }
     }
     if (!problems->isEmpty())
         return false;
-    *edit = Edit::between(image, working);
+    *edit = writer.edit();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "tables/tablemodel.h"
 
 #include "core/document.h"
+#include "core/fieldwriter.h"
 
 #include <QBrush>
 #include <QGuiApplication>
@@ -135,16 +136,15 @@ bool TableModel::setTexts(const QVector<std::pair<QModelIndex, QString>>& cells,
                           QStringList* problems)
 {
     problems->clear();
-    const QByteArray& image = m_document.image().bytes();
     // Fields may share a byte (the two attack counts): each reads what the last wrote.
-    QByteArray working = image;
+    FieldWriter writer(m_document.image().bytes());
     for (const auto& [index, text] : cells) {
         if (!index.isValid() || index.model() != this)
             continue;
         const RecordPlace& place = m_places.at(index.row());
         const int field = index.column();
         const QString where = tr("%1, %2").arg(m_table.recordName(index.row()), m_table.fields().at(field).caption);
-        const QByteArray current = m_table.read(working, place, field);
+        const QByteArray current = writer.read(m_table, place, field);
         if (current.isEmpty()) {
             // A cell without a value takes nothing: an empty one (a row copied whole) is
             // passed over.
@@ -158,12 +158,10 @@ bool TableModel::setTexts(const QVector<std::pair<QModelIndex, QString>>& cells,
             problems->append(tr("%1: \"%2\"").arg(where, text));
             continue;
         }
-        const QVector<qint64> at = place.offsets(m_table.fields().at(field));
-        for (int i = 0; i < bytes->size(); ++i)
-            working[at.at(i)] = bytes->at(i);
+        writer.write(m_table, place, field, *bytes);
     }
     if (!problems->isEmpty())
         return false;
-    m_document.commit(Edit::between(image, working), stepName);
+    m_document.commit(writer.edit(), stepName);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "ui/fieldbinder.h"
 
 #include "core/document.h"
+#include "core/fieldwriter.h"
 #include "ui/historykeys.h"
 #include "ui/widgets.h"
 
@@ -83,7 +84,8 @@ private:
 class NumberBoxControl : public FieldControl
 {
 public:
-    explicit NumberBoxControl(QWidget* parent) : m_box(new QLineEdit(QStringLiteral("0"), parent))
+    NumberBoxControl(const CatalogueField& field, QWidget* parent)
+        : m_codec(*field.codec), m_box(new QLineEdit(QStringLiteral("0"), parent))
     {
         m_box->setMaxLength(5);
         m_box->setEnabled(false);
@@ -97,7 +99,7 @@ public:
     void show(const QByteArray& bytes) override
     {
         const QSignalBlocker blocker(m_box);
-        const QString text = QString::number(quint8(bytes.at(0)) + 256 * quint8(bytes.at(1)));
+        const QString text = m_codec.text(bytes);
         if (m_box->text() != text)
             m_box->setText(text);
         m_box->setEnabled(true);
@@ -121,12 +123,12 @@ private:
             return; // no number yet: the next edit that makes one writes
         if (!replacement.isEmpty())
             m_box->setText(replacement);
-        QByteArray bytes(2, '\0');
-        bytes[0] = static_cast<char>(*value & 0xFF);
-        bytes[1] = static_cast<char>(*value >> 8);
-        changed(bytes, true);
+        // The codec turns the number into the field's bytes.
+        if (const std::optional<QByteArray> bytes = m_codec.parse(QString::number(*value), current()))
+            changed(*bytes, true);
     }
 
+    const FieldCodec& m_codec;
     QLineEdit* m_box;
 };
 
@@ -147,7 +149,7 @@ FieldBinder::~FieldBinder() = default;
 QWidget* FieldBinder::create(const CatalogueField& field, QWidget* parent)
 {
     if (field.codec->isNumber())
-        return add(std::make_unique<NumberBoxControl>(parent), field);
+        return add(std::make_unique<NumberBoxControl>(field, parent), field);
     return add(std::make_unique<ListControl>(field, parent), field);
 }
 
@@ -192,6 +194,15 @@ void FieldBinder::show(const CatalogueTable& table, int record, const RecordPlac
     }
 }
 
+void FieldBinder::showMissing(const CatalogueTable& table, int record, const RecordPlace& place)
+{
+    clear();
+    // Still watching what the place was read from: when it changes back, the record shows.
+    m_table = &table;
+    m_record = record;
+    m_place = place;
+}
+
 void FieldBinder::clear()
 {
     m_table = nullptr;
@@ -222,16 +233,9 @@ QWidget* FieldBinder::control(const QString& id) const
 
 QByteArray FieldBinder::read(const Binding& binding) const
 {
-    if (binding.field < 0)
+    if (binding.field < 0 || !m_table)
         return {};
-    QByteArray bytes(binding.offsets.size(), '\0');
-    for (int i = 0; i < bytes.size(); ++i) {
-        const int byte = m_document.image().byteAt(binding.offsets.at(i));
-        if (byte < 0)
-            return {};
-        bytes[i] = static_cast<char>(byte);
-    }
-    return bytes;
+    return m_table->read(m_document.image().bytes(), m_place, binding.field);
 }
 
 void FieldBinder::fill(Binding& binding)
@@ -246,21 +250,17 @@ void FieldBinder::fill(Binding& binding)
 void FieldBinder::store(int index, const QByteArray& bytes, bool typing)
 {
     Binding& binding = m_bindings[size_t(index)];
-    if (!m_table || binding.field < 0 || bytes.size() != binding.offsets.size())
+    if (!m_table || binding.field < 0)
         return;
-    Edit::Builder builder;
-    for (int i = 0; i < bytes.size(); ++i) {
-        const int before = m_document.image().byteAt(binding.offsets.at(i));
-        if (before < 0)
-            return;
-        builder.set(binding.offsets.at(i), static_cast<char>(before), bytes.at(i));
-    }
+    FieldWriter writer(m_document.image().bytes());
+    if (!writer.write(*m_table, m_place, binding.field, bytes))
+        return;
     const QString text = m_table->stepName(m_record, binding.field);
     m_writing = index;
     if (typing)
-        m_document.type(builder.build(), text, binding.id);
+        m_document.type(writer.edit(), text, binding.id);
     else
-        m_document.commit(builder.build(), text);
+        m_document.commit(writer.edit(), text);
     m_writing = -1;
 }
 

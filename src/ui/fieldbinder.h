@@ -52,9 +52,12 @@ public:
     // Shows record `record` of `table` at `place`: the controls of the fields it has are
     // filled and enabled, the others emptied and disabled.
     void show(const CatalogueTable& table, int record, const RecordPlace& place);
+    // Record `record` cannot be shown now (its pointers lead out of the file): every control
+    // empty and disabled, but the bytes the place was read from still watched, so that the
+    // record shows again when they change back (an undo).
+    void showMissing(const CatalogueTable& table, int record, const RecordPlace& place);
     // No record: every control empty and disabled.
     void clear();
-    bool hasRecord() const { return m_table != nullptr; }
     // Whether the control shows a field of the record.
     bool isShown(const QWidget* control) const;
     // The control of the field `id`, or nullptr.

@@ -140,7 +140,12 @@ void TestExample::saveOfAnExampleAsksForAName()
     QStringList messages;
     Messages::recordInsteadOfShowing([&](const Messages::Shown& shown) { messages << shown.text; });
     QVERIFY(main.openExample(Release::Snes));
-    main.image().writeByte(0x10, 0x42);
+    const auto poke = [&main](qint64 at, char value) {
+        Edit::Builder builder;
+        builder.set(at, main.image().bytes().at(at), value);
+        main.document().commit(builder.build(), QStringLiteral("Poke"));
+    };
+    poke(0x10, 0x42);
     const QString path = dir.filePath(QStringLiteral("MINE.SMC"));
     {
         ModalScript script;
@@ -156,7 +161,7 @@ void TestExample::saveOfAnExampleAsksForAName()
     QVERIFY(!main.isWindowModified());
     QCOMPARE(readFile(path), main.image().bytes());
     QVERIFY(FileCheck::of(readFile(path), Release::Snes).snesHeader);
-    main.image().writeByte(0x11, 0x43);
+    poke(0x11, 0x43);
     ModalScript none;
     action(&main, "mnuFileSave")->trigger();
     QVERIFY(none.seen().isEmpty());

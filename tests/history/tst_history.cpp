@@ -101,6 +101,7 @@ private slots:
     void saveKeepsTheHistory();
     void openClearsTheHistory();
     void otherWindowsFollow();
+    void listComesBackAfterUndo();
     void wheelOverAnUnfocusedListWritesNothing_data();
     void wheelOverAnUnfocusedListWritesNothing();
     void typedShopStageNeverShows();
@@ -337,6 +338,29 @@ void TestHistory::otherWindowsFollow()
     // A choice in the second window shows in the first.
     QVERIFY(choose(secondLevel, QStringLiteral("30")));
     QCOMPARE(level->currentText(), QStringLiteral("30"));
+}
+
+void TestHistory::listComesBackAfterUndo()
+{
+    // A pointer moved into a pointer table (a patch, a revert) empties the list shown; an
+    // undo puts it back, and the list shows again, its class still chosen.
+    Session session(false);
+    QWidget* window = session.open(QStringLiteral("frmPromotions"));
+    QVERIFY(chooseRow(window->findChild<QComboBox*>(QStringLiteral("cboClassSelect")), 4));
+    auto* slot = window->findChild<QComboBox*>(QStringLiteral("cboClass1"));
+    QVERIFY(slot->isVisible() && slot->isEnabled());
+    const GameFacts::Pointers p = GameFacts::PromotionPointersPsx;
+    const qint64 entry = p.table + qint64(p.width) * 4;
+    const qint64 value = p.table - p.base; // the list would start on the table itself
+    Edit::Builder builder;
+    builder.set(entry, '\0', char(value & 0xFF));
+    builder.set(entry + 1, '\0', char(value >> 8));
+    session.document().commit(builder.build(), QStringLiteral("Pointer"));
+    QVERIFY(!slot->isVisible() || !slot->isEnabled());
+    QVERIFY(session.messages.isEmpty());
+    session.document().undo();
+    QVERIFY(slot->isVisible() && slot->isEnabled());
+    QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("cboClassSelect"))->currentIndex(), 4);
 }
 
 void TestHistory::wheelOverAnUnfocusedListWritesNothing_data()

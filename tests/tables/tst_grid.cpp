@@ -441,9 +441,28 @@ void TestGrid::csvRoundTrip_data()
 
 void TestGrid::csvRoundTrip()
 {
-    // Every table exported and imported unchanged changes nothing, over random bytes too.
+    // Every table exported and imported unchanged changes nothing, over random bytes too;
+    // imported into another file, it gives that file the first one's values.
     QFETCH(bool, snes);
     const QByteArray image = randomFixture(snes ? 0x8C000 : 0x11E300, 9);
+    {
+        const CatalogueTable& shops = *catalogueTable(snes ? Release::Snes : Release::Psx, QStringLiteral("Shops"));
+        QByteArray from = fixture(image.size());
+        const qint64 base = snes ? GameFacts::ShopsSnes : GameFacts::ShopsPsx;
+        from[base + 5 * 7 + 1] = 0x02;
+        from[base + 5 * 29 + 4] = char(0xC8);
+        QVector<QStringList> rows;
+        QString error;
+        QVERIFY(Csv::read(Csv::exportTable(shops, from), &rows, &error));
+        const QByteArray into = fixture(image.size(), {{base + 3, 0x11}}, 0);
+        Edit edit;
+        QVector<Csv::Problem> problems;
+        QVERIFY(Csv::importTable(shops, into, rows, &edit, &problems));
+        QByteArray after = into;
+        for (const Edit::Run& run : edit.runs())
+            after.replace(run.offset, run.after.size(), run.after);
+        QCOMPARE(after.mid(base, 150), from.mid(base, 150));
+    }
     for (const CatalogueTable* table : catalogue(snes ? Release::Snes : Release::Psx)) {
         QVector<QStringList> rows;
         QString error;
