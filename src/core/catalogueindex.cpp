@@ -56,6 +56,17 @@ void CatalogueIndex::cellsAt(qint64 offset, QVector<int>& cells) const
         cells.append(it->second);
 }
 
+QVector<int> CatalogueIndex::cellsIn(const ByteRanges& ranges) const
+{
+    QVector<int> cells;
+    for (const ByteRange& range : ranges)
+        for (qint64 at = range.offset; at < range.end(); ++at)
+            cellsAt(at, cells);
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    return cells;
+}
+
 bool CatalogueIndex::isFieldByte(qint64 offset) const
 {
     const auto it = std::lower_bound(m_byOffset.begin(), m_byOffset.end(), std::pair<qint64, int>{offset, -1});

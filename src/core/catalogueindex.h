@@ -36,6 +36,8 @@ public:
 
     // The cells holding byte `offset`, appended to `cells` (indices into cells()).
     void cellsAt(qint64 offset, QVector<int>& cells) const;
+    // The cells holding any byte of `ranges`, each once, ascending.
+    QVector<int> cellsIn(const ByteRanges& ranges) const;
     bool isFieldByte(qint64 offset) const;
     // Whether an edit of `ranges` may move records: it touches a pointer table.
     bool movedBy(const ByteRanges& ranges) const;

@@ -237,12 +237,7 @@ void ChangesModel::follow(const ByteRanges& ranges)
 {
     if (m_image.bytes().size() != m_image.reference().size())
         return;
-    QVector<int> cells;
-    for (const ByteRange& range : ranges)
-        for (qint64 at = range.offset; at < range.end(); ++at)
-            m_index.cellsAt(at, cells);
-    std::sort(cells.begin(), cells.end());
-    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    const QVector<int> cells = m_index.cellsIn(ranges);
     for (const int cell : cells)
         followCell(cell);
     for (const ByteRange& range : ranges)

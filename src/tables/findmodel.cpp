@@ -47,12 +47,7 @@ void FindModel::follow(const ByteRanges& ranges)
     }
     if (m_text.isEmpty())
         return;
-    QVector<int> cells;
-    for (const ByteRange& range : ranges)
-        for (qint64 at = range.offset; at < range.end(); ++at)
-            m_index.cellsAt(at, cells);
-    std::sort(cells.begin(), cells.end());
-    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    const QVector<int> cells = m_index.cellsIn(ranges);
     for (const int cell : cells) {
         const int key = m_index.cells().at(cell).table;
         QVector<int>& rows = m_rows[key];
