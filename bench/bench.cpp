@@ -194,7 +194,9 @@ int main(int argc, char* argv[])
         GameImage image;
         QString error;
         opens << milliseconds([&] { image.load(path, &error); });
-        image.writeByte(0x100, quint8(i));
+        Edit::Builder poke;
+        poke.set(0x100, image.bytes().at(0x100), char(i));
+        image.apply(poke.build());
         // What Save does: the backup, then the bytes written in place and flushed.
         saves << milliseconds([&] {
             SafeSave::backUp(path, &error);
@@ -248,10 +250,10 @@ int main(int argc, char* argv[])
     QString checked;
     const QStringList windows = {"frmNeutrals", "frmEnemyFormations", "frmAllyFormations", "frmShops", "frmPromotions",
                                  "frmRecruit", "frmStats"};
-    for (const QString& release : {QStringLiteral("PSX"), QStringLiteral("SNES")}) {
-        main.openPath(release == QLatin1String("PSX") ? path : snesPath, release);
+    for (const Release release : AllReleases) {
+        main.openPath(release == Release::Psx ? path : snesPath, release);
         for (QString name : windows) {
-            if (release == QLatin1String("SNES"))
+            if (release == Release::Snes)
                 name += QStringLiteral("SNES");
             QVector<double> openings;
             for (int i = 0; i < kRuns; ++i) {
@@ -278,8 +280,8 @@ int main(int argc, char* argv[])
 
         // Every editor window of the release is open at a record: one choice, then undo and
         // redo, each with the refresh of every window.
-        QWidget* stats = main.windows().find(release == QLatin1String("PSX") ? QStringLiteral("frmStats")
-                                                                            : QStringLiteral("frmStatsSNES"));
+        QWidget* stats = main.windows().find(release == Release::Psx ? QStringLiteral("frmStats")
+                                                                          : QStringLiteral("frmStatsSNES"));
         auto* list = stats->findChild<QComboBox*>(QStringLiteral("cboStartStr"));
         list->setCurrentIndex((list->currentIndex() + 1) % list->count());
         emit list->activated(list->currentIndex());
@@ -294,7 +296,7 @@ int main(int argc, char* argv[])
                 QApplication::processEvents();
             });
         }
-        history += QStringLiteral("| %1 | %2 ms | %3 ms |\n").arg(release).arg(median(undos), 0, 'f', 3).arg(median(redos), 0, 'f', 3);
+        history += QStringLiteral("| %1 | %2 ms | %3 ms |\n").arg(QLatin1String(facts(release).tag)).arg(median(undos), 0, 'f', 3).arg(median(redos), 0, 'f', 3);
 
         // The Changes window over 10,000 changed bytes.
         main.document().commit(spreadEdit(main.image().bytes(), main.release()), QStringLiteral("Spread"));
@@ -319,7 +321,7 @@ int main(int argc, char* argv[])
             });
         }
         changes += QStringLiteral("| %1 | %2 ms | %3 ms |\n")
-                       .arg(release)
+                       .arg(QLatin1String(facts(release).tag))
                        .arg(median(changesOpenings), 0, 'f', 1)
                        .arg(median(changesEdits), 0, 'f', 2);
 
@@ -378,10 +380,10 @@ int main(int argc, char* argv[])
                 QApplication::processEvents();
             });
         }
-        checked += QStringLiteral("| %1 | %2 ms | %3 ms |\n").arg(release).arg(median(checks), 0, 'f', 2).arg(median(checkEdits), 0, 'f', 2);
+        checked += QStringLiteral("| %1 | %2 ms | %3 ms |\n").arg(QLatin1String(facts(release).tag)).arg(median(checks), 0, 'f', 2).arg(median(checkEdits), 0, 'f', 2);
 
         grid += QStringLiteral("| %1 | %2 ms | %3 ms | %4 ms | %5 ms | %6 ms |\n")
-                    .arg(release)
+                    .arg(QLatin1String(facts(release).tag))
                     .arg(median(showings), 0, 'f', 1)
                     .arg(median(sorts), 0, 'f', 1)
                     .arg(median(cellEdits), 0, 'f', 2)

@@ -69,7 +69,9 @@ int main(int argc, char* argv[])
         pick(stats, "cboSelectChar", "05 - Black Knight");
         pick(stats, "cboAnim", "Angel");
         pick(stats, "cboFireRes", "40");
-        main->image().writeByte(0x10, 0x7F);
+        Edit::Builder poke;
+        poke.set(0x10, main->image().bytes().at(0x10), char(0x7F));
+        main->document().commit(poke.build(), QStringLiteral("Poke"));
         changes->raise();
     };
 
@@ -119,7 +121,7 @@ int main(int argc, char* argv[])
     for (const Scene& scene : scenes) {
         MainWindow main(allEditors());
         main.show();
-        main.openPath(scene.snes ? snesPath : psxPath, scene.snes ? MainWindow::Snes : MainWindow::Psx);
+        main.openPath(scene.snes ? snesPath : psxPath, scene.snes ? Release::Snes : Release::Psx);
         QWidget* target = &main;
         if (scene.window) {
             target = main.showWindow(QString::fromLatin1(scene.window));

@@ -11,41 +11,55 @@
 
 namespace {
 
-template <typename Window, typename Layout>
-void add(EditorFactories& factories, const Layout& layout)
+// A row of an editor whose window is `Window`, built from a layout per release.
+template <typename Window, const auto& Psx, const auto& Snes>
+EditorRow editor(const char* action, const char* caption, QVector<const CatalogueTable& (*)(Release)> tables)
 {
-    factories.insert(QString::fromLatin1(layout.windowName),
-                     [&layout](Document& document, QWidget* parent) { return new Window(layout, document, parent); });
+    const auto factory = [](Release release) -> EditorFactory {
+        const auto& layout = release == Release::Psx ? Psx : Snes;
+        return [&layout](Document& document, QWidget* parent) { return new Window(layout, document, parent); };
+    };
+    return EditorRow{action, caption, {Psx.windowName, Snes.windowName}, std::move(tables), factory};
 }
 
 } // namespace
 
+const QVector<EditorRow>& editorRows()
+{
+    static const QVector<EditorRow> rows = {
+        editor<StatsWindow, StatsPsx, StatsSnes>("mnuStats", "Character Stats",
+                                                 {&classStatsTable, &characterStatsTable}),
+        editor<EnemyFormationsWindow, EnemyFormationsPsx, EnemyFormationsSnes>("mnuToolsEFormations",
+                                                                               "Enemy Formations",
+                                                                               {&enemyFormationsTable}),
+        editor<NeutralsWindow, NeutralsPsx, NeutralsSnes>("mnuNeutrals", "Neutral Encounters", {&neutralsTable}),
+        editor<PromotionsWindow, PromotionsPsx, PromotionsSnes>("mnuPromotions", "Promotions", {&promotionsTable}),
+        editor<RecruitWindow, RecruitPsx, RecruitSnes>("mnuRecruit", "Recruitment Lists", {&recruitmentTable}),
+        editor<ShopsWindow, ShopsPsx, ShopsSnes>("mnuToolsShops", "Shops", {&shopsTable}),
+        editor<AllyFormationsWindow, AllyFormationsPsx, AllyFormationsSnes>("mnuStartingFormations",
+                                                                            "Starting Unit Formations",
+                                                                            {&startingUnitsTable}),
+    };
+    return rows;
+}
+
 EditorFactories allEditors()
 {
     EditorFactories factories;
-    add<NeutralsWindow>(factories, NeutralsPsx);
-    add<NeutralsWindow>(factories, NeutralsSnes);
-    add<EnemyFormationsWindow>(factories, EnemyFormationsPsx);
-    add<EnemyFormationsWindow>(factories, EnemyFormationsSnes);
-    add<AllyFormationsWindow>(factories, AllyFormationsPsx);
-    add<AllyFormationsWindow>(factories, AllyFormationsSnes);
-    add<PromotionsWindow>(factories, PromotionsPsx);
-    add<PromotionsWindow>(factories, PromotionsSnes);
-    add<RecruitWindow>(factories, RecruitPsx);
-    add<RecruitWindow>(factories, RecruitSnes);
-    add<ShopsWindow>(factories, ShopsPsx);
-    add<ShopsWindow>(factories, ShopsSnes);
-    add<StatsWindow>(factories, StatsPsx);
-    add<StatsWindow>(factories, StatsSnes);
+    for (const EditorRow& row : editorRows())
+        for (const Release release : AllReleases)
+            factories.insert(QString::fromLatin1(row.window(release)), row.factory(release));
     return factories;
 }
 
 const QVector<const CatalogueTable*>& catalogue(Release release)
 {
     static const auto tables = [](Release r) {
-        return QVector<const CatalogueTable*>{&shopsTable(r),       &enemyFormationsTable(r), &startingUnitsTable(r),
-                                              &neutralsTable(r),    &promotionsTable(r),      &recruitmentTable(r),
-                                              &classStatsTable(r),  &characterStatsTable(r)};
+        QVector<const CatalogueTable*> all;
+        for (const EditorRow& row : editorRows())
+            for (const auto table : row.tables)
+                all.append(&table(r));
+        return all;
     };
     static const QVector<const CatalogueTable*> psx = tables(Release::Psx);
     static const QVector<const CatalogueTable*> snes = tables(Release::Snes);

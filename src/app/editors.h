@@ -1,6 +1,30 @@
 #pragma once
 
 #include "app/editorfactories.h"
+#include "core/release.h"
 
-// Every editor window the program has, by objectName.
+#include <QVector>
+
+#include <array>
+
+class CatalogueTable;
+
+// One editor of the program: its Tools command and caption, its window in each release,
+// the tables it edits and how its window is made. Everything else that lists editors (the
+// Tools menu, the catalogue, the window registry) is derived from these rows.
+struct EditorRow
+{
+    const char* action;                 // "mnuStats"
+    const char* caption;                // "Character Stats"
+    std::array<const char*, 2> windows; // its objectName, by release
+    QVector<const CatalogueTable& (*)(Release)> tables;
+    EditorFactory (*factory)(Release);
+
+    const char* window(Release release) const { return windows[release == Release::Psx ? 0 : 1]; }
+};
+
+// Every editor, in the order of the Tools menu.
+const QVector<EditorRow>& editorRows();
+
+// Every editor window of the program, by objectName.
 EditorFactories allEditors();

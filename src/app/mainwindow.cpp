@@ -1,13 +1,13 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutwindow.h"
+#include "app/editors.h"
 #include "app/filecommands.h"
 #include "app/recentfiles.h"
 #include "core/catalogue.h"
 #include "files/checkwindow.h"
 #include "files/example.h"
 #include "files/patch.h"
-#include "files/snesheader.h"
 #include "files/filecheck.h"
 #include "history/changeswindow.h"
 #include "tables/findwindow.h"
@@ -26,25 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The Tools menu, in menu order: command, caption, and the window each release shows.
-struct ToolCommand
-{
-    const char* action;
-    const char* caption;
-    const char* psxWindow;
-    const char* snesWindow;
-};
-
-constexpr ToolCommand kTools[] = {
-    {"mnuStats", "Character Stats", "frmStats", "frmStatsSNES"},
-    {"mnuToolsEFormations", "Enemy Formations", "frmEnemyFormations", "frmEnemyFormationsSNES"},
-    {"mnuNeutrals", "Neutral Encounters", "frmNeutrals", "frmNeutralsSNES"},
-    {"mnuPromotions", "Promotions", "frmPromotions", "frmPromotionsSNES"},
-    {"mnuRecruit", "Recruitment Lists", "frmRecruit", "frmRecruitSNES"},
-    {"mnuToolsShops", "Shops", "frmShops", "frmShopsSNES"},
-    {"mnuStartingFormations", "Starting Unit Formations", "frmAllyFormations", "frmAllyFormationsSNES"},
-};
 
 constexpr int kPictureWidth = 320;
 constexpr int kPictureHeight = 180;
@@ -82,7 +63,12 @@ MainWindow::MainWindow(EditorFactories editors, QWidget* parent)
     layout->addWidget(m_size);
     setCentralWidget(client);
 
-    buildMenus();
+    buildFileMenu();
+    buildEditMenu();
+    buildToolsMenu();
+    QAction* about = menuBar()->addAction(tr("About"));
+    about->setObjectName(QStringLiteral("mnuAbout"));
+    connect(about, &QAction::triggered, this, [this] { showWindow(QStringLiteral("frmAbout")); });
 
     connect(&m_document.image(), &GameImage::modifiedChanged, this, &QWidget::setWindowModified);
     setAcceptDrops(true);
@@ -91,104 +77,82 @@ MainWindow::MainWindow(EditorFactories editors, QWidget* parent)
     setFixedSize(sizeHint());
 }
 
-void MainWindow::buildMenus()
+QAction* MainWindow::command(QMenu* menu, const char* name, const QString& text, const QKeySequence& key,
+                             std::function<void()> run, bool whileOpen)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty()) {
+        action->setShortcut(key);
+        // The program's commands work from every window of the program.
+        action->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    connect(action, &QAction::triggered, this, std::move(run));
+    if (whileOpen) {
+        m_whileOpen.append(action);
+        action->setEnabled(false);
+    }
+    return action;
+}
+
+void MainWindow::buildFileMenu()
 {
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    QAction* openPsx = file->addAction(tr("Open PSX..."));
-    openPsx->setObjectName(QStringLiteral("mnuFileOpen"));
-    openPsx->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    QAction* openSnes = file->addAction(tr("Open SNES..."));
-    openSnes->setObjectName(QStringLiteral("mnuOpenSNES"));
-    openSnes->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    command(file, "mnuFileOpen", tr("Open PSX..."), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { open(Release::Psx); },
+            false);
+    command(file, "mnuOpenSNES", tr("Open SNES..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+            [this] { open(Release::Snes); }, false);
     QMenu* example = file->addMenu(tr("Open &Example"));
     example->setObjectName(QStringLiteral("mnuFileExample"));
     example->menuAction()->setObjectName(QStringLiteral("mnuFileExample"));
-    for (const Release release : AllReleases) {
-        QAction* action = example->addAction(releaseName(release));
-        action->setObjectName(release == Release::Psx ? QStringLiteral("mnuFileExamplePsx") : QStringLiteral("mnuFileExampleSnes"));
-        connect(action, &QAction::triggered, this, [this, release] { openExample(release); });
-    }
+    command(example, "mnuFileExamplePsx", releaseName(Release::Psx), {}, [this] { openExample(Release::Psx); }, false);
+    command(example, "mnuFileExampleSnes", releaseName(Release::Snes), {}, [this] { openExample(Release::Snes); },
+            false);
     m_recent = file->addMenu(tr("Recent &Files"));
     m_recent->setObjectName(QStringLiteral("mnuFileRecent"));
     m_recent->menuAction()->setObjectName(QStringLiteral("mnuFileRecent"));
     connect(m_recent, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
     fillRecentMenu();
     file->addSeparator();
-    m_save = file->addAction(tr("Save"));
-    m_save->setObjectName(QStringLiteral("mnuFileSave"));
-    m_save->setShortcut(QKeySequence::Save);
-    QAction* saveAs = file->addAction(tr("Save &As..."));
-    saveAs->setObjectName(QStringLiteral("mnuFileSaveAs"));
-    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    connect(saveAs, &QAction::triggered, this, &MainWindow::saveAs);
-    // The file commands work from every window of the program.
-    for (QAction* action : {openPsx, openSnes, m_save, saveAs})
-        action->setShortcutContext(Qt::ApplicationShortcut);
+    command(file, "mnuFileSave", tr("Save"), QKeySequence::Save, [this] { save(); }, true);
+    command(file, "mnuFileSaveAs", tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+            [this] { saveAs(); }, true);
     file->addSeparator();
-    QAction* applyPatch = file->addAction(tr("&Apply Patch..."));
-    applyPatch->setObjectName(QStringLiteral("mnuFileApplyPatch"));
-    QAction* exportPatch = file->addAction(tr("Export &Patch..."));
-    exportPatch->setObjectName(QStringLiteral("mnuFileExportPatch"));
+    command(file, "mnuFileApplyPatch", tr("&Apply Patch..."), {}, [this] { FileCommands::applyPatch(this, m_document); },
+            true);
+    command(file, "mnuFileExportPatch", tr("Export &Patch..."), {},
+            [this] { FileCommands::exportPatch(this, m_document.image(), m_imagePath); }, true);
     file->addSeparator();
-    QAction* exportCsv = file->addAction(tr("Export &Tables as CSV..."));
-    exportCsv->setObjectName(QStringLiteral("mnuFileExportCsv"));
-    QAction* importCsv = file->addAction(tr("&Import Table from CSV..."));
-    importCsv->setObjectName(QStringLiteral("mnuFileImportCsv"));
+    command(file, "mnuFileExportCsv", tr("Export &Tables as CSV..."), {},
+            [this] { FileCommands::exportCsv(this, m_document.image(), release()); }, true);
+    command(file, "mnuFileImportCsv", tr("&Import Table from CSV..."), {},
+            [this] { FileCommands::importCsv(this, m_document, release()); }, true);
     file->addSeparator();
-    QAction* exit = file->addAction(tr("E&xit"));
-    exit->setObjectName(QStringLiteral("mnuFileExit"));
-    m_whileOpen = {m_save, saveAs, applyPatch, exportPatch, exportCsv, importCsv};
-    for (QAction* action : m_whileOpen)
-        action->setEnabled(false);
-    connect(applyPatch, &QAction::triggered, this, [this] { FileCommands::applyPatch(this, m_document); });
-    connect(exportPatch, &QAction::triggered, this,
-            [this] { FileCommands::exportPatch(this, m_document.image(), m_imagePath); });
-    connect(exportCsv, &QAction::triggered, this, [this] { FileCommands::exportCsv(this, m_document.image(), release()); });
-    connect(importCsv, &QAction::triggered, this, [this] { FileCommands::importCsv(this, m_document, release()); });
+    command(file, "mnuFileExit", tr("E&xit"), {}, [this] { close(); }, false);
+}
 
-    buildEditMenu();
-
+void MainWindow::buildToolsMenu()
+{
     m_tools = menuBar()->addMenu(tr("&Tools"));
     m_tools->setObjectName(QStringLiteral("mnuTools"));
     m_tools->setEnabled(false);
-    for (const ToolCommand& tool : kTools) {
-        QAction* action = m_tools->addAction(tr(tool.caption));
-        action->setObjectName(QString::fromLatin1(tool.action));
-        connect(action, &QAction::triggered, this, [this, tool] { showTool(tool.psxWindow, tool.snesWindow); });
-    }
+    // Each editor shows the window of the open file's release.
+    for (const EditorRow& row : editorRows())
+        command(m_tools, row.action, tr(row.caption), {},
+                [this, &row] {
+                    if (m_release)
+                        showWindow(QString::fromLatin1(row.window(*m_release)));
+                },
+                false);
     // The windows over every table of the release, after the editors.
     m_tools->addSeparator();
-    const struct
-    {
-        const char* action;
-        const char* caption;
-        QKeySequence key;
-        const char* window;
-    } views[] = {{"mnuToolsTables", "&Tables...", QKeySequence(Qt::CTRL | Qt::Key_T), "frmTables"},
-                 {"mnuToolsFind", "&Find...", QKeySequence(Qt::CTRL | Qt::Key_F), "frmFind"},
-                 {"mnuToolsCheck", "File &Check...", QKeySequence(), "frmCheck"}};
-    for (const auto& view : views) {
-        QAction* action = m_tools->addAction(tr(view.caption));
-        action->setObjectName(QString::fromLatin1(view.action));
-        if (!view.key.isEmpty()) {
-            action->setShortcut(view.key);
-            action->setShortcutContext(Qt::ApplicationShortcut);
-        }
-        const QString window = QString::fromLatin1(view.window);
-        connect(action, &QAction::triggered, this, [this, window] { showWindow(window); });
-        m_whileOpen.append(action);
-        action->setEnabled(false);
-    }
-
-    QAction* about = menuBar()->addAction(tr("About"));
-    about->setObjectName(QStringLiteral("mnuAbout"));
-
-    connect(openPsx, &QAction::triggered, this, [this] { open(Psx, QStringLiteral("MAIN.EXE (*.EXE)")); });
-    connect(openSnes, &QAction::triggered, this, [this] { open(Snes, QStringLiteral("*.SMC (*.SMC)")); });
-    connect(m_save, &QAction::triggered, this, &MainWindow::save);
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
+    command(m_tools, "mnuToolsTables", tr("&Tables..."), QKeySequence(Qt::CTRL | Qt::Key_T),
+            [this] { showWindow(QStringLiteral("frmTables")); }, true);
+    command(m_tools, "mnuToolsFind", tr("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F),
+            [this] { showWindow(QStringLiteral("frmFind")); }, true);
+    command(m_tools, "mnuToolsCheck", tr("File &Check..."), {}, [this] { showWindow(QStringLiteral("frmCheck")); },
+            true);
 }
 
 void MainWindow::buildEditMenu()
@@ -196,17 +160,13 @@ void MainWindow::buildEditMenu()
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
     QUndoStack& history = m_document.history();
-
-    QAction* undo = edit->addAction(tr("&Undo"));
-    undo->setObjectName(QStringLiteral("mnuEditUndo"));
-    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    QAction* redo = edit->addAction(tr("&Redo"));
-    redo->setObjectName(QStringLiteral("mnuEditRedo"));
+    QAction* undo = command(edit, "mnuEditUndo", tr("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                            [this] { m_document.undo(); }, false);
+    QAction* redo = command(edit, "mnuEditRedo", tr("&Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                            [this] { m_document.redo(); }, false);
     redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    for (QAction* action : {undo, redo}) {
-        action->setShortcutContext(Qt::ApplicationShortcut);
-        action->setEnabled(false);
-    }
+    undo->setEnabled(false);
+    redo->setEnabled(false);
     // The commands name the step they take back or do again: "Undo Class of Unit 2, Tundra".
     const auto caption = [](const QString& command, const QString& step) {
         QString text = step;
@@ -218,19 +178,12 @@ void MainWindow::buildEditMenu()
             [undo, caption](const QString& step) { undo->setText(caption(tr("&Undo"), step)); });
     connect(&history, &QUndoStack::redoTextChanged, redo,
             [redo, caption](const QString& step) { redo->setText(caption(tr("&Redo"), step)); });
-    connect(undo, &QAction::triggered, &m_document, &Document::undo);
-    connect(redo, &QAction::triggered, &m_document, &Document::redo);
-
     edit->addSeparator();
-    m_changes = edit->addAction(tr("&Changes..."));
-    m_changes->setObjectName(QStringLiteral("mnuEditChanges"));
-    m_changes->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    m_changes->setShortcutContext(Qt::ApplicationShortcut);
-    m_changes->setEnabled(false);
-    connect(m_changes, &QAction::triggered, this, [this] { showWindow(QStringLiteral("frmChanges")); });
+    command(edit, "mnuEditChanges", tr("&Changes..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
+            [this] { showWindow(QStringLiteral("frmChanges")); }, true);
 }
 
-void MainWindow::open(const QString& tag, const QString& filter)
+void MainWindow::open(Release release)
 {
     if (!settleUnsavedChanges(tr("Do you want to save the changes to \"%1\" before opening another file?")
                                   .arg(documentName())))
@@ -241,7 +194,7 @@ void MainWindow::open(const QString& tag, const QString& filter)
     dialog.setWindowTitle(tr("Open"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(filter);
+    dialog.setNameFilter(QString::fromLatin1(facts(release).filter));
     // The filters are written in capitals, but "main.exe" and "game.smc" count too.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     const QString folder = RecentFiles::folder();
@@ -249,7 +202,7 @@ void MainWindow::open(const QString& tag, const QString& filter)
         dialog.setDirectory(folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    openPath(dialog.selectedFiles().constFirst(), tag);
+    openPath(dialog.selectedFiles().constFirst(), release);
 }
 
 bool MainWindow::openAsked(const QString& path, Release release)
@@ -257,7 +210,7 @@ bool MainWindow::openAsked(const QString& path, Release release)
     if (!settleUnsavedChanges(tr("Do you want to save the changes to \"%1\" before opening another file?")
                                   .arg(documentName())))
         return false;
-    return openPath(path, tagOf(release));
+    return openPath(path, release);
 }
 
 void MainWindow::fillRecentMenu()
@@ -313,7 +266,7 @@ bool MainWindow::openFile(const QString& path, std::optional<Release> release)
     // What is no regular file, or is a patch, is refused before any question.
     const QFileInfo info(path);
     if (!info.isFile())
-        return openPath(path, tagOf(release.value_or(Release::Psx))); // says why it cannot
+        return openPath(path, release.value_or(Release::Psx)); // says why it cannot
     QFile file(path);
     if (!release && file.open(QIODevice::ReadOnly) && Patch::detect(file.read(5))) {
         Messages::warn(this, tr("\"%1\" is a patch, not a game file.").arg(info.fileName()),
@@ -332,7 +285,7 @@ bool MainWindow::openFile(const QString& path, std::optional<Release> release)
     return openAsked(path, *release);
 }
 
-bool MainWindow::openPath(const QString& path, const QString& chosenTag)
+bool MainWindow::openPath(const QString& path, Release chosen)
 {
     QString error;
     QByteArray bytes;
@@ -341,8 +294,7 @@ bool MainWindow::openPath(const QString& path, const QString& chosenTag)
         return false;
     }
     // A file plainly of the other release: say so, and offer that release.
-    QString tag = chosenTag;
-    const Release chosen = chosenTag == Snes ? Release::Snes : Release::Psx;
+    Release release = chosen;
     if (const std::optional<Release> other = FileCheck::plainlyOther(bytes, chosen)) {
         const QString name = QFileInfo(path).fileName();
         const QString looks = *other == Release::Psx
@@ -354,17 +306,23 @@ bool MainWindow::openPath(const QString& path, const QString& chosenTag)
         if (answer < 0)
             return false;
         if (answer == 0)
-            tag = tagOf(*other);
+            release = *other;
     }
+    if (!replaceImage(bytes, release))
+        return false;
+    RecentFiles::add(path, release);
+    fillRecentMenu();
+    opened(path, release);
+    return true;
+}
+
+bool MainWindow::replaceImage(const QByteArray& bytes, Release release)
+{
     // Editor windows keep offsets into the image they were opened over, and a window of the
     // other release must never write into this one: they close before the bytes change.
     if (!m_windows.closeEditors())
         return false;
-    m_document.setDerived(nullptr);
-    m_document.image().reset(bytes);
-    RecentFiles::add(path, tag == Snes ? Release::Snes : Release::Psx);
-    fillRecentMenu();
-    opened(path, tag);
+    m_document.open(bytes, release);
     return true;
 }
 
@@ -373,34 +331,21 @@ bool MainWindow::openExample(Release release)
     if (!settleUnsavedChanges(tr("Do you want to save the changes to \"%1\" before opening another file?")
                                   .arg(documentName())))
         return false;
-    if (!m_windows.closeEditors())
+    if (!replaceImage(Example::image(release), release))
         return false;
-    m_document.setDerived(nullptr);
-    m_document.image().reset(Example::image(release));
-    opened(QString(), tagOf(release));
+    opened(QString(), release);
     return true;
 }
 
-void MainWindow::opened(const QString& path, const QString& tag)
+void MainWindow::opened(const QString& path, Release release)
 {
-    // An SNES image with a valid internal header keeps it valid: its checksum follows
-    // every edit, in the same step.
-    const std::optional<SnesHeader::Header> valid =
-        tag == Snes ? SnesHeader::find(m_document.image().bytes()) : std::nullopt;
-    if (valid) {
-        const SnesHeader::Header header = *valid;
-        m_document.setDerived([header](const QByteArray& image, const Edit& edit, Edit::Builder& more) {
-            SnesHeader::keepValid(image, header, edit, more);
-        });
-    }
     m_imagePath = path;
-    m_releaseTag = tag;
+    m_release = release;
     m_size->setText(tr("Size: %1 bytes").arg(m_document.image().size()));
     m_fileName->setText(tr("File Name: %1").arg(path.isEmpty() ? tr("(example)") : path));
     for (QAction* action : m_whileOpen)
         action->setEnabled(true);
     m_tools->setEnabled(true);
-    m_changes->setEnabled(true);
 }
 
 QString MainWindow::documentName() const
@@ -410,7 +355,7 @@ QString MainWindow::documentName() const
 
 bool MainWindow::save()
 {
-    if (m_releaseTag.isEmpty())
+    if (!m_release)
         return false;
     // An example has no file yet: Save asks for one.
     if (m_imagePath.isEmpty())
@@ -420,7 +365,7 @@ bool MainWindow::save()
 
 bool MainWindow::saveAs()
 {
-    if (m_releaseTag.isEmpty())
+    if (!m_release)
         return false;
     const QString path = FileCommands::saveAs(this, m_document.image(), release(), m_imagePath);
     if (path.isEmpty())
@@ -448,25 +393,13 @@ bool MainWindow::settleUnsavedChanges(const QString& question)
     }
 }
 
-void MainWindow::showTool(const char* psxWindow, const char* snesWindow)
-{
-    const char* name = m_releaseTag == Psx ? psxWindow : m_releaseTag == Snes ? snesWindow : nullptr;
-    if (name)
-        showWindow(QString::fromLatin1(name));
-}
-
-void MainWindow::showAbout()
-{
-    showWindow(QStringLiteral("frmAbout"));
-}
-
 QWidget* MainWindow::showWindow(const QString& name)
 {
     if (name == QLatin1String("frmAbout"))
         return m_windows.show(name, [this] { return new AboutWindow(this); }, WindowRegistry::Kind::Other);
     // The windows over every table: like the editors, closed by an open.
     const auto view = [&](auto create) -> QWidget* {
-        if (m_releaseTag.isEmpty())
+        if (!m_release)
             return nullptr;
         return m_windows.show(
             name,
@@ -493,7 +426,7 @@ QWidget* MainWindow::showWindow(const QString& name)
 
 bool MainWindow::openRecord(const CatalogueTable& table, int record, const QString& field)
 {
-    if (m_releaseTag.isEmpty() || table.release() != release())
+    if (!m_release || table.release() != *m_release)
         return false;
     auto* editor = qobject_cast<EditorWindow*>(showWindow(QString::fromLatin1(table.window())));
     return editor && editor->openRecord(table, record, field);

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <optional>
 
 class CatalogueTable;
@@ -23,15 +24,16 @@ public:
 
     Document& document() { return m_document; }
     GameImage& image() { return m_document.image(); }
-    const QString& releaseTag() const { return m_releaseTag; }
-    // The release of the open file; Psx before any.
-    Release release() const { return m_releaseTag == Snes ? Release::Snes : Release::Psx; }
+    // The release of the open file (or example); nothing before the first open.
+    const std::optional<Release>& openRelease() const { return m_release; }
+    // The release of the open file; the PlayStation before any.
+    Release release() const { return m_release.value_or(Release::Psx); }
     const QString& imagePath() const { return m_imagePath; }
     WindowRegistry& windows() { return m_windows; }
 
-    // Opens `path` as a file of the release `tag` (what File > Open does once the
-    // dialog returned a file). On failure says why and changes nothing.
-    bool openPath(const QString& path, const QString& tag);
+    // Opens `path` as a file of `release` (what File > Open does once the dialog returned a
+    // file). On failure says why and changes nothing.
+    bool openPath(const QString& path, Release release);
     // Opens the example image of a release (the unsaved-changes question first).
     bool openExample(Release release);
     // Opens `path` as the user asked from outside the open dialogs (a recent file, a file
@@ -40,16 +42,10 @@ public:
     // The same for a file whose release the user may not have said: the name decides
     // (".exe", ".smc", ".sfc"), or else a question.
     bool openFile(const QString& path, std::optional<Release> release);
-    // Shows the editor or About window named `name`, as the menus do.
+    // Shows the editor or other window named `name`, as the menus do.
     QWidget* showWindow(const QString& name);
     // Opens the editor of `table` at `record`, with the control of `field` focused.
     bool openRecord(const CatalogueTable& table, int record, const QString& field);
-
-    // The release tags set by the two open commands.
-    static inline const QString Psx = QStringLiteral("PSX");
-    static inline const QString Snes = QStringLiteral("SNES");
-
-    static QString tagOf(Release release) { return release == Release::Psx ? Psx : Snes; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -57,34 +53,36 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void buildMenus();
+    // A command of a menu; `whileOpen` ones are enabled once a file is open.
+    QAction* command(QMenu* menu, const char* name, const QString& text, const QKeySequence& key,
+                     std::function<void()> run, bool whileOpen);
+    void buildFileMenu();
     void buildEditMenu();
-    void open(const QString& tag, const QString& filter);
+    void buildToolsMenu();
+    void open(Release release);
     bool save();
     bool saveAs();
     void fillRecentMenu();
     // After an open or an example: the labels, the menus, the windows.
-    void opened(const QString& path, const QString& tag);
+    void opened(const QString& path, Release release);
+    // Replaces the image and its release, once the editors that knew the old one closed.
+    bool replaceImage(const QByteArray& bytes, Release release);
     // The open file's name, or "the example", for questions.
     QString documentName() const;
     // Asks whether to save unsaved changes first; false when the user cancelled or
     // the save failed.
     bool settleUnsavedChanges(const QString& question);
-    void showTool(const char* psxWindow, const char* snesWindow);
-    void showAbout();
     void writeSettings();
 
     EditorFactories m_editors;
     Document m_document;
-    QString m_releaseTag;
+    std::optional<Release> m_release;
     QString m_imagePath;
     WindowRegistry m_windows;
 
     QLabel* m_fileName = nullptr;
     QLabel* m_size = nullptr;
-    QAction* m_save = nullptr;
     QMenu* m_recent = nullptr;
-    QVector<QAction*> m_whileOpen; // enabled once a file is open
     QMenu* m_tools = nullptr;
-    QAction* m_changes = nullptr;
+    QVector<QAction*> m_whileOpen; // enabled once a file is open
 };

@@ -15,16 +15,20 @@ const QString kFolder = QStringLiteral("Recent/Folder");
 // Stored as "PSX:/path" or "SNES:/path".
 QString encode(const RecentFiles::Entry& entry)
 {
-    return (entry.release == Release::Psx ? QStringLiteral("PSX:") : QStringLiteral("SNES:")) + entry.path;
+    return QLatin1String(facts(entry.release).tag) + QLatin1Char(':') + entry.path;
 }
 
 bool decode(const QString& text, RecentFiles::Entry* entry)
 {
     const int colon = text.indexOf(QLatin1Char(':'));
     const QString tag = text.left(colon);
-    if (colon < 0 || (tag != QLatin1String("PSX") && tag != QLatin1String("SNES")))
+    std::optional<Release> release;
+    for (const Release r : AllReleases)
+        if (tag == QLatin1String(facts(r).tag))
+            release = r;
+    if (colon < 0 || !release)
         return false;
-    *entry = {text.mid(colon + 1), tag == QLatin1String("PSX") ? Release::Psx : Release::Snes};
+    *entry = {text.mid(colon + 1), *release};
     return !entry->path.isEmpty();
 }
 

@@ -9,12 +9,46 @@ QVector<qint64> RecordPlace::offsets(const CatalogueField& field) const
     return at;
 }
 
+QString CatalogueField::controlName(int record) const
+{
+    const QString pattern = QString::fromLatin1(id);
+    return pattern.contains(QLatin1String("%1")) ? pattern.arg(record + 1) : pattern;
+}
+
+CatalogueField byteField(const char* id, const QString& caption, const LabelTable& table, qint64 base, qint64 stride)
+{
+    return CatalogueField{id, caption, &byteCodec(table), {Place{base, stride}}};
+}
+
 CatalogueTable::CatalogueTable(Release release, QString name, const char* window, QVector<CatalogueField> fields)
     : m_release(release), m_name(std::move(name)), m_window(window), m_fields(std::move(fields))
 {
     Q_ASSERT(m_fields.size() <= RecordPlace::MaxFields);
-    for (const CatalogueField& field : m_fields)
+    for (CatalogueField& field : m_fields) {
         Q_ASSERT(field.places.size() == field.codec->width());
+        if (field.name.isEmpty())
+            field.name = field.caption;
+    }
+    // People name fields in mods, rules and CSV headers: no two alike.
+    for (int i = 0; i < m_fields.size(); ++i)
+        for (int j = 0; j < i; ++j)
+            Q_ASSERT(m_fields.at(i).name.compare(m_fields.at(j).name, Qt::CaseInsensitive) != 0);
+}
+
+int CatalogueTable::fieldNamed(const QString& name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int CatalogueTable::recordNamed(const QString& name) const
+{
+    for (int record = 0; record < recordCount(); ++record)
+        if (recordName(record) == name)
+            return record;
+    return -1;
 }
 
 int CatalogueTable::fieldIndex(const QString& id) const
@@ -48,7 +82,7 @@ QString CatalogueTable::text(const QByteArray& image, const RecordPlace& place, 
 
 QString CatalogueTable::stepName(int record, int field) const
 {
-    return QObject::tr("%1, %2").arg(m_fields.at(field).caption, recordName(record));
+    return QObject::tr("%1, %2").arg(m_fields.at(field).name, recordName(record));
 }
 
 bool CatalogueTable::fits(const QByteArray& image, RecordPlace& place) const
@@ -105,7 +139,19 @@ qint64 FixedTable::end() const
 const CatalogueTable* catalogueTable(Release release, const QString& name)
 {
     for (const CatalogueTable* table : catalogue(release))
-        if (table->name() == name)
+        if (table->name().compare(name, Qt::CaseInsensitive) == 0)
             return table;
     return nullptr;
+}
+
+QString fieldPath(const QString& table, const QString& record, const QString& field, const QString& value)
+{
+    QStringList parts;
+    for (const QString* part : {&table, &record, &field})
+        if (!part->isEmpty())
+            parts << *part;
+    QString path = parts.join(QStringLiteral(" — "));
+    if (!value.isEmpty())
+        path += QStringLiteral(": ") + value;
+    return path;
 }

@@ -2,6 +2,7 @@
 
 #include "core/edit.h"
 #include "core/fieldcodec.h"
+#include "core/pointertable.h"
 #include "core/release.h"
 
 #include <QByteArray>
@@ -14,18 +15,68 @@
 // What every byte of the game's tables means, as data: for each release a list of
 // tables; a table has its records (how many, each one's name, and where it lies, which
 // may mean following a pointer) and its fields. Editor windows build their lists from
-// their table's fields; the Changes window, patches, the grid, find, the check and the
-// command line only ever read the catalogue.
+// their table's fields; the Changes window, patches, the grid, find, the check, mods and
+// the command line only ever read the catalogue.
+
+// Which values of a field look like the game's own, for the example images: from `low` to
+// `high` in steps of `step` (numbers for a field of numbers, codes for a list of labels),
+// rising from the first record to the last where `rising` (levels that grow stage by stage);
+// `none` in a hundred records hold the code `noneCode` instead. All zero: any item.
+struct Typical
+{
+    int low = 0;
+    int high = 0;
+    int step = 1;
+    bool rising = false;
+    int none = 0;
+    int noneCode = 0;
+
+    bool any() const { return low == 0 && high == 0; }
+};
 
 // One field of a record.
 struct CatalogueField
 {
-    const char* id;          // the objectName of the control that shows it in its window
-    QString caption;         // its caption as the window shows it ("Class of Unit 2")
-    const FieldCodec* codec; // what its bytes mean
+    CatalogueField() = default;
+    CatalogueField(const char* id, const QString& caption, const FieldCodec* codec, const QVector<Place>& places)
+        : id(id), caption(caption), codec(codec), places(places)
+    {
+    }
+
+    // The objectName of the control that shows it in its window. Where each record has
+    // controls of their own, "%1" stands for the record's number, from 1.
+    const char* id = nullptr;
+    QString caption;                   // its caption as the window shows it ("Class of Unit 2")
+    const FieldCodec* codec = nullptr; // what its bytes mean
     QVector<Place> places;   // where its bytes lie, counted from the record's key
     int key = 0;             // which of the record's keys: 0, or 1 for a second stretch
+
+    // Where its window lays it out: a frame or a slot, and a column in it; and the
+    // objectName of its caption, where the window shows one beside it.
+    int group = 0;
+    int column = 0;
+    const char* captionId = nullptr;
+    // How people name it (the grid's column, CSV, Find, Changes, mods, rules): its caption,
+    // unless another field of the table has the same caption.
+    QString name;
+    Typical typical;
+    // What it means in the game, for its tooltip.
+    QString about;
+
+    CatalogueField& named(const QString& unique) { name = unique; return *this; }
+    CatalogueField& laidOut(int inGroup, int inColumn = 0) { group = inGroup; column = inColumn; return *this; }
+    CatalogueField& captionedBy(const char* objectName) { captionId = objectName; return *this; }
+    CatalogueField& usually(const Typical& values) { typical = values; return *this; }
+    CatalogueField& means(const QString& text) { about = text; return *this; }
+    CatalogueField& secondKey() { key = 1; return *this; }
+
+    // The objectName of its control while record `record` shows.
+    QString controlName(int record) const;
 };
+
+// A field of a list of labels or numbers, one byte at base + stride × key.
+CatalogueField byteField(const char* id, const QString& caption, const LabelTable& table, qint64 base,
+                         qint64 stride = 1);
 
 // Where one record lies in one image.
 struct RecordPlace
@@ -51,6 +102,17 @@ struct RecordPlace
     QVector<qint64> offsets(const CatalogueField& field) const;
 };
 
+// Records that are lists found through a pointer table: the pointers, how many slots
+// (fields 0..slots-1) a list has at most, and the code that ends a list.
+struct ListShape
+{
+    PointerTable pointers;
+    int slotCount;
+    int end;
+    // Where the lists lie: from the pointers' zero to where the last list ends.
+    ByteRange area() const { return {pointers.base, pointers.lastEnd - pointers.base}; }
+};
+
 class CatalogueTable
 {
 public:
@@ -67,10 +129,14 @@ public:
     const QVector<CatalogueField>& fields() const { return m_fields; }
     // The field whose control is named `id`, or -1.
     int fieldIndex(const QString& id) const;
+    // The field named `name` in any capitals, or -1.
+    int fieldNamed(const QString& name) const;
 
     virtual int recordCount() const = 0;
     // Its name as the editor's selector shows it ("Tundra", "01 - Fighter").
     virtual QString recordName(int record) const = 0;
+    // The record named `name` exactly, or -1.
+    int recordNamed(const QString& name) const;
     virtual RecordPlace locate(const QByteArray& image, int record) const = 0;
     // The bytes every record's place is read from (pointer tables); empty for tables of
     // records at fixed offsets.
@@ -78,6 +144,8 @@ public:
     // One past the last byte the table needs wherever its pointers lead: how long a file of
     // the release must be.
     virtual qint64 end() const = 0;
+    // For tables of lists found through pointers: their shape; nullptr for the others.
+    virtual const ListShape* lists() const { return nullptr; }
 
     // The bytes of one field of one record, or an empty array when the record is not
     // found or lacks the field.
@@ -122,8 +190,14 @@ private:
     QVector<Record> m_records;
 };
 
-// Every table of a release, in the order the program lists them. Defined by the program
-// (the editors' tables), so this folder needs none of them.
+// Every table of a release, in the order of the Tools menu. Defined by the program (the
+// editors' rows), so this folder needs none of them.
 const QVector<const CatalogueTable*>& catalogue(Release release);
-// The table named `name` of a release, or nullptr.
+// The table named `name` of a release in any capitals, or nullptr.
 const CatalogueTable* catalogueTable(Release release, const QString& name);
+
+// How the program names a field, a record or a finding to the user, whatever it shows:
+// "Shops — Tundra — Item 3", then ": " and `value` when there is one. Parts left empty are
+// left out.
+QString fieldPath(const QString& table, const QString& record, const QString& field = QString(),
+                  const QString& value = QString());

@@ -51,29 +51,37 @@ Document::Document(QObject* parent) : QObject(parent)
     });
 }
 
-bool Document::commit(const Edit& edit, const QString& text)
+void Document::open(const QByteArray& bytes, Release release)
+{
+    m_release = release;
+    m_header = release == Release::Snes ? SnesHeader::find(bytes) : std::nullopt;
+    m_image.reset(bytes);
+}
+
+bool Document::commit(const Edit& edit, const QString& text, Checksum checksum)
 {
     endTyping();
-    return push(edit, text, QString());
+    return push(edit, text, QString(), checksum);
 }
 
 bool Document::type(const Edit& edit, const QString& text, const QString& box)
 {
-    return push(edit, text, box + QLatin1Char('#') + QString::number(m_typingSession));
+    return push(edit, text, box + QLatin1Char('#') + QString::number(m_typingSession), Checksum::Follows);
 }
 
-bool Document::push(const Edit& edit, const QString& text, const QString& typingKey)
+bool Document::push(const Edit& edit, const QString& text, const QString& typingKey, Checksum checksum)
 {
     for (const Edit::Run& run : edit.runs())
         if (!m_image.contains(run.offset, run.after.size()))
             return false;
     if (edit.isEmpty())
         return true;
-    if (m_derived) {
+    if (m_header && checksum == Checksum::Follows) {
+        // The edit and the checksum that follows from it are one step.
         Edit::Builder whole;
         for (const Edit::Run& run : edit.runs())
             whole.set(run.offset, run.before, run.after);
-        m_derived(m_image.bytes(), edit, whole);
+        SnesHeader::keepValid(m_image.bytes(), *m_header, edit, whole);
         m_history.push(new EditCommand(m_image, whole.build(), text, typingKey));
         return true;
     }

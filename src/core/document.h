@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/gameimage.h"
+#include "core/release.h"
+#include "core/snesheader.h"
 
 #include <QObject>
 #include <QUndoStack>
 
-#include <functional>
+#include <optional>
 
 // The opened image with its history: every user action becomes one Edit, applied
 // through here as one step that Edit > Undo takes back. Replacing the whole image (an
@@ -16,14 +18,26 @@ class Document : public QObject
 public:
     explicit Document(QObject* parent = nullptr);
 
+    // Replaces the whole image with `bytes`, a file of `release`, as an open does: the
+    // history starts anew. An SNES image with a valid internal header keeps it valid: its
+    // checksum follows every step, in the same step.
+    void open(const QByteArray& bytes, Release release);
+    Release release() const { return m_release; }
+    // The SNES header whose checksum follows the edits, if any.
+    const std::optional<SnesHeader::Header>& checkedHeader() const { return m_header; }
+
     GameImage& image() { return m_image; }
     const GameImage& image() const { return m_image; }
     QUndoStack& history() { return m_history; }
 
+    // Whether the SNES checksum follows an edit, or the edit's bytes stand exactly as they
+    // are (a BPS patch's result, checked against the CRC32 of its target).
+    enum class Checksum { Follows, AsWritten };
+
     // Applies `edit` as one step named `text` ("Class of Unit 2, Tundra"). Refused, nothing
     // written, when a byte lies outside the image. An edit that changes nothing makes no
     // step.
-    bool commit(const Edit& edit, const QString& text);
+    bool commit(const Edit& edit, const QString& text, Checksum checksum = Checksum::Follows);
     // The same for a keystroke in a number box: the keystrokes of one box make one step,
     // until typing ends (the box loses focus, another field is edited, an undo).
     bool type(const Edit& edit, const QString& text, const QString& box);
@@ -32,17 +46,12 @@ public:
     void undo();
     void redo();
 
-    // Bytes that follow from the others (an SNES image's checksum): given the image and an
-    // edit about to be made, adds to `more` the runs that keep them true, so the edit and
-    // what follows from it are one step. None by default.
-    using Derived = std::function<void(const QByteArray& image, const Edit& edit, Edit::Builder& more)>;
-    void setDerived(Derived derived) { m_derived = std::move(derived); }
-
 private:
-    bool push(const Edit& edit, const QString& text, const QString& typingKey);
+    bool push(const Edit& edit, const QString& text, const QString& typingKey, Checksum checksum);
 
     GameImage m_image;
     QUndoStack m_history;
     int m_typingSession = 0;
-    Derived m_derived;
+    Release m_release = Release::Psx;
+    std::optional<SnesHeader::Header> m_header;
 };

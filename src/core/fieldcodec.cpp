@@ -31,6 +31,20 @@ bool FieldCodec::fitsEveryValue() const
     return m_fitsEveryValue == 1;
 }
 
+bool FieldCodec::isNumeric() const
+{
+    if (m_numeric < 0) {
+        m_numeric = 1;
+        for (int row = 0; row < rowCount() && m_numeric; ++row) {
+            bool number = false;
+            const int value = label(row).toInt(&number);
+            if (!number || label(row) != QString::number(value))
+                m_numeric = 0;
+        }
+    }
+    return m_numeric == 1;
+}
+
 qint64 FieldCodec::sortKey(const QByteArray& bytes) const
 {
     qint64 key = 0;

@@ -42,6 +42,9 @@ public:
     // Turns `bytes` (the field's current bytes) into those the row stands for.
     virtual void encode(int row, QByteArray& bytes) const = 0;
     bool isNumber() const { return model() == nullptr; }
+    // Whether its values are numbers: typed in a box, or picked from a list of numbers (a
+    // level, a count); not a list of labels.
+    bool isNumeric() const;
 
     // Whether the bytes have a label of their own (or are a number in range).
     virtual bool fits(const QByteArray& bytes) const { return rowFor(bytes) >= 0; }
@@ -58,6 +61,7 @@ public:
 
 private:
     mutable int m_fitsEveryValue = -1; // found out on first use
+    mutable int m_numeric = -1;
 };
 
 // How a list shows bytes that no item stands for: "0x9A (no label)".

@@ -20,11 +20,24 @@ QByteArray FieldWriter::read(const CatalogueTable& table, const RecordPlace& pla
     return bytes;
 }
 
-bool FieldWriter::write(const CatalogueTable& table, const RecordPlace& place, int field, const QByteArray& bytes)
+bool FieldWriter::write(const CatalogueTable& table, const RecordPlace& place, int field, const QByteArray& bytes,
+                        int writer, Clash* clash)
 {
     if (read(table, place, field).size() != bytes.size() || bytes.isEmpty())
         return false;
     const QVector<qint64> at = place.offsets(table.fields().at(field));
+    if (writer >= 0) {
+        for (int i = 0; i < at.size(); ++i) {
+            const auto found = m_writers.find(at.at(i));
+            if (found != m_writers.end() && found->second != writer && byteAt(at.at(i)) != bytes.at(i)) {
+                if (clash)
+                    *clash = Clash{at.at(i), found->second, writer};
+                return false;
+            }
+        }
+        for (const qint64 offset : at)
+            m_writers.emplace(offset, writer);
+    }
     for (int i = 0; i < at.size(); ++i)
         m_written[at.at(i)] = bytes.at(i);
     return true;

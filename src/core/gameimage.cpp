@@ -169,17 +169,3 @@ bool GameImage::apply(const Edit& edit, bool forwards)
         emit modifiedChanged(isModified());
     return true;
 }
-
-bool GameImage::write(qint64 offset, const QByteArray& bytes)
-{
-    if (!contains(offset, bytes.size()))
-        return false;
-    Edit::Builder builder;
-    builder.set(offset, m_bytes.mid(offset, bytes.size()), bytes);
-    return apply(builder.build());
-}
-
-bool GameImage::writeByte(qint64 offset, quint8 value)
-{
-    return write(offset, QByteArray(1, static_cast<char>(value)));
-}

@@ -48,9 +48,6 @@ public:
     // Applies `edit` (or, backwards, undoes it): refused whole, nothing written, unless
     // every run lies inside the image. Emits `changed` once when a byte changed.
     bool apply(const Edit& edit, bool forwards = true);
-    // Conveniences that make an Edit of bytes written over what is there now.
-    bool write(qint64 offset, const QByteArray& bytes);
-    bool writeByte(qint64 offset, quint8 value);
 
     bool isModified() const { return m_differing > 0; }
 

@@ -10,10 +10,37 @@ enum class Release { Psx, Snes };
 
 inline constexpr Release AllReleases[] = {Release::Psx, Release::Snes};
 
+// What the program shows and keeps of a release.
+struct ReleaseFacts
+{
+    const char* name;        // as the program names it to the user
+    const char* tag;         // as the settings store it: "PSX", "SNES"
+    const char* filter;      // the open and save dialogs' filter
+    const char* defaultName; // a new file's name
+};
+
+inline const ReleaseFacts& facts(Release release)
+{
+    static constexpr ReleaseFacts psx{"PlayStation", "PSX", "MAIN.EXE (*.EXE)", "MAIN.EXE"};
+    static constexpr ReleaseFacts snes{"SNES", "SNES", "*.SMC (*.SMC)", "GAME.SMC"};
+    return release == Release::Psx ? psx : snes;
+}
+
 // "PlayStation" or "SNES", as the program names a release to the user.
 inline QString releaseName(Release release)
 {
-    return release == Release::Psx ? QStringLiteral("PlayStation") : QStringLiteral("SNES");
+    return QString::fromLatin1(facts(release).name);
+}
+
+// The release named "PlayStation" or "SNES" (as releaseName gives it) or tagged "PSX" or
+// "SNES", in any capitals; nothing for another text.
+inline std::optional<Release> releaseNamed(const QString& text)
+{
+    for (const Release release : AllReleases)
+        if (text.compare(QLatin1String(facts(release).name), Qt::CaseInsensitive) == 0
+            || text.compare(QLatin1String(facts(release).tag), Qt::CaseInsensitive) == 0)
+            return release;
+    return std::nullopt;
 }
 
 // The release a file's name says: ".exe" the PlayStation, ".smc" and ".sfc" the SNES, in

@@ -91,8 +91,7 @@ QVariant CheckModel::data(const QModelIndex& index, int role) const
         return {};
     if (isGroup(index)) {
         if (role == Qt::DisplayRole)
-            return tr("%1 — %2").arg(catalogue(m_release).at(index.row())->name(),
-                                     FileCheck::fitOf(m_check.tables.at(index.row())));
+            return fieldPath(catalogue(m_release).at(index.row())->name(), FileCheck::fitOf(m_check.tables.at(index.row())));
         if (role == Qt::FontRole)
             return groupFont();
         return {};
@@ -101,9 +100,8 @@ QVariant CheckModel::data(const QModelIndex& index, int role) const
         return {};
     const FileCheck::Finding& finding = *findingOf(index);
     const CatalogueTable& table = *catalogue(m_release).at(finding.table);
-    if (finding.field < 0)
-        return tr("%1: %2").arg(table.recordName(finding.record), finding.text);
-    return tr("%1 — %2: %3").arg(table.recordName(finding.record), table.fields().at(finding.field).caption, finding.text);
+    const QString field = finding.field < 0 ? QString() : table.fields().at(finding.field).name;
+    return fieldPath(QString(), table.recordName(finding.record), field, finding.text);
 }
 
 CheckWindow::CheckWindow(const GameImage& image, Release release, QWidget* parent)

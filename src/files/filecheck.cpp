@@ -1,6 +1,5 @@
 #include "files/filecheck.h"
 
-#include "promotions/classliststable.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -44,6 +43,104 @@ std::optional<Release> FileCheck::plainlyOther(const QByteArray& image, Release 
     return std::nullopt;
 }
 
+namespace {
+
+// What a file check finds in one table.
+class TableCheck
+{
+public:
+    TableCheck(FileCheck& check, const QByteArray& image, int index)
+        : m_check(check), m_image(image), m_index(index), m_table(*catalogue(check.release).at(index)),
+          m_fit(check.tables[index])
+    {
+        // Fields that take every value (a number from 0 to 255) tell nothing.
+        for (const CatalogueField& field : m_table.fields())
+            m_telling.append(!field.codec->fitsEveryValue());
+    }
+
+    void run()
+    {
+        for (int r = 0; r < m_table.recordCount(); ++r) {
+            const RecordPlace place = m_table.locate(m_image, r);
+            if (strayPointer(r, place))
+                continue;
+            if (!place.found()) {
+                // The record lies beyond the end of the file: counted apart.
+                ++m_fit.beyond;
+                continue;
+            }
+            unendedList(r, place);
+            fields(r, place);
+        }
+    }
+
+private:
+    void find(FileCheck::Finding::Kind kind, int record, int field, const QString& text)
+    {
+        m_check.findings.append({kind, m_index, record, field, text});
+    }
+
+    // A pointer of a table of lists that leads out of the lists, out of the file or into a
+    // pointer table: said once, for the list it starts.
+    bool strayPointer(int record, const RecordPlace& place)
+    {
+        const ListShape* lists = m_table.lists();
+        const std::optional<ListRegion> region = lists ? regionOf(m_image, lists->pointers, record) : std::nullopt;
+        if (!region)
+            return false;
+        const ByteRange area = lists->area();
+        if (place.status == RecordPlace::Status::InPointerTable) {
+            find(FileCheck::Finding::WildPointer, record, -1,
+                 tr("its pointer leads to %1, inside a pointer table").arg(hex(region->start)));
+            return true;
+        }
+        if (region->start >= area.end() || region->start >= m_image.size()) {
+            find(FileCheck::Finding::WildPointer, record, -1,
+                 tr("its pointer leads to %1, outside the lists (%2 to %3)")
+                     .arg(hex(region->start), hex(area.offset), hex(area.end() - 1)));
+            return true;
+        }
+        return false;
+    }
+
+    // A list whose slots hold no end marker.
+    void unendedList(int record, const RecordPlace& place)
+    {
+        const ListShape* lists = m_table.lists();
+        if (!lists)
+            return;
+        int shown = 0;
+        for (int k = 0; k < lists->slotCount && place.has(k); ++k, ++shown)
+            if (m_table.read(m_image, place, k) == QByteArray(1, char(lists->end)))
+                return;
+        const QString end = m_table.fields().at(0).codec->text(QByteArray(1, char(lists->end)));
+        find(FileCheck::Finding::NoEnd, record, -1, tr("no \"%1\" in its first %2 slots").arg(end).arg(shown));
+    }
+
+    void fields(int record, const RecordPlace& place)
+    {
+        for (int f = 0; f < m_table.fields().size(); ++f) {
+            if (!place.has(f) || !m_telling.at(f))
+                continue;
+            const QByteArray bytes = m_table.read(m_image, place, f);
+            ++m_fit.fields;
+            if (m_table.fields().at(f).codec->fits(bytes))
+                ++m_fit.fitting;
+            else
+                find(FileCheck::Finding::NoLabel, record, f, noLabelText(bytes));
+        }
+    }
+
+    FileCheck& m_check;
+    const QByteArray& m_image;
+    int m_index;
+    const CatalogueTable& m_table;
+    FileCheck::Fit& m_fit;
+    QVector<bool> m_telling;
+};
+
+} // namespace
+
 FileCheck FileCheck::of(const QByteArray& image, Release release)
 {
     FileCheck check;
@@ -54,60 +151,9 @@ FileCheck FileCheck::of(const QByteArray& image, Release release)
     const QVector<const CatalogueTable*>& tables = catalogue(release);
     check.tables.resize(tables.size());
     for (int t = 0; t < tables.size(); ++t) {
-        const CatalogueTable& table = *tables.at(t);
-        QVector<bool> telling;
-        for (const CatalogueField& field : table.fields())
-            telling.append(!field.codec->fitsEveryValue());
-        check.needed = qMax(check.needed, table.end());
-        Fit& fit = check.tables[t];
-        const auto* lists = dynamic_cast<const ClassListTable*>(&table);
-        for (int r = 0; r < table.recordCount(); ++r) {
-            const RecordPlace place = table.locate(image, r);
-            std::optional<ListRegion> region;
-            if (lists) {
-                region = regionOf(image, lists->pointers(), r);
-                // A pointer of the table that leads out of the lists, out of the file or
-                // into a pointer table: said once, for the list it starts.
-                const ByteRange area = lists->listArea();
-                if (region && place.status == RecordPlace::Status::InPointerTable) {
-                    check.findings.append({Finding::WildPointer, t, r, -1,
-                                           tr("its pointer leads to %1, inside a pointer table").arg(hex(region->start))});
-                    continue;
-                }
-                if (region && (region->start >= area.end() || region->start >= image.size())) {
-                    check.findings.append({Finding::WildPointer, t, r, -1,
-                                           tr("its pointer leads to %1, outside the lists (%2 to %3)")
-                                               .arg(hex(region->start), hex(area.offset), hex(area.end() - 1))});
-                    continue;
-                }
-            }
-            if (!place.found()) {
-                // The record lies beyond the end of the file: counted apart.
-                ++fit.beyond;
-                continue;
-            }
-            if (lists) {
-                bool ended = false;
-                for (int k = 0; k < ListSlots && place.has(k); ++k)
-                    ended = ended || table.read(image, place, k) == QByteArray(1, '\0');
-                if (!ended)
-                    check.findings.append({Finding::NoEnd, t, r, -1,
-                                           tr("no \"00 - Nothing\\End Of List\" in its first %1 slots")
-                                               .arg(slotsShown(*region))});
-            }
-            for (int f = 0; f < table.fields().size(); ++f) {
-                if (!place.has(f))
-                    continue;
-                if (!telling.at(f))
-                    continue;
-                const QByteArray bytes = table.read(image, place, f);
-                ++fit.fields;
-                if (table.fields().at(f).codec->fits(bytes))
-                    ++fit.fitting;
-                else
-                    check.findings.append({Finding::NoLabel, t, r, f, noLabelText(bytes)});
-            }
-        }
+        check.needed = qMax(check.needed, tables.at(t)->end());
+        TableCheck(check, image, t).run();
+        const Fit& fit = check.tables.at(t);
         check.total.fields += fit.fields;
         check.total.fitting += fit.fitting;
         check.total.beyond += fit.beyond;
@@ -165,8 +211,6 @@ QString FileCheck::summary() const
 QString FileCheck::line(const Finding& finding) const
 {
     const CatalogueTable& table = *catalogue(release).at(finding.table);
-    if (finding.field < 0)
-        return QStringLiteral("%1 — %2: %3").arg(table.name(), table.recordName(finding.record), finding.text);
-    return QStringLiteral("%1 — %2 — %3: %4")
-        .arg(table.name(), table.recordName(finding.record), table.fields().at(finding.field).caption, finding.text);
+    const QString field = finding.field < 0 ? QString() : table.fields().at(finding.field).name;
+    return fieldPath(table.name(), table.recordName(finding.record), field, finding.text);
 }

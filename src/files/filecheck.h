@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/catalogueindex.h"
-#include "files/snesheader.h"
+#include "core/snesheader.h"
 
 #include <QString>
 #include <QVector>

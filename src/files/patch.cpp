@@ -154,69 +154,112 @@ qint64 readBigEndian(const uchar* p, int bytes)
     return value;
 }
 
+// Reads an IPS patch one record at a time, refusing what would make the file longer.
+class IpsReader
+{
+public:
+    enum class Step { Record, End, Refused };
+    struct Record
+    {
+        qint64 offset;
+        qint64 length;
+        const uchar* bytes; // `length` bytes, or the one byte of a run
+        bool run;
+    };
+
+    IpsReader(const QByteArray& patch, qint64 size, QString* error)
+        : m_p(reinterpret_cast<const uchar*>(patch.constData())), m_length(patch.size()), m_size(size), m_error(error)
+    {
+    }
+
+    Step next(Record* record)
+    {
+        if (m_length - m_pos < 3)
+            return refused(tr("The IPS patch is cut short."));
+        if (std::memcmp(m_p + m_pos, kIpsEnd, 3) == 0)
+            return end();
+        record->offset = readBigEndian(m_p + m_pos, 3);
+        m_pos += 3;
+        if (m_length - m_pos < 2)
+            return refused(tr("The IPS patch is cut short."));
+        record->length = readBigEndian(m_p + m_pos, 2);
+        m_pos += 2;
+        record->run = record->length == 0;
+        if (record->run) {
+            if (m_length - m_pos < 3)
+                return refused(tr("The IPS patch is cut short."));
+            record->length = readBigEndian(m_p + m_pos, 2);
+            if (record->length == 0)
+                return refused(tr("The IPS patch is malformed: it has an empty run at offset 0x%1.")
+                                   .arg(record->offset, 6, 16, QLatin1Char('0')));
+            record->bytes = m_p + m_pos + 2;
+            m_pos += 3;
+        } else {
+            if (m_length - m_pos < record->length)
+                return refused(tr("The IPS patch is cut short."));
+            record->bytes = m_p + m_pos;
+            m_pos += record->length;
+        }
+        if (record->offset + record->length > m_size)
+            return refused(tr("The IPS patch writes past the end of the file (%1 bytes at offset 0x%2), "
+                              "which would make it longer.")
+                               .arg(record->length)
+                               .arg(record->offset, 6, 16, QLatin1Char('0')));
+        return Step::Record;
+    }
+
+private:
+    Step refused(const QString& message)
+    {
+        refuse(m_error, message);
+        return Step::Refused;
+    }
+
+    // The end marker, and after it nothing, or a length to cut the file to: only its own.
+    Step end()
+    {
+        m_pos += 3;
+        const qint64 rest = m_length - m_pos;
+        if (rest == 0)
+            return Step::End;
+        if (rest != 3)
+            return refused(tr("The IPS patch has unexpected bytes after its end marker."));
+        const qint64 length = readBigEndian(m_p + m_pos, 3);
+        if (length != m_size)
+            return refused(tr("The IPS patch asks to make the file %1 bytes long, but Quarvel never "
+                              "changes a file's length (it is %2 bytes).")
+                               .arg(length)
+                               .arg(m_size));
+        return Step::End;
+    }
+
+    const uchar* m_p;
+    qint64 m_length;
+    qint64 m_size;
+    QString* m_error;
+    qint64 m_pos = kIpsMagicLength;
+};
+
 bool applyIps(const QByteArray& patch, const QByteArray& source, QByteArray* target, QString* error)
 {
-    const uchar* p = reinterpret_cast<const uchar*>(patch.constData());
-    const qint64 patchLength = patch.size();
-    const qint64 size = source.size();
     QByteArray result = source;
-    char* out = nullptr; // detached on the first write
-    qint64 pos = kIpsMagicLength;
+    IpsReader reader(patch, source.size(), error);
+    IpsReader::Record record{};
     for (;;) {
-        if (patchLength - pos < 3)
-            return refuse(error, tr("The IPS patch is cut short."));
-        if (std::memcmp(p + pos, kIpsEnd, 3) == 0) {
-            pos += 3;
-            const qint64 rest = patchLength - pos;
-            if (rest == 0)
-                break;
-            if (rest != 3)
-                return refuse(error, tr("The IPS patch has unexpected bytes after its end marker."));
-            const qint64 length = readBigEndian(p + pos, 3);
-            if (length != size) {
-                return refuse(error, tr("The IPS patch asks to make the file %1 bytes long, but Quarvel never "
-                                        "changes a file's length (it is %2 bytes).")
-                                         .arg(length)
-                                         .arg(size));
-            }
+        switch (reader.next(&record)) {
+        case IpsReader::Step::Refused:
+            return false;
+        case IpsReader::Step::End:
+            *target = result;
+            return true;
+        case IpsReader::Step::Record:
+            if (record.run)
+                std::memset(result.data() + record.offset, *record.bytes, size_t(record.length));
+            else
+                std::memcpy(result.data() + record.offset, record.bytes, size_t(record.length));
             break;
         }
-        const qint64 offset = readBigEndian(p + pos, 3);
-        pos += 3;
-        if (patchLength - pos < 2)
-            return refuse(error, tr("The IPS patch is cut short."));
-        qint64 length = readBigEndian(p + pos, 2);
-        pos += 2;
-        const bool run = length == 0;
-        if (run) {
-            if (patchLength - pos < 3)
-                return refuse(error, tr("The IPS patch is cut short."));
-            length = readBigEndian(p + pos, 2);
-            if (length == 0) {
-                return refuse(error, tr("The IPS patch is malformed: it has an empty run at offset 0x%1.")
-                                         .arg(offset, 6, 16, QLatin1Char('0')));
-            }
-        } else if (patchLength - pos < length) {
-            return refuse(error, tr("The IPS patch is cut short."));
-        }
-        if (offset + length > size) {
-            return refuse(error, tr("The IPS patch writes past the end of the file (%1 bytes at offset 0x%2), "
-                                    "which would make it longer.")
-                                     .arg(length)
-                                     .arg(offset, 6, 16, QLatin1Char('0')));
-        }
-        if (!out)
-            out = result.data();
-        if (run) {
-            std::memset(out + offset, p[pos + 2], size_t(length));
-            pos += 3;
-        } else {
-            std::memcpy(out + offset, p + pos, size_t(length));
-            pos += length;
-        }
     }
-    *target = result;
-    return true;
 }
 
 // ---- BPS -------------------------------------------------------------------
@@ -294,119 +337,148 @@ struct BpsReader {
     }
 };
 
+// Applies a BPS patch: its header, checked against the file, then its actions, then the
+// result checked against the target's CRC32.
+class BpsApplier
+{
+public:
+    BpsApplier(const QByteArray& patch, const QByteArray& source, QString* error)
+        : m_p(reinterpret_cast<const uchar*>(patch.constData())), m_patchLength(patch.size()), m_source(source),
+          m_size(source.size()), m_error(error), m_reader{m_p, kBpsMagicLength, m_patchLength - kBpsFooter}
+    {
+    }
+
+    bool apply(QByteArray* target)
+    {
+        if (!header())
+            return false;
+        QByteArray result(m_size, '\0');
+        if (!actions(result.data()))
+            return false;
+        const quint32 resultCrc = crc(result);
+        if (resultCrc != m_targetCrc)
+            return refuse(m_error, tr("The BPS patch gave a wrong result: CRC32 %1 instead of %2.")
+                                       .arg(hex32(resultCrc), hex32(m_targetCrc)));
+        *target = result;
+        return true;
+    }
+
+private:
+    bool malformed() { return refuse(m_error, tr("The BPS patch is malformed.")); }
+    bool outside() { return refuse(m_error, tr("The BPS patch is malformed: it reads or writes outside the file.")); }
+
+    // Its own checksum, its sizes and the CRC32 of the file it is for.
+    bool header()
+    {
+        if (m_patchLength < kBpsMinimum)
+            return refuse(m_error, tr("The BPS patch is cut short."));
+        if (crc(reinterpret_cast<const char*>(m_p), m_patchLength - 4) != readLe32(m_p + m_patchLength - 4))
+            return refuse(m_error, tr("The BPS patch is damaged or cut short: its own checksum does not match."));
+        quint64 sourceSize = 0;
+        quint64 targetSize = 0;
+        quint64 metadataSize = 0;
+        if (!m_reader.number(&sourceSize) || !m_reader.number(&targetSize) || !m_reader.number(&metadataSize)
+            || metadataSize > quint64(m_reader.end - m_reader.pos))
+            return malformed();
+        m_reader.pos += qint64(metadataSize);
+        const quint32 expectedSourceCrc = readLe32(m_p + m_patchLength - kBpsFooter);
+        m_targetCrc = readLe32(m_p + m_patchLength - kBpsFooter + 4);
+        const quint32 sourceCrc = crc(m_source);
+        if (sourceCrc != expectedSourceCrc) {
+            if (sourceCrc == m_targetCrc && sourceSize == targetSize)
+                return refuse(m_error, tr("The file already holds what the BPS patch makes (CRC32 %1): it seems "
+                                          "applied already. The patch expects CRC32 %2.")
+                                           .arg(hex32(sourceCrc), hex32(expectedSourceCrc)));
+            return refuse(m_error, tr("The BPS patch is for a different file: it expects CRC32 %1, this file has %2.")
+                                       .arg(hex32(expectedSourceCrc), hex32(sourceCrc)));
+        }
+        if (sourceSize != quint64(m_size))
+            return refuse(m_error, tr("The BPS patch is for a file of %1 bytes, but this file is %2 bytes.")
+                                       .arg(sourceSize)
+                                       .arg(m_size));
+        if (targetSize != quint64(m_size))
+            return refuse(m_error, tr("The BPS patch would change the file's length from %1 to %2 bytes, which "
+                                      "Quarvel never does.")
+                                       .arg(m_size)
+                                       .arg(targetSize));
+        return true;
+    }
+
+    // Every action writes at least one byte, so this runs at most `size` times.
+    bool actions(char* out)
+    {
+        while (m_reader.pos < m_reader.end) {
+            quint64 word = 0;
+            if (!m_reader.number(&word))
+                return malformed();
+            const quint64 wide = (word >> 2) + 1;
+            if (wide > quint64(m_size - m_outPos))
+                return outside();
+            const qint64 length = qint64(wide);
+            if (!action(word & 3, length, out))
+                return false;
+            m_outPos += length;
+        }
+        if (m_outPos != m_size)
+            return refuse(m_error, tr("The BPS patch is malformed: it does not fill the whole file."));
+        return true;
+    }
+
+    bool action(quint64 command, qint64 length, char* out)
+    {
+        if (command == SourceRead) {
+            std::memcpy(out + m_outPos, m_source.constData() + m_outPos, size_t(length));
+            return true;
+        }
+        if (command == TargetRead) {
+            if (length > m_reader.end - m_reader.pos)
+                return malformed();
+            std::memcpy(out + m_outPos, m_p + m_reader.pos, size_t(length));
+            m_reader.pos += length;
+            return true;
+        }
+        const bool fromSource = command == SourceCopy;
+        quint64 delta = 0;
+        if (!m_reader.number(&delta))
+            return malformed();
+        // Both cursors stay within [0, size], so a step longer than the file can only leave
+        // it, and a shorter one cannot overflow.
+        const quint64 magnitude = delta >> 1;
+        if (magnitude > quint64(m_size))
+            return outside();
+        qint64& cursor = fromSource ? m_sourceCursor : m_targetCursor;
+        cursor += (delta & 1) ? -qint64(magnitude) : qint64(magnitude);
+        if (fromSource) {
+            if (cursor < 0 || length > m_size - cursor)
+                return outside();
+            std::memcpy(out + m_outPos, m_source.constData() + cursor, size_t(length));
+        } else {
+            // Only bytes already written; the copy may overlap what it writes, byte by
+            // byte, which repeats the bytes in between.
+            if (cursor < 0 || cursor >= m_outPos)
+                return outside();
+            for (qint64 i = 0; i < length; ++i)
+                out[m_outPos + i] = out[cursor + i];
+        }
+        cursor += length;
+        return true;
+    }
+
+    const uchar* m_p;
+    qint64 m_patchLength;
+    const QByteArray& m_source;
+    qint64 m_size;
+    QString* m_error;
+    BpsReader m_reader;
+    quint32 m_targetCrc = 0;
+    qint64 m_outPos = 0;
+    qint64 m_sourceCursor = 0;
+    qint64 m_targetCursor = 0;
+};
+
 bool applyBps(const QByteArray& patch, const QByteArray& source, QByteArray* target, QString* error)
 {
-    const qint64 patchLength = patch.size();
-    if (patchLength < kBpsMinimum)
-        return refuse(error, tr("The BPS patch is cut short."));
-    const uchar* p = reinterpret_cast<const uchar*>(patch.constData());
-    if (crc(patch.constData(), patchLength - 4) != readLe32(p + patchLength - 4))
-        return refuse(error, tr("The BPS patch is damaged or cut short: its own checksum does not match."));
-
-    const QString malformed = tr("The BPS patch is malformed.");
-    BpsReader reader{p, kBpsMagicLength, patchLength - kBpsFooter};
-    quint64 sourceSize = 0;
-    quint64 targetSize = 0;
-    quint64 metadataSize = 0;
-    if (!reader.number(&sourceSize) || !reader.number(&targetSize) || !reader.number(&metadataSize)
-        || metadataSize > quint64(reader.end - reader.pos)) {
-        return refuse(error, malformed);
-    }
-    reader.pos += qint64(metadataSize);
-
-    const qint64 size = source.size();
-    const quint32 expectedSourceCrc = readLe32(p + patchLength - kBpsFooter);
-    const quint32 expectedTargetCrc = readLe32(p + patchLength - kBpsFooter + 4);
-    const quint32 sourceCrc = crc(source);
-    if (sourceCrc != expectedSourceCrc) {
-        if (sourceCrc == expectedTargetCrc && sourceSize == targetSize)
-            return refuse(error, tr("The file already holds what the BPS patch makes (CRC32 %1): it seems applied "
-                                    "already. The patch expects CRC32 %2.")
-                                     .arg(hex32(sourceCrc), hex32(expectedSourceCrc)));
-        return refuse(error, tr("The BPS patch is for a different file: it expects CRC32 %1, this file has %2.")
-                                 .arg(hex32(expectedSourceCrc), hex32(sourceCrc)));
-    }
-    if (sourceSize != quint64(size)) {
-        return refuse(error, tr("The BPS patch is for a file of %1 bytes, but this file is %2 bytes.")
-                                 .arg(sourceSize)
-                                 .arg(size));
-    }
-    if (targetSize != quint64(size)) {
-        return refuse(error, tr("The BPS patch would change the file's length from %1 to %2 bytes, which "
-                                "Quarvel never does.")
-                                 .arg(size)
-                                 .arg(targetSize));
-    }
-
-    const QString outside = tr("The BPS patch is malformed: it reads or writes outside the file.");
-    const char* in = source.constData();
-    QByteArray result(size, '\0');
-    char* out = result.data();
-    qint64 outPos = 0;
-    qint64 sourceCursor = 0;
-    qint64 targetCursor = 0;
-    // Every action writes at least one byte, so this runs at most `size` times.
-    while (reader.pos < reader.end) {
-        quint64 word = 0;
-        if (!reader.number(&word))
-            return refuse(error, malformed);
-        const quint64 wide = (word >> 2) + 1;
-        if (wide > quint64(size - outPos))
-            return refuse(error, outside);
-        const qint64 length = qint64(wide);
-        switch (word & 3) {
-        case SourceRead:
-            std::memcpy(out + outPos, in + outPos, size_t(length));
-            break;
-        case TargetRead:
-            if (length > reader.end - reader.pos)
-                return refuse(error, malformed);
-            std::memcpy(out + outPos, p + reader.pos, size_t(length));
-            reader.pos += length;
-            break;
-        default: {
-            const bool fromSource = (word & 3) == SourceCopy;
-            quint64 delta = 0;
-            if (!reader.number(&delta))
-                return refuse(error, malformed);
-            // Both cursors stay within [0, size], so a step longer than the file
-            // can only leave it, and a shorter one cannot overflow.
-            const quint64 magnitude = delta >> 1;
-            if (magnitude > quint64(size))
-                return refuse(error, outside);
-            qint64& cursor = fromSource ? sourceCursor : targetCursor;
-            cursor += (delta & 1) ? -qint64(magnitude) : qint64(magnitude);
-            if (fromSource) {
-                if (cursor < 0 || length > size - cursor)
-                    return refuse(error, outside);
-                std::memcpy(out + outPos, in + cursor, size_t(length));
-            } else {
-                // Only bytes already written; the copy may overlap what it writes,
-                // byte by byte, which repeats the bytes in between.
-                if (cursor < 0 || cursor >= outPos)
-                    return refuse(error, outside);
-                if (cursor + length <= outPos) {
-                    std::memcpy(out + outPos, out + cursor, size_t(length));
-                } else {
-                    for (qint64 i = 0; i < length; ++i)
-                        out[outPos + i] = out[cursor + i];
-                }
-            }
-            cursor += length;
-            break;
-        }
-        }
-        outPos += length;
-    }
-    if (outPos != size)
-        return refuse(error, tr("The BPS patch is malformed: it does not fill the whole file."));
-    const quint32 resultCrc = crc(result);
-    if (resultCrc != expectedTargetCrc) {
-        return refuse(error, tr("The BPS patch gave a wrong result: CRC32 %1 instead of %2.")
-                                 .arg(hex32(resultCrc), hex32(expectedTargetCrc)));
-    }
-    *target = result;
-    return true;
+    return BpsApplier(patch, source, error).apply(target);
 }
 
 } // namespace

@@ -1,10 +1,7 @@
 #include "formations/allyformationswindow.h"
 
-#include "core/document.h"
 #include "formations/formationchart.h"
 #include "formations/groupframe.h"
-#include "ui/fieldbinder.h"
-#include "ui/messages.h"
 #include "ui/widgets.h"
 
 #include <QComboBox>
@@ -21,13 +18,9 @@ AllyFormationsWindow::AllyFormationsWindow(const AllyFormationsLayout& layout, D
     : EditorWindow(document, layout.windowName, parent), m_table(startingUnitsTable(layout.release))
 {
     setWindowTitle(tr("Ally Formations"));
+    showTables({&m_table});
 
-    auto* columns = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
-    auto* grid = new QGridLayout;
-    auto* selectors = new QHBoxLayout;
     m_list = createSelector("cboStartOrFS", AllyListNames(), this);
-    selectors->addWidget(m_list);
     // The two record selectors share one place; at most one of them shows.
     auto* place = new QWidget(this);
     auto* stack = new QStackedLayout(place);
@@ -38,85 +31,75 @@ AllyFormationsWindow::AllyFormationsWindow(const AllyFormationsLayout& layout, D
     stack->setStackingMode(QStackedLayout::StackAll);
     m_units->hide();
     m_specials->hide();
+    auto* selectors = new QHBoxLayout;
+    selectors->addWidget(m_list);
     selectors->addWidget(place);
     selectors->addStretch(1);
-    left->addLayout(selectors);
 
+    auto* grid = new QGridLayout;
     m_frame = std::make_unique<GroupFrame>(*m_fields, m_table, grid, 0, 0, this);
+    auto* left = new QVBoxLayout;
+    left->addLayout(selectors);
     left->addLayout(grid);
     left->addStretch(1);
-
+    auto* columns = new QHBoxLayout(this);
     columns->addLayout(left);
     columns->addSpacing(12);
     columns->addLayout(FormationChart::withHeading(this));
 
-    connect(m_list, &QComboBox::activated, this, [this](int list) { chooseList(list, 0); });
-    connect(m_units, &QComboBox::activated, this, &AllyFormationsWindow::selectRecord);
-    connect(m_specials, &QComboBox::activated, this, &AllyFormationsWindow::selectRecord);
-    connect(m_fields, &FieldBinder::placeChanged, this, [this] { showRecord(false); });
+    connect(m_list, &QComboBox::activated, this, &AllyFormationsWindow::chooseList);
+    connect(m_units, &QComboBox::activated, this, &AllyFormationsWindow::chooseRecord);
+    connect(m_specials, &QComboBox::activated, this, &AllyFormationsWindow::chooseRecord);
 }
 
 AllyFormationsWindow::~AllyFormationsWindow() = default;
 
-bool AllyFormationsWindow::openRecord(const CatalogueTable& table, int record, const QString& field)
+void AllyFormationsWindow::showSelector(int list, int record)
 {
-    if (&table != &m_table || record < 0 || record >= m_table.recordCount())
-        return false;
-    const auto [list, inList] = allyListRecord(record);
-    select(m_list, list);
-    chooseList(list, inList);
-    focusField(field);
-    return true;
-}
-
-QComboBox* AllyFormationsWindow::recordSelector() const
-{
-    return m_currentList == kSpecialCharacters ? m_specials : m_units;
-}
-
-void AllyFormationsWindow::chooseList(int list, int record)
-{
-    if (list < 0 || list >= AllyListNames().size())
-        return;
-    m_currentList = list;
-    QComboBox* shown = recordSelector();
+    QComboBox* shown = list == kSpecialCharacters ? m_specials : m_units;
     QComboBox* other = shown == m_units ? m_specials : m_units;
     other->hide();
     other->setCurrentIndex(-1);
     shown->show();
-    // After a list change its first record is the one shown, unless another was asked for.
-    shown->setCurrentIndex(record);
-    selectRecord(record);
+    select(shown, record);
 }
 
-void AllyFormationsWindow::selectRecord(int record)
+void AllyFormationsWindow::chooseList(int list)
 {
-    if (!m_currentList || record < 0 || record >= allyRecordNames(*m_currentList).size())
+    if (list < 0 || list >= AllyListNames().size())
         return;
-    m_currentRecord = record;
-    showRecord(true);
+    // After a list change its first record is the one shown.
+    showSelector(list, 0);
+    choose(m_table, allyRecord(list, 0));
 }
 
-void AllyFormationsWindow::showRecord(bool chosen)
+void AllyFormationsWindow::chooseRecord(int record)
 {
-    if (!m_currentList || !m_currentRecord)
+    const int list = m_list->currentIndex();
+    if (list < 0 || record < 0 || record >= allyRecordNames(list).size())
         return;
-    const int list = *m_currentList;
-    const int inList = *m_currentRecord;
-    const int record = allyRecord(list, inList);
-    const RecordPlace place = m_table.locate(m_document.image().bytes(), record);
-    if (place.found()) {
-        m_fields->show(m_table, record, place);
-        m_frame->show(inList, allyRecordNames(list).at(inList));
-        return;
-    }
+    choose(m_table, allyRecord(list, record));
+}
+
+void AllyFormationsWindow::display(const CatalogueTable&, int record, const RecordPlace&)
+{
+    const auto [list, inList] = allyListRecord(record);
+    m_frame->show(inList, allyRecordNames(list).at(inList));
+}
+
+void AllyFormationsWindow::displayNone()
+{
     m_frame->hide();
-    m_fields->showMissing(m_table, record, place);
-    if (!chosen)
-        return;
-    m_fields->clear();
-    m_currentRecord.reset();
-    recordSelector()->setCurrentIndex(-1);
-    Messages::beyondImage(this, tr("\"%1\" of %2").arg(allyRecordNames(list).at(inList), AllyListNames().at(list)),
-                          place.first, place.last, m_document.image().size());
+}
+
+void AllyFormationsWindow::selectRecord(const CatalogueTable&, int record)
+{
+    const auto [list, inList] = allyListRecord(record);
+    select(m_list, list);
+    showSelector(list, inList);
+}
+
+void AllyFormationsWindow::deselect(const CatalogueTable&, int)
+{
+    (m_list->currentIndex() == kSpecialCharacters ? m_specials : m_units)->setCurrentIndex(-1);
 }

@@ -4,7 +4,6 @@
 #include "ui/editorwindow.h"
 
 #include <memory>
-#include <optional>
 
 class GroupFrame;
 class QComboBox;
@@ -18,20 +17,21 @@ public:
     AllyFormationsWindow(const AllyFormationsLayout& layout, Document& document, QWidget* parent = nullptr);
     ~AllyFormationsWindow() override;
 
-    bool openRecord(const CatalogueTable& table, int record, const QString& field) override;
+protected:
+    void display(const CatalogueTable& table, int record, const RecordPlace& place) override;
+    void displayNone() override;
+    void selectRecord(const CatalogueTable& table, int record) override;
+    void deselect(const CatalogueTable& table, int record) override;
 
 private:
-    void chooseList(int list, int record);
-    void selectRecord(int record);
-    // Shows the current record: as the user's choice, or again after the image was replaced.
-    void showRecord(bool chosen);
-    QComboBox* recordSelector() const;
+    // Shows the selector of list `list`'s records, at `record`.
+    void showSelector(int list, int record);
+    void chooseList(int list);
+    void chooseRecord(int record);
 
     const CatalogueTable& m_table;
     QComboBox* m_list;
     QComboBox* m_units;
     QComboBox* m_specials;
     std::unique_ptr<GroupFrame> m_frame;
-    std::optional<int> m_currentList;
-    std::optional<int> m_currentRecord;
 };

@@ -1,7 +1,6 @@
 #include "formations/enemyformationswindow.h"
 
 #include "core/classtables.h"
-#include "core/document.h"
 #include "formations/formationchart.h"
 #include "formations/groupframe.h"
 #include "ui/fieldbinder.h"
@@ -18,98 +17,84 @@ EnemyFormationsWindow::EnemyFormationsWindow(const EnemyFormationsLayout& layout
     : EditorWindow(document, layout.windowName, parent), m_table(enemyFormationsTable(layout.release))
 {
     setWindowTitle(tr("Enemy Formations"));
+    showTables({&m_table});
 
-    auto* columns = new QHBoxLayout(this);
-    auto* left = new QVBoxLayout;
-    auto* grid = new QGridLayout;
-    auto* selectors = new QHBoxLayout;
     m_stage = createSelector("cboSelectStage", StageTable(), this);
     m_group = createSelector("cboSelectUnit1", EnemyGroupNames(), this);
     keepPlaceWhenHidden(m_group);
     m_group->hide();
+    auto* selectors = new QHBoxLayout;
     selectors->addWidget(m_stage);
     selectors->addWidget(m_group);
     selectors->addStretch(1);
-    left->addLayout(selectors);
 
+    auto* grid = new QGridLayout;
     m_frame = std::make_unique<GroupFrame>(*m_fields, m_table, grid, 0, 0, this);
+    auto* left = new QVBoxLayout;
+    left->addLayout(selectors);
     left->addLayout(grid);
     left->addStretch(1);
-
+    auto* columns = new QHBoxLayout(this);
     columns->addLayout(left);
     columns->addSpacing(12);
     columns->addLayout(FormationChart::withHeading(this));
 
-    connect(m_stage, &QComboBox::activated, this, [this](int stage) { selectStage(stage, 0); });
-    connect(m_group, &QComboBox::activated, this, &EnemyFormationsWindow::selectGroup);
-    connect(m_fields, &FieldBinder::placeChanged, this, [this] { showGroup(false); });
+    connect(m_stage, &QComboBox::activated, this, &EnemyFormationsWindow::chooseStage);
+    connect(m_group, &QComboBox::activated, this, &EnemyFormationsWindow::chooseGroup);
 }
 
 EnemyFormationsWindow::~EnemyFormationsWindow() = default;
 
-bool EnemyFormationsWindow::openRecord(const CatalogueTable& table, int record, const QString& field)
-{
-    if (&table != &m_table || record < 0 || record >= m_table.recordCount())
-        return false;
-    const auto [stage, group] = enemyStageGroup(record);
-    select(m_stage, stage);
-    selectStage(stage, group);
-    focusField(field);
-    return true;
-}
-
-void EnemyFormationsWindow::selectStage(int stage, int group)
+void EnemyFormationsWindow::chooseStage(int stage)
 {
     if (stage < 0 || stage >= StageTable().size())
         return;
-    m_currentStage = stage;
+    // After a stage change its first group is the one shown.
     m_group->show();
-    // After a stage change the first group is the one shown, unless another was asked for.
-    m_group->setCurrentIndex(group);
-    selectGroup(group);
+    m_group->setCurrentIndex(0);
+    choose(m_table, enemyRecord(stage, 0));
 }
 
-void EnemyFormationsWindow::selectGroup(int group)
+void EnemyFormationsWindow::chooseGroup(int group)
 {
-    if (!m_currentStage || group < 0 || group >= EnemyGroupNames().size())
+    const int stage = m_stage->currentIndex();
+    if (stage < 0 || group < 0 || group >= EnemyGroupNames().size())
         return;
-    if (group >= EnemyFormationsLayout::groups(*m_currentStage)) {
+    if (group >= EnemyFormationsLayout::groups(stage)) {
         m_frame->hide();
         m_fields->clear();
         Messages::inform(this, tr("This stage does not have a Group %1").arg(group + 1));
         m_group->setCurrentIndex(0);
         group = 0;
     }
-    m_currentGroup = group;
-    showGroup(true);
+    choose(m_table, enemyRecord(stage, group));
 }
 
-void EnemyFormationsWindow::showGroup(bool chosen)
+void EnemyFormationsWindow::display(const CatalogueTable&, int record, const RecordPlace&)
 {
-    if (!m_currentStage || !m_currentGroup)
-        return;
-    const int stage = *m_currentStage;
-    const int group = *m_currentGroup;
-    const int record = enemyRecord(stage, group);
-    const RecordPlace place = m_table.locate(m_document.image().bytes(), record);
-    if (place.found()) {
-        m_fields->show(m_table, record, place);
-        m_frame->show(group, EnemyGroupCaptions().at(group));
-        return;
-    }
+    const int group = enemyStageGroup(record).second;
+    m_frame->show(group, EnemyGroupCaptions().at(group));
+}
+
+void EnemyFormationsWindow::displayNone()
+{
     m_frame->hide();
-    m_fields->showMissing(m_table, record, place);
-    if (!chosen)
-        return;
-    m_fields->clear();
-    m_currentGroup.reset();
+}
+
+void EnemyFormationsWindow::selectRecord(const CatalogueTable&, int record)
+{
+    const auto [stage, group] = enemyStageGroup(record);
+    select(m_stage, stage);
+    m_group->show();
+    select(m_group, group);
+}
+
+void EnemyFormationsWindow::deselect(const CatalogueTable&, int record)
+{
     m_group->setCurrentIndex(-1);
-    if (group == 0) {
+    if (enemyStageGroup(record).second == 0) {
         // Not even the stage's first group is there: the stage cannot be shown.
         m_group->hide();
         m_stage->setCurrentIndex(-1);
-        m_currentStage.reset();
     }
-    Messages::beyondImage(this, tr("%1 of \"%2\"").arg(EnemyGroupNames().at(group), StageTable().at(stage)),
-                          place.first, place.last, m_document.image().size());
 }

@@ -4,7 +4,6 @@
 #include "ui/editorwindow.h"
 
 #include <memory>
-#include <optional>
 
 class GroupFrame;
 class QComboBox;
@@ -17,18 +16,18 @@ public:
     EnemyFormationsWindow(const EnemyFormationsLayout& layout, Document& document, QWidget* parent = nullptr);
     ~EnemyFormationsWindow() override;
 
-    bool openRecord(const CatalogueTable& table, int record, const QString& field) override;
+protected:
+    void display(const CatalogueTable& table, int record, const RecordPlace& place) override;
+    void displayNone() override;
+    void selectRecord(const CatalogueTable& table, int record) override;
+    void deselect(const CatalogueTable& table, int record) override;
 
 private:
-    void selectStage(int stage, int group);
-    void selectGroup(int group);
-    // Shows the current group: as the user's choice, or again after the image was replaced.
-    void showGroup(bool chosen);
+    void chooseStage(int stage);
+    void chooseGroup(int group);
 
     const CatalogueTable& m_table;
     QComboBox* m_stage;
     QComboBox* m_group;
     std::unique_ptr<GroupFrame> m_frame;
-    std::optional<int> m_currentStage;
-    std::optional<int> m_currentGroup;
 };

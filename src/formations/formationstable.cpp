@@ -23,13 +23,9 @@ const QStringList& EnemyGroupCaptions()
 
 namespace {
 
-QVector<CatalogueField> groupFields(int count)
-{
-    QVector<CatalogueField> fields;
-    for (const GroupRow& row : GroupRecordRows().mid(0, count))
-        fields.append(row.field);
-    return fields;
-}
+// Enemies grow stronger from stage to stage; the player starts with units of low levels.
+constexpr Typical kEnemyLevels{1, 31, 1, true};
+constexpr Typical kStartingLevels{1, 8};
 
 std::unique_ptr<FixedTable> makeEnemyTable(const EnemyFormationsLayout& layout)
 {
@@ -39,7 +35,7 @@ std::unique_ptr<FixedTable> makeEnemyTable(const EnemyFormationsLayout& layout)
             records.append({QObject::tr("%1, %2").arg(StageTable().at(stage), EnemyGroupNames().at(group)),
                             layout.block(stage) + qint64(GroupRecordSize) * group});
     return std::make_unique<FixedTable>(layout.release, QObject::tr("Enemy Formations"), layout.windowName,
-                                        groupFields(GroupRecordSize), records);
+                                        groupRecordFields(GroupRecordSize, kEnemyLevels), records);
 }
 
 std::unique_ptr<FixedTable> makeAllyTable(const AllyFormationsLayout& layout)
@@ -50,7 +46,7 @@ std::unique_ptr<FixedTable> makeAllyTable(const AllyFormationsLayout& layout)
             records.append({QObject::tr("%1, %2").arg(AllyListNames().at(list), allyRecordNames(list).at(record)),
                             layout.firstRecord[list] + qint64(AllyRecordSize) * record});
     return std::make_unique<FixedTable>(layout.release, QObject::tr("Starting Units"), layout.windowName,
-                                        groupFields(UnitRecordFields), records);
+                                        groupRecordFields(UnitRecordFields, kStartingLevels), records);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "formations/groupframe.h"
 
 #include "core/catalogue.h"
-#include "formations/grouprecord.h"
 #include "ui/fieldbinder.h"
 #include "ui/widgets.h"
 
@@ -20,11 +19,10 @@ GroupFrame::GroupFrame(FieldBinder& binder, const CatalogueTable& table, QGridLa
     m_frame->setObjectName(QStringLiteral("fraGroup"));
     m_frame->setTitle(QStringLiteral("Group"));
     const QVector<CatalogueField>& fields = table.fields();
-    Q_ASSERT(fields.size() <= GroupRecordRows().size());
     grid->addWidget(m_frame, row, column + 1, fields.size() + 2, 3);
     for (int i = 0; i < fields.size(); ++i) {
         auto* caption = new QLabel(fields[i].caption + QLatin1Char(':'), parent);
-        caption->setObjectName(QString::fromLatin1(GroupRecordRows().at(i).labelName));
+        caption->setObjectName(QString::fromLatin1(fields[i].captionId));
         grid->addWidget(caption, row + 1 + i, column, Qt::AlignRight | Qt::AlignVCenter);
         QComboBox* list = binder.createList(fields[i], parent);
         grid->addWidget(list, row + 1 + i, column + 2);

@@ -16,16 +16,13 @@ class QWidget;
 class GroupFrame
 {
 public:
-    // One row per field of `table`, which holds the first fields of a group record.
+    // One row per field of `table`, each captioned by its own label.
     GroupFrame(FieldBinder& binder, const CatalogueTable& table, QGridLayout* grid, int row, int column,
                QWidget* parent);
 
     // Shows the frame, captioned, for the record with `index` (kept as its "index" property).
     void show(int index, const QString& caption);
     void hide();
-    // How many grid rows and columns the captions and the frame take.
-    int rowSpan() const { return m_lists.size() + 2; }
-    static constexpr int columnSpan = 4;
 
 private:
     QGroupBox* m_frame;

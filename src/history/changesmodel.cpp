@@ -109,7 +109,7 @@ QVariant ChangesModel::data(const QModelIndex& index, int role) const
     case RecordColumn:
         return m_index.table(cell).recordName(cell.record);
     case FieldColumn:
-        return field.caption;
+        return field.name;
     case BeforeColumn:
         return field.codec->text(m_index.read(cell, m_image.reference()));
     case NowColumn:

@@ -32,21 +32,7 @@ ChangesWindow::ChangesWindow(Document& document, Release release, QWidget* paren
     top->addWidget(m_opened);
     top->addWidget(compare);
 
-    m_list = new QTreeView(this);
-    m_list->setObjectName(QStringLiteral("lstChanges"));
-    m_list->setModel(m_model);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setUniformRowHeights(true);
-    m_list->setAllColumnsShowFocus(true);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setExpandsOnDoubleClick(false);
-    m_list->header()->setStretchLastSection(true);
-    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    m_list->setColumnWidth(ChangesModel::RecordColumn, 22 * em);
-    m_list->setColumnWidth(ChangesModel::FieldColumn, 13 * em);
-    m_list->setColumnWidth(ChangesModel::BeforeColumn, 18 * em);
-    m_list->expandAll();
+    makeList();
 
     m_revert = new QPushButton(tr("Revert"), this);
     m_revert->setObjectName(QStringLiteral("cmdRevert"));
@@ -61,7 +47,7 @@ ChangesWindow::ChangesWindow(Document& document, Release release, QWidget* paren
     layout->addLayout(top);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
-    resize(80 * em, 28 * fontMetrics().height());
+    resize(80 * fontMetrics().horizontalAdvance(QLatin1Char('M')), 28 * fontMetrics().height());
 
     connect(compare, &QPushButton::clicked, this, &ChangesWindow::compareWith);
     connect(m_opened, &QPushButton::clicked, &document.image(), &GameImage::compareWithOpened);
@@ -84,6 +70,25 @@ ChangesWindow::ChangesWindow(Document& document, Release release, QWidget* paren
     connect(&document.image(), &GameImage::referenceChanged, this, &ChangesWindow::updateReference);
     updateReference();
     updateButtons();
+}
+
+void ChangesWindow::makeList()
+{
+    m_list = new QTreeView(this);
+    m_list->setObjectName(QStringLiteral("lstChanges"));
+    m_list->setModel(m_model);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setUniformRowHeights(true);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setExpandsOnDoubleClick(false);
+    m_list->header()->setStretchLastSection(true);
+    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    m_list->setColumnWidth(ChangesModel::RecordColumn, 22 * em);
+    m_list->setColumnWidth(ChangesModel::FieldColumn, 13 * em);
+    m_list->setColumnWidth(ChangesModel::BeforeColumn, 18 * em);
+    m_list->expandAll();
 }
 
 void ChangesWindow::updateReference()
@@ -137,7 +142,7 @@ void ChangesWindow::revertSelected()
     CatalogueIndex::Cell cell{};
     if (rows.size() == 1 && m_model->cellOf(rows.first(), &cell)) {
         const CatalogueIndex& index = m_model->catalogueIndex();
-        text = tr("Revert %1, %2").arg(index.field(cell).caption, index.table(cell).recordName(cell.record));
+        text = tr("Revert %1, %2").arg(index.field(cell).name, index.table(cell).recordName(cell.record));
     } else if (rows.size() == 1 && !rows.first().parent().isValid()) {
         text = tr("Revert %1").arg(rows.first().data().toString());
     }

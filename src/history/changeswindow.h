@@ -27,6 +27,7 @@ signals:
     void openRequested(const CatalogueTable& table, int record, const QString& field);
 
 private:
+    void makeList();
     void compareWith();
     void revertSelected();
     void revertAll();

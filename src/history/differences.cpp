@@ -73,16 +73,18 @@ QString Differences::lengthText(qint64 length)
 QStringList Differences::lines(const CatalogueIndex& index, const QByteArray& reference, const QByteArray& image) const
 {
     QStringList lines;
-    const QString line = QStringLiteral("%1 — %2 — %3: %4 → %5");
+    const QString change = QStringLiteral("%1 → %2");
     for (const int number : cells) {
         const CatalogueIndex::Cell& cell = index.cells().at(number);
         const CatalogueField& field = index.field(cell);
-        lines << line.arg(index.table(cell).name(), index.table(cell).recordName(cell.record), field.caption,
-                          field.codec->text(index.read(cell, reference)), field.codec->text(index.read(cell, image)));
+        lines << fieldPath(index.table(cell).name(), index.table(cell).recordName(cell.record), field.name,
+                           change.arg(field.codec->text(index.read(cell, reference)),
+                                      field.codec->text(index.read(cell, image))));
     }
     for (const Run& run : runs)
-        lines << line.arg(QCoreApplication::translate("Differences", "Other bytes"), offsetText(run.offset),
-                          lengthText(run.length), bytesText(reference.mid(run.offset, run.length)),
-                          bytesText(image.mid(run.offset, run.length)));
+        lines << fieldPath(QCoreApplication::translate("Differences", "Other bytes"), offsetText(run.offset),
+                           lengthText(run.length),
+                           change.arg(bytesText(reference.mid(run.offset, run.length)),
+                                      bytesText(image.mid(run.offset, run.length))));
     return lines;
 }

@@ -7,22 +7,42 @@
 
 namespace {
 
+constexpr Typical kLevels{1, 31, 1, true};
+constexpr Typical kClasses{0x01, 0x65, 1, false, 10, 0xFF};
+
+CatalogueField level(const char* id, int slot, int at)
+{
+    return byteField(id, QObject::tr("Level of Unit %1").arg(slot + 1), Numbers1To255(), at)
+        .laidOut(slot, 0)
+        .usually(kLevels)
+        .means(QObject::tr("The level of the neutral unit met in slot %1.").arg(slot + 1));
+}
+
+CatalogueField unitClass(const char* id, int slot, int at)
+{
+    return byteField(id, QObject::tr("Class of Unit %1").arg(slot + 1), UnitClassTable(), at)
+        .laidOut(slot, 1)
+        .usually(kClasses)
+        .means(QObject::tr("The class of the neutral unit met in slot %1; \"FF - Nothing\" leaves the slot empty.")
+                   .arg(slot + 1));
+}
+
+CatalogueField location(const char* id, int slot, int at)
+{
+    return byteField(id, QObject::tr("Location of Unit %1").arg(slot + 1), TerrainTable(), at)
+        .laidOut(slot, 2)
+        .means(QObject::tr("The terrain on which the neutral unit of slot %1 is met.").arg(slot + 1));
+}
+
+// On screen a slot reads Level, Class, Location; in the record its bytes run terrain, level,
+// class.
 QVector<CatalogueField> fields()
 {
-    // On screen a slot reads Level, Class, Location; in the record its bytes run terrain,
-    // level, class.
-    static const char* const levels[] = {"cboLvl1", "cboLvl2", "cboLvl3"};
-    static const char* const classes[] = {"cboClass1", "cboClass2", "cboClass3"};
-    static const char* const locations[] = {"cboLocation1", "cboLocation2", "cboLocation3"};
-    QVector<CatalogueField> fields;
-    for (int slot = 0; slot < 3; ++slot) {
-        const int at = 3 * slot;
-        const QString unit = QObject::tr("Unit %1").arg(slot + 1);
-        fields.append({levels[slot], QObject::tr("Level of %1").arg(unit), &byteCodec(Numbers1To255()), {Place{at + 1, 1}}});
-        fields.append({classes[slot], QObject::tr("Class of %1").arg(unit), &byteCodec(UnitClassTable()), {Place{at + 2, 1}}});
-        fields.append({locations[slot], QObject::tr("Location of %1").arg(unit), &byteCodec(TerrainTable()), {Place{at, 1}}});
-    }
-    return fields;
+    return {
+        level("cboLvl1", 0, 1), unitClass("cboClass1", 0, 2), location("cboLocation1", 0, 0),
+        level("cboLvl2", 1, 4), unitClass("cboClass2", 1, 5), location("cboLocation2", 1, 3),
+        level("cboLvl3", 2, 7), unitClass("cboClass3", 2, 8), location("cboLocation3", 2, 6),
+    };
 }
 
 std::unique_ptr<FixedTable> makeTable(const NeutralsLayout& layout)

@@ -19,22 +19,51 @@ const QStringList& RecruitRows()
 
 namespace {
 
+constexpr Typical kRisingLevels{1, 31, 1, true};
+
 QVector<CatalogueField> listFields(const PromotionsLayout* requirements)
 {
     static const char* const slotIds[ListSlots] = {"cboClass1", "cboClass2", "cboClass3", "cboClass4", "cboClass5",
                                                  "cboClass6", "cboClass7", "cboClass8", "cboClass9", "cboClass10"};
     QVector<CatalogueField> fields;
     for (int k = 0; k < ListSlots; ++k)
-        fields.append({slotIds[k], QObject::tr("Class %1").arg(k + 1), &byteCodec(ListClassTable()), {Place{k, 1}}});
-    if (requirements) {
-        // The four planes, one byte per class, in data order level, min ALI, max ALI, min
-        // CHA; shown top to bottom as level, min CHA, min ALI, max ALI.
-        const qint64 d = requirements->planeDistance;
-        fields.append({"cboLvl", QObject::tr("Level"), &byteCodec(Numbers0To255()), {Place{0, 1}}, 1});
-        fields.append({"cboMinCHA", QObject::tr("Min CHA"), &byteCodec(Numbers0To100()), {Place{3 * d, 1}}, 1});
-        fields.append({"cboMinALI", QObject::tr("Min ALI"), &byteCodec(Numbers0To100()), {Place{d, 1}}, 1});
-        fields.append({"cboMaxALI", QObject::tr("Max ALI"), &byteCodec(Numbers0To100()), {Place{2 * d, 1}}, 1});
-    }
+        fields.append(byteField(slotIds[k], QObject::tr("Class %1").arg(k + 1), ListClassTable(), k)
+                          .laidOut(0, k)
+                          .usually({0x01, 0x65})
+                          .means(QObject::tr("The class in place %1 of the list; \"00 - Nothing\\End Of List\" ends "
+                                             "the list.")
+                                     .arg(k + 1)));
+    if (!requirements)
+        return fields;
+    // The four planes, one byte per class, in data order level, min ALI, max ALI, min CHA;
+    // shown top to bottom as level, min CHA, min ALI, max ALI.
+    const qint64 d = requirements->planeDistance;
+    fields += {
+        byteField("cboLvl", QObject::tr("Level"), Numbers0To255(), 0)
+            .secondKey()
+            .laidOut(1, 0)
+            .captionedBy("lblLvl")
+            .usually(kRisingLevels)
+            .means(QObject::tr("The level a unit needs to promote to this class.")),
+        byteField("cboMinCHA", QObject::tr("Min CHA"), Numbers0To100(), 3 * d)
+            .secondKey()
+            .laidOut(1, 1)
+            .captionedBy("lblMinCha")
+            .usually({0, 60})
+            .means(QObject::tr("The charisma a unit needs at least to promote to this class.")),
+        byteField("cboMinALI", QObject::tr("Min ALI"), Numbers0To100(), d)
+            .secondKey()
+            .laidOut(1, 2)
+            .captionedBy("lblMinALI")
+            .usually({0, 50})
+            .means(QObject::tr("The alignment a unit needs at least to promote to this class.")),
+        byteField("cboMaxALI", QObject::tr("Max ALI"), Numbers0To100(), 2 * d)
+            .secondKey()
+            .laidOut(1, 3)
+            .captionedBy("Label1")
+            .usually({50, 100})
+            .means(QObject::tr("The alignment a unit may have at most to promote to this class.")),
+    };
     return fields;
 }
 
@@ -51,6 +80,7 @@ ClassListTable::ClassListTable(Release release, const QString& name, const char*
                                const PromotionsLayout* requirements)
     : CatalogueTable(release, name, window, listFields(requirements)),
       m_pointers(pointers),
+      m_shape{pointers, ListSlots, 0x00},
       m_guarded(guarded),
       m_names(std::move(recordNames)),
       m_levelBase(requirements ? requirements->levelBase : -1),
@@ -93,7 +123,7 @@ RecordPlace ClassListTable::locate(const QByteArray& image, int record) const
         place.keys[1] = m_levelBase + (code - 1);
         RecordPlace requirements = place;
         requirements.fields.reset();
-        for (int i = FirstRequirement; i < fields().size(); ++i) {
+        for (int i = ListSlots; i < fields().size(); ++i) {
             place.fields.set(size_t(i));
             requirements.fields.set(size_t(i));
         }
@@ -138,14 +168,14 @@ std::unique_ptr<ClassListTable> makeRecruitment(const RecruitLayout& layout)
 
 } // namespace
 
-const ClassListTable& promotionsTable(Release release)
+const CatalogueTable& promotionsTable(Release release)
 {
     static const std::unique_ptr<ClassListTable> psx = makePromotions(PromotionsPsx);
     static const std::unique_ptr<ClassListTable> snes = makePromotions(PromotionsSnes);
     return release == Release::Psx ? *psx : *snes;
 }
 
-const ClassListTable& recruitmentTable(Release release)
+const CatalogueTable& recruitmentTable(Release release)
 {
     static const std::unique_ptr<ClassListTable> psx = makeRecruitment(RecruitPsx);
     static const std::unique_ptr<ClassListTable> snes = makeRecruitment(RecruitSnes);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/catalogue.h"
-#include "promotions/pointertable.h"
 
 #include <QStringList>
 
@@ -39,8 +38,9 @@ inline constexpr RecruitLayout RecruitSnes{"frmRecruitSNES", Release::Snes, Recr
 const QStringList& RecruitRows();
 
 // A table of class lists found through a pointer table: the fields "Class 1".."Class 10"
-// (cboClass1..10) over the list region, as many as it has bytes; the promotion lists also
-// have the four requirements to promote to the class, for the classes that have them.
+// (cboClass1..10, laid out in group 0) over the list region, as many as it has bytes; the
+// promotion lists also have the four requirements to promote to the class (group 1), for
+// the classes that have them.
 // A record is refused when its pointers, its shown slots, its region or its requirements
 // lie beyond the image, or when its slots would lie in a pointer table (pointers gone
 // astray: writing there would move other lists).
@@ -54,14 +54,11 @@ public:
     RecordPlace locate(const QByteArray& image, int record) const override;
     ByteRanges structure() const override;
     qint64 end() const override;
-    // Where the lists lie: from the pointers' zero to where the last list ends.
-    ByteRange listArea() const { return {m_pointers.base, m_pointers.lastEnd - m_pointers.base}; }
-    const PointerTable& pointers() const { return m_pointers; }
-
-    static constexpr int FirstRequirement = ListSlots;
+    const ListShape* lists() const override { return &m_shape; }
 
 private:
     PointerTable m_pointers;
+    ListShape m_shape;
     PointerTable m_guarded;
     QStringList m_names;
     qint64 m_levelBase; // the requirements' level plane, or -1 for lists without them
@@ -69,5 +66,5 @@ private:
 };
 
 // "Promotions" and "Recruitment Lists".
-const ClassListTable& promotionsTable(Release release);
-const ClassListTable& recruitmentTable(Release release);
+const CatalogueTable& promotionsTable(Release release);
+const CatalogueTable& recruitmentTable(Release release);

@@ -1,7 +1,6 @@
 #include "promotions/classslots.h"
 
 #include "ui/fieldbinder.h"
-#include "ui/messages.h"
 #include "ui/widgets.h"
 
 #include <QComboBox>
@@ -12,15 +11,16 @@ ClassSlots::ClassSlots(FieldBinder& binder, const CatalogueTable& table, QGridLa
                        QWidget* parent)
     : QObject(parent)
 {
-    for (int k = 0; k < Count; ++k) {
-        const CatalogueField& field = table.fields().at(k);
+    for (const CatalogueField& field : table.fields()) {
+        if (field.group != 0)
+            continue;
         auto* caption = new QLabel(field.caption + QLatin1Char(':'), parent);
         caption->setObjectName(QStringLiteral("lblClass"));
-        caption->setProperty("index", k);
-        grid->addWidget(caption, row + k, column, Qt::AlignRight | Qt::AlignVCenter);
+        caption->setProperty("index", field.column);
+        grid->addWidget(caption, row + field.column, column, Qt::AlignRight | Qt::AlignVCenter);
         QComboBox* list = binder.createList(field, parent);
         keepPlaceWhenHidden(list);
-        grid->addWidget(list, row + k, column + 1);
+        grid->addWidget(list, row + field.column, column + 1);
         m_lists.append(list);
     }
     hide();
@@ -28,7 +28,7 @@ ClassSlots::ClassSlots(FieldBinder& binder, const CatalogueTable& table, QGridLa
 
 void ClassSlots::show(const RecordPlace& place)
 {
-    for (int k = 0; k < Count; ++k)
+    for (int k = 0; k < m_lists.size(); ++k)
         m_lists[k]->setVisible(place.found() && place.has(k));
 }
 
@@ -36,16 +36,4 @@ void ClassSlots::hide()
 {
     for (QComboBox* list : m_lists)
         list->hide();
-}
-
-void ClassSlots::refuse(QWidget* parent, const QString& what, const RecordPlace& place, qint64 imageSize)
-{
-    if (place.status == RecordPlace::Status::BeyondImage) {
-        Messages::beyondImage(parent, what, place.first, place.last, imageSize);
-        return;
-    }
-    Messages::warn(parent, tr("%1 cannot be shown.").arg(what),
-                   tr("Its pointer leads to %1, inside one of the game's pointer tables; editing it there would "
-                      "change where other lists are found.")
-                       .arg(Messages::hex(place.keys[0])));
 }

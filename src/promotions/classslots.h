@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/catalogue.h"
-#include "promotions/pointertable.h"
 
 #include <QObject>
 #include <QVector>
@@ -19,19 +18,14 @@ class ClassSlots : public QObject
 public:
     static constexpr int Count = ListSlots;
 
-    // Lays the slots of `table` (its first ten fields) out in `grid`, one row each from
+    // Lays the slots of `table` (its fields of group 0) out in `grid`, one row each from
     // `row` on, captions in `column`.
     ClassSlots(FieldBinder& binder, const CatalogueTable& table, QGridLayout* grid, int row, int column,
                QWidget* parent);
 
-    // How many slots a region shows: 1 to 10.
-    static int shown(const ListRegion& region) { return slotsShown(region); }
-
     // Shows the slots the record at `place` has, hides the others.
     void show(const RecordPlace& place);
     void hide();
-    // Says why a list was refused, in a message box.
-    static void refuse(QWidget* parent, const QString& what, const RecordPlace& place, qint64 imageSize);
 
 private:
     QVector<QComboBox*> m_lists;

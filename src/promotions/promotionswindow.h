@@ -5,10 +5,7 @@
 
 #include <QVector>
 
-#include <optional>
-
 class ClassSlots;
-class QComboBox;
 class QGroupBox;
 
 // frmPromotions / frmPromotionsSNES: the promotion list of one class, found through
@@ -21,17 +18,15 @@ public:
 
     static const QString& NoteText();
 
-    bool openRecord(const CatalogueTable& table, int record, const QString& field) override;
+protected:
+    void display(const CatalogueTable& table, int record, const RecordPlace& place) override;
+    void displayNone() override;
 
 private:
-    void selectClass(int row);
-    // Shows the current class: as the user's choice, or again after its pointers changed.
-    void showClass(bool chosen);
+    QGroupBox* requirementsFrame(const CatalogueTable& table);
 
-    const ClassListTable& m_table;
-    QComboBox* m_class;
     ClassSlots* m_slots;
     QGroupBox* m_requirementsFrame;
+    QVector<int> m_requirements; // the fields shown in the frame
     QVector<QWidget*> m_requirementLists;
-    std::optional<int> m_current;
 };

@@ -32,10 +32,16 @@ public:
 std::unique_ptr<FixedTable> makeTable(const ShopsLayout& layout)
 {
     static const ItemCodec codec;
-    static const char* const ids[ShopsLayout::Slots] = {"cboItem1", "cboItem2", "cboItem3", "cboItem4", "cboItem5"};
+    // A shop sells a few items; its other slots sell nothing.
+    constexpr Typical sold{0x01, 0xC8, 1, false, 40, 0x00};
+    static const char* const captions[ShopsLayout::Slots] = {"lblItem1", "lblItem2", "lblItem3", "lblItem4", "lblItem5"};
     QVector<CatalogueField> fields;
     for (int slot = 0; slot < ShopsLayout::Slots; ++slot)
-        fields.append({ids[slot], QObject::tr("Item %1").arg(slot + 1), &codec, {Place{slot, 1}}});
+        fields.append(CatalogueField{layout.listNames[slot], QObject::tr("Item %1").arg(slot + 1), &codec, {Place{slot, 1}}}
+                          .laidOut(0, slot)
+                          .captionedBy(captions[slot])
+                          .usually(sold)
+                          .means(QObject::tr("The item the stage's shop sells in its slot %1.").arg(slot + 1)));
     QVector<FixedTable::Record> records;
     for (int stage = 0; stage < ShopStageList().size(); ++stage)
         records.append({ShopStageList().at(stage), layout.shop(stage)});

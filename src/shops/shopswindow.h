@@ -5,8 +5,6 @@
 
 #include <QVector>
 
-#include <optional>
-
 class QComboBox;
 
 // frmShops / frmShopsSNES: the five items sold in one stage's shop.
@@ -20,13 +18,17 @@ public:
     // is shown.
     QString listName(int stage, int slot) const;
 
-    bool openRecord(const CatalogueTable& table, int record, const QString& field) override;
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void selectorChose(int row) override;
+    void display(const CatalogueTable& table, int record, const RecordPlace& place) override;
+    void displayNone() override;
+    void selectRecord(const CatalogueTable& table, int record) override;
+    void deselect(const CatalogueTable& table, int record) override;
 
 private:
-    void chooseStage(int stage);
-    // Shows the current stage: as the user's choice, or again after the image was replaced.
-    void showStage(bool chosen);
+    // A box to type in, where only a name picked from its list shows a stage.
+    void makeTyped();
     // The box names the stage its lists show, or asks for one.
     void restoreStageText();
 
@@ -34,5 +36,5 @@ private:
     const CatalogueTable& m_table;
     QComboBox* m_stage;
     QVector<QComboBox*> m_items;
-    std::optional<int> m_current;
+    int m_shown = -1; // the stage the lists show
 };

@@ -3,7 +3,6 @@
 #include "core/classtables.h"
 #include "stats/statstables.h"
 
-
 #include <memory>
 
 namespace {
@@ -24,11 +23,6 @@ public:
 private:
     const NameTable& m_table;
 };
-
-const FieldCodec& nameCodec(const NameTable& table)
-{
-    return sharedCodec<NameCodec>(table);
-}
 
 // One half of the attack-count byte: the front attacks in the high nibble, the back
 // attacks in the low one. Choosing a count keeps the other half as it is in the image.
@@ -53,149 +47,186 @@ private:
     int m_shift;
 };
 
-const NibbleCodec kFrontAttacks(4);
-const NibbleCodec kBackAttacks(0);
+using CodecOf = const FieldCodec& (*)(Release);
 
-CatalogueField byteField(const char* id, const char* caption, const LabelTable& table, qint64 base,
-                         qint64 stride = 1)
+const FieldCodec& number(Release) { return byteCodec(Numbers0To255()); }
+const FieldCodec& word(Release) { return wordCodec(); }
+const FieldCodec& startClass(Release) { return byteCodec(ClassTable()); }
+const FieldCodec& gender(Release) { return byteCodec(GenderTable()); }
+const FieldCodec& moveType(Release) { return byteCodec(MoveTypeTable()); }
+const FieldCodec& leader(Release) { return byteCodec(LeaderTable()); }
+const FieldCodec& icon(Release) { return byteCodec(UnitIconTable()); }
+const FieldCodec& battleAttack(Release) { return byteCodec(BattleAttackTable()); }
+const FieldCodec& formationAttack(Release) { return byteCodec(FormationAttackTable()); }
+const FieldCodec& frontAttacks(Release)
 {
-    return CatalogueField{id, QObject::tr(caption), &byteCodec(table), {Place{base, stride}}};
+    static const NibbleCodec codec(4);
+    return codec;
+}
+const FieldCodec& backAttacks(Release)
+{
+    static const NibbleCodec codec(0);
+    return codec;
+}
+const FieldCodec& avatar(Release) { return sharedCodec<NameCodec>(AvatarTable()); }
+const FieldCodec& avatarSize(Release) { return sharedCodec<NameCodec>(AvatarSizeTable()); }
+const FieldCodec& animation(Release release)
+{
+    return sharedCodec<NameCodec>(release == Release::Psx ? PsxAnimationTable() : SnesAnimationTable());
 }
 
-CatalogueField numberBox(const char* id, const char* caption, qint64 base)
+// One field of the stats: the frame it shows in, its control and caption, what its bytes
+// mean, where each byte lies for code c in each release (base + stride × c), the views that
+// have it, its usual values and what it means in the game.
+struct StatsRow
 {
-    return CatalogueField{id, QObject::tr(caption), &wordCodec(), {Place{base, 2}, Place{base + 1, 2}}};
-}
-
-} // namespace
-
-const StatsLayout StatsSnes{
-    "frmStatsSNES", Release::Snes,
-    0x1EA6E, 0x1EF8F, 0x1F0EF, 0x1F1D1, 0x1F2B3, 0x1F395, 0x1F412, 0x1F48F,
-    0x1F08A, 0x1F16C, 0x1F24E, 0x1F330, 0x17DFD, 0x17EC7,
-    0x1F6A0, 101,
-    0x17D34, 0x17D99, 0x17F92, 0xE067, 0x1F63B,
-    0x1F50C, 0x1F571, 0x1F5D6, 0x3DB4D, 0xE458, 0xE4BD,
-    0xE2D9, 0xE357, 0x1F98A,
-    {Place{0x1FA53, 2}, Place{0x1FA54, 2}, Place{0x1FA53 + 202, 2}, Place{0x1FA54 + 202, 2}},
-    &SnesAnimationTable,
-    0xE521, 0x8BECC,
+    StatsFrame frame;
+    const char* id;
+    const char* caption;
+    CodecOf codec;
+    QVector<Place> snes;
+    QVector<Place> psx;
+    bool classes;
+    bool characters;
+    Typical typical;
+    const char* about;
 };
 
-const StatsLayout StatsPsx{
-    "frmStats", Release::Psx,
-    0xE1FD2, 0xE2A56, 0xE2BBB, 0xE2CA3, 0xE2D8B, 0xE2E73, 0xE2EF3, 0xE2F73,
-    0xE2B53, 0xE2C3B, 0xE2D23, 0xE2E0B, 0xE1E36, 0xE1F02,
-    0xE3193, 104,
-    0xE1D67, 0xE1DCF, 0xE1FCF, 0xE204F, 0xE312B,
-    0xE2FF3, 0xE305B, 0xE30C3, 0xC710E, 0xE2257, 0xE22BF,
-    0xE20CF, 0xE214F, 0xE348F,
-    {Place{0xE35F0, 4}, Place{0xE35F0 + 404, 4}, Place{0xE35F0 + 808, 4}, Place{0xE35F0 + 1212, 4}},
-    &PsxAnimationTable,
-    0xC2DEA, 0xE1CE7,
-};
-
-QVector<StatsRow> statsRows(const StatsLayout& l)
+// The resistance planes lie 101 bytes apart on the SNES and 104 on the PlayStation, and so
+// do the two avatar size planes. The SNES keeps an animation as two 16-bit values in two
+// planes 202 bytes apart; the PlayStation as the first byte of a 4-byte entry in each of four
+// planes 404 bytes apart.
+const QVector<StatsRow>& statsRows()
 {
-    const qint64 d = l.planeDistance;
-    const LabelTable& bytes = Numbers0To255();
-    return {
-        {StatsRow::Top, byteField("cboStartClass", "Starting Class", ClassTable(), l.startClass), false, true},
-        {StatsRow::Top, byteField("cboGender", "Gender/Naming", GenderTable(), l.gender), true, true},
-        {StatsRow::StartingStats, numberBox("txtStartHP", "Starting HP", l.startHp), true, true},
-        {StatsRow::StartingStats, byteField("cboStartStr", "Starting STR", bytes, l.startStr), true, true},
-        {StatsRow::StartingStats, byteField("cboStartAgi", "Starting AGI", bytes, l.startAgi), true, true},
-        {StatsRow::StartingStats, byteField("cboStartInt", "Starting INT", bytes, l.startInt), true, true},
-        {StatsRow::StartingStats, byteField("cboStartCha", "Starting CHA", bytes, l.startCha), true, true},
-        {StatsRow::StartingStats, byteField("cboStartAli", "Starting ALI", bytes, l.startAli), true, true},
-        {StatsRow::StartingStats, byteField("cboStartLuk", "Starting LUK", bytes, l.startLuk), true, true},
-        {StatsRow::StatGrowths, byteField("cboHPGrowth", "HP Growth", bytes, l.hpGrowth), true, false},
-        {StatsRow::StatGrowths, byteField("cboStrGrowth", "STR Growth", bytes, l.strGrowth), true, false},
-        {StatsRow::StatGrowths, byteField("cboAgiGrowth", "AGI Growth", bytes, l.agiGrowth), true, false},
-        {StatsRow::StatGrowths, byteField("cboIntGrowth", "INT Growth", bytes, l.intGrowth), true, false},
-        {StatsRow::StatGrowths, numberBox("txtBaseCost", "Base Cost", l.baseCost), true, false},
-        {StatsRow::StatGrowths, numberBox("txtCostGrowth", "Cost Growth", l.costGrowth), true, false},
-        {StatsRow::Resistances, byteField("cboPhysRes", "Physical Resistance", bytes, l.resistances), true, false},
-        {StatsRow::Resistances, byteField("cboFireRes", "Fire Resistance", bytes, l.resistances + d), true, false},
-        {StatsRow::Resistances, byteField("cboIceRes", "Ice Resistance", bytes, l.resistances + 2 * d), true, false},
-        {StatsRow::Resistances, byteField("cboLightRes", "Lightning Resistance", bytes, l.resistances + 3 * d), true,
-         false},
-        {StatsRow::Resistances, byteField("cboDarkRes", "Dark Resistance", bytes, l.resistances + 4 * d), true, false},
-        {StatsRow::Resistances, byteField("cboHolyRes", "Holy Resistance", bytes, l.resistances + 5 * d), true, false},
-        {StatsRow::Misc, byteField("cboMoveType", "Move Type", MoveTypeTable(), l.moveType), true, false},
-        {StatsRow::Misc, byteField("cboWeight", "Weight", bytes, l.weight), true, false},
-        {StatsRow::Misc, byteField("cboLeader", "Leader Flag", LeaderTable(), l.leader), true, false},
-        {StatsRow::Misc, byteField("cboIcon", "Unit Icon", UnitIconTable(), l.icon), true, false},
-        {StatsRow::Misc, byteField("cboCompat", "Compatibility", bytes, l.compatibility), true, false},
-        {StatsRow::Battle, {"cboNumFRA", QObject::tr("# Of FRA"), &kFrontAttacks, {Place{l.attackCounts, 1}}}, true,
-         false},
-        {StatsRow::Battle, {"cboNumBRA", QObject::tr("# Of BRA"), &kBackAttacks, {Place{l.attackCounts, 1}}}, true,
-         false},
-        {StatsRow::Battle, byteField("cboFRABattle", "FRA (Battle)", BattleAttackTable(), l.fraBattle), true, false},
-        {StatsRow::Battle, byteField("cboBRABattle", "BRA (Battle)", BattleAttackTable(), l.braBattle), true, false},
-        {StatsRow::Battle,
-         byteField("cboFRAFormation", "FRA (Formation)", FormationAttackTable(), l.formationAttacks, 2), true, false},
-        {StatsRow::Battle,
-         byteField("cboBRAFormation", "BRA (Formation)", FormationAttackTable(), l.formationAttacks + 1, 2), true,
-         false},
-        {StatsRow::Battle, byteField("cboFRASteps", "FRA Steps", bytes, l.fraSteps), true, false},
-        {StatsRow::Battle, byteField("cboBRASteps", "BRA Steps", bytes, l.braSteps), true, false},
-        {StatsRow::Battle,
-         {"cboAvatar", QObject::tr("Battle Avatar"), &nameCodec(AvatarTable()),
-          {Place{l.avatar1, 1}, Place{l.avatar2, 1}}},
-         true, false},
-        {StatsRow::Battle,
-         {"cboCanvas", QObject::tr("Avatar Size"), &nameCodec(AvatarSizeTable()),
-          {Place{l.avatarSize, 1}, Place{l.avatarSize + d, 1}}},
-         true, false},
-        {StatsRow::Battle,
-         {"cboAnim", QObject::tr("Animation"), &nameCodec(l.animations()),
-          {l.animation[0], l.animation[1], l.animation[2], l.animation[3]}},
-         true, false},
-        {StatsRow::Palette, byteField("cboPalette1", "Palette 1", bytes, l.palettes, 2), true, true},
-        {StatsRow::Palette, byteField("cboPalette2", "Palette 2", bytes, l.palettes + 1, 2), true, true},
+    static const QVector<StatsRow> rows = {
+        {TopRow, "cboStartClass", "Starting Class", startClass, {{0x1EA6E, 1}}, {{0xE1FD2, 1}}, false, true,
+         {0x01, 0x65}, "The class the named character starts the game with."},
+        {TopRow, "cboGender", "Gender/Naming", gender, {{0x8BECC, 1}}, {{0xE1CE7, 1}}, true, true, {},
+         "Whether the unit is male, female or a monster, and how the game names it."},
+        {StartingStats, "txtStartHP", "Starting HP", word, {{0x1EF8F, 2}, {0x1EF90, 2}}, {{0xE2A56, 2}, {0xE2A57, 2}},
+         true, true, {20, 240}, "The hit points the unit starts with."},
+        {StartingStats, "cboStartStr", "Starting STR", number, {{0x1F0EF, 1}}, {{0xE2BBB, 1}}, true, true, {10, 80},
+         "The strength the unit starts with."},
+        {StartingStats, "cboStartAgi", "Starting AGI", number, {{0x1F1D1, 1}}, {{0xE2CA3, 1}}, true, true, {10, 80},
+         "The agility the unit starts with."},
+        {StartingStats, "cboStartInt", "Starting INT", number, {{0x1F2B3, 1}}, {{0xE2D8B, 1}}, true, true, {10, 80},
+         "The intelligence the unit starts with."},
+        {StartingStats, "cboStartCha", "Starting CHA", number, {{0x1F395, 1}}, {{0xE2E73, 1}}, true, true, {10, 80},
+         "The charisma the unit starts with."},
+        {StartingStats, "cboStartAli", "Starting ALI", number, {{0x1F412, 1}}, {{0xE2EF3, 1}}, true, true, {10, 80},
+         "The alignment the unit starts with."},
+        {StartingStats, "cboStartLuk", "Starting LUK", number, {{0x1F48F, 1}}, {{0xE2F73, 1}}, true, true, {10, 80},
+         "The luck the unit starts with."},
+        {StatGrowths, "cboHPGrowth", "HP Growth", number, {{0x1F08A, 1}}, {{0xE2B53, 1}}, true, false, {1, 12},
+         "How many hit points the unit gains a level."},
+        {StatGrowths, "cboStrGrowth", "STR Growth", number, {{0x1F16C, 1}}, {{0xE2C3B, 1}}, true, false, {1, 12},
+         "How much strength the unit gains a level."},
+        {StatGrowths, "cboAgiGrowth", "AGI Growth", number, {{0x1F24E, 1}}, {{0xE2D23, 1}}, true, false, {1, 12},
+         "How much agility the unit gains a level."},
+        {StatGrowths, "cboIntGrowth", "INT Growth", number, {{0x1F330, 1}}, {{0xE2E0B, 1}}, true, false, {1, 12},
+         "How much intelligence the unit gains a level."},
+        {StatGrowths, "txtBaseCost", "Base Cost", word, {{0x17DFD, 2}, {0x17DFE, 2}}, {{0xE1E36, 2}, {0xE1E37, 2}},
+         true, false, {50, 3000, 10}, "What the unit costs to keep."},
+        {StatGrowths, "txtCostGrowth", "Cost Growth", word, {{0x17EC7, 2}, {0x17EC8, 2}}, {{0xE1F02, 2}, {0xE1F03, 2}},
+         true, false, {5, 60}, "How much more the unit costs a level."},
+        {Resistances, "cboPhysRes", "Physical Resistance", number, {{0x1F6A0, 1}}, {{0xE3193, 1}}, true, false,
+         {0, 100, 10}, "How much of physical damage the unit resists."},
+        {Resistances, "cboFireRes", "Fire Resistance", number, {{0x1F6A0 + 101, 1}}, {{0xE3193 + 104, 1}}, true, false,
+         {0, 100, 10}, "How much of fire damage the unit resists."},
+        {Resistances, "cboIceRes", "Ice Resistance", number, {{0x1F6A0 + 202, 1}}, {{0xE3193 + 208, 1}}, true, false,
+         {0, 100, 10}, "How much of ice damage the unit resists."},
+        {Resistances, "cboLightRes", "Lightning Resistance", number, {{0x1F6A0 + 303, 1}}, {{0xE3193 + 312, 1}}, true,
+         false, {0, 100, 10}, "How much of lightning damage the unit resists."},
+        {Resistances, "cboDarkRes", "Dark Resistance", number, {{0x1F6A0 + 404, 1}}, {{0xE3193 + 416, 1}}, true, false,
+         {0, 100, 10}, "How much of dark damage the unit resists."},
+        {Resistances, "cboHolyRes", "Holy Resistance", number, {{0x1F6A0 + 505, 1}}, {{0xE3193 + 520, 1}}, true, false,
+         {0, 100, 10}, "How much of holy damage the unit resists."},
+        {Misc, "cboMoveType", "Move Type", moveType, {{0x17D34, 1}}, {{0xE1D67, 1}}, true, false, {},
+         "How the unit moves over the map's terrain."},
+        {Misc, "cboWeight", "Weight", number, {{0x17D99, 1}}, {{0xE1DCF, 1}}, true, false, {1, 10},
+         "The unit's weight."},
+        {Misc, "cboLeader", "Leader Flag", leader, {{0x17F92, 1}}, {{0xE1FCF, 1}}, true, false, {},
+         "Whether the unit can lead a group."},
+        {Misc, "cboIcon", "Unit Icon", icon, {{0xE067, 1}}, {{0xE204F, 1}}, true, false, {},
+         "The picture that stands for the unit on the map."},
+        {Misc, "cboCompat", "Compatibility", number, {{0x1F63B, 1}}, {{0xE312B, 1}}, true, false, {0, 100},
+         "How well the unit gets on with others."},
+        {Battle, "cboNumFRA", "# Of FRA", frontAttacks, {{0x1F50C, 1}}, {{0xE2FF3, 1}}, true, false, {1, 3},
+         "How many attacks the unit makes from the front row (high half of a byte shared with # Of BRA)."},
+        {Battle, "cboNumBRA", "# Of BRA", backAttacks, {{0x1F50C, 1}}, {{0xE2FF3, 1}}, true, false, {1, 3},
+         "How many attacks the unit makes from the back row (low half of a byte shared with # Of FRA)."},
+        {Battle, "cboFRABattle", "FRA (Battle)", battleAttack, {{0x1F571, 1}}, {{0xE305B, 1}}, true, false, {},
+         "The front row's attack in battle."},
+        {Battle, "cboBRABattle", "BRA (Battle)", battleAttack, {{0x1F5D6, 1}}, {{0xE30C3, 1}}, true, false, {},
+         "The back row's attack in battle."},
+        {Battle, "cboFRAFormation", "FRA (Formation)", formationAttack, {{0x3DB4D, 2}}, {{0xC710E, 2}}, true, false, {},
+         "The front row's attack as the formation screen names it."},
+        {Battle, "cboBRAFormation", "BRA (Formation)", formationAttack, {{0x3DB4E, 2}}, {{0xC710F, 2}}, true, false, {},
+         "The back row's attack as the formation screen names it."},
+        {Battle, "cboFRASteps", "FRA Steps", number, {{0xE458, 1}}, {{0xE2257, 1}}, true, false, {1, 3},
+         "How the front row's attack moves in battle."},
+        {Battle, "cboBRASteps", "BRA Steps", number, {{0xE4BD, 1}}, {{0xE22BF, 1}}, true, false, {1, 3},
+         "How the back row's attack moves in battle."},
+        {Battle, "cboAvatar", "Battle Avatar", avatar, {{0xE2D9, 1}, {0xE357, 1}}, {{0xE20CF, 1}, {0xE214F, 1}}, true,
+         false, {}, "The figure that shows the unit in battle."},
+        {Battle, "cboCanvas", "Avatar Size", avatarSize, {{0x1F98A, 1}, {0x1F98A + 101, 1}},
+         {{0xE348F, 1}, {0xE348F + 104, 1}}, true, false, {}, "How large the battle figure is drawn."},
+        {Battle, "cboAnim", "Animation", animation,
+         {{0x1FA53, 2}, {0x1FA54, 2}, {0x1FA53 + 202, 2}, {0x1FA54 + 202, 2}},
+         {{0xE35F0, 4}, {0xE35F0 + 404, 4}, {0xE35F0 + 808, 4}, {0xE35F0 + 1212, 4}}, true, false, {},
+         "How the battle figure moves."},
+        {Palette, "cboPalette1", "Palette 1", number, {{0xE521, 2}}, {{0xC2DEA, 2}}, true, true, {0, 7},
+         "The first of the unit's two colour sets."},
+        {Palette, "cboPalette2", "Palette 2", number, {{0xE522, 2}}, {{0xC2DEB, 2}}, true, true, {0, 7},
+         "The second of the unit's two colour sets."},
     };
+    return rows;
 }
 
-namespace {
+CatalogueField fieldOf(const StatsRow& row, Release release)
+{
+    return CatalogueField{row.id, QObject::tr(row.caption), &row.codec(release), release == Release::Psx ? row.psx : row.snes}
+        .laidOut(row.frame)
+        .usually(row.typical)
+        .means(QObject::tr(row.about));
+}
 
-std::unique_ptr<FixedTable> makeTable(const StatsLayout& layout, bool classes)
+std::unique_ptr<FixedTable> makeTable(Release release, bool classes)
 {
     QVector<CatalogueField> fields;
-    for (const StatsRow& row : statsRows(layout))
-        if (classes ? row.classView : row.characterView)
-            fields.append(row.field);
+    for (const StatsRow& row : statsRows())
+        if (classes ? row.classes : row.characters)
+            fields.append(fieldOf(row, release));
     QVector<FixedTable::Record> records;
     const int first = classes ? 0x01 : LastClass + 1;
     const int last = classes ? LastClass : ClassTable().codeAt(ClassTable().size() - 1);
     for (int code = first; code <= last; ++code)
         records.append({ClassTable().LabelForCode(code), code});
-    return std::make_unique<FixedTable>(layout.release, classes ? QObject::tr("Class Stats") : QObject::tr("Character Stats"),
-                                        layout.windowName, fields, records);
+    const char* window = release == Release::Psx ? StatsPsx.windowName : StatsSnes.windowName;
+    return std::make_unique<FixedTable>(release, classes ? QObject::tr("Class Stats") : QObject::tr("Character Stats"),
+                                        window, fields, records);
 }
 
 } // namespace
 
+QVector<CatalogueField> statsFields(Release release)
+{
+    QVector<CatalogueField> fields;
+    for (const StatsRow& row : statsRows())
+        fields.append(fieldOf(row, release));
+    return fields;
+}
+
 const CatalogueTable& classStatsTable(Release release)
 {
-    static const std::unique_ptr<FixedTable> psx = makeTable(StatsPsx, true);
-    static const std::unique_ptr<FixedTable> snes = makeTable(StatsSnes, true);
+    static const std::unique_ptr<FixedTable> psx = makeTable(Release::Psx, true);
+    static const std::unique_ptr<FixedTable> snes = makeTable(Release::Snes, true);
     return release == Release::Psx ? *psx : *snes;
 }
 
 const CatalogueTable& characterStatsTable(Release release)
 {
-    static const std::unique_ptr<FixedTable> psx = makeTable(StatsPsx, false);
-    static const std::unique_ptr<FixedTable> snes = makeTable(StatsSnes, false);
+    static const std::unique_ptr<FixedTable> psx = makeTable(Release::Psx, false);
+    static const std::unique_ptr<FixedTable> snes = makeTable(Release::Snes, false);
     return release == Release::Psx ? *psx : *snes;
-}
-
-const CatalogueTable& statsTableOf(Release release, int code)
-{
-    return code <= LastClass ? classStatsTable(release) : characterStatsTable(release);
-}
-
-int statsRecordOf(int code)
-{
-    return code <= LastClass ? code - 1 : code - LastClass - 1;
 }

@@ -1,9 +1,6 @@
 #include "stats/statswindow.h"
 
-#include "core/classtables.h"
-#include "core/document.h"
 #include "ui/fieldbinder.h"
-#include "ui/messages.h"
 #include "ui/widgets.h"
 
 #include <QComboBox>
@@ -14,66 +11,77 @@
 #include <QVBoxLayout>
 
 StatsWindow::StatsWindow(const StatsLayout& layout, Document& document, QWidget* parent)
-    : EditorWindow(document, layout.windowName, parent), m_layout(layout)
+    : EditorWindow(document, layout.windowName, parent)
 {
     setWindowTitle(tr("Character Stats"));
+    showTables({&classStatsTable(layout.release), &characterStatsTable(layout.release)});
 
     auto* top = new QHBoxLayout;
-    m_code = createSelector("cboSelectChar", ClassTable().labels(), this);
-    top->addWidget(m_code);
+    QComboBox* selector = recordSelector("cboSelectChar");
+    top->addWidget(selector);
     top->addSpacing(12);
+    makeFrames();
+    addFields(layout.release, top);
+    top->addStretch(1);
 
+    auto* whole = new QVBoxLayout(this);
+    whole->addLayout(top);
+    whole->addLayout(columns());
+    whole->addStretch(1);
+    orderTabs(selector);
+    hideAllButTheSelector();
+}
+
+void StatsWindow::makeFrames()
+{
     const struct
     {
         const char* name;
         const char* caption;
-    } frames[] = {{"", ""},
-                  {"fraStartingStats", "Starting Stats"},
-                  {"fraStatIncreases", "Stat Growths"},
-                  {"fraResistances", "Resistances"},
-                  {"fraMisc", "Miscellaneous"},
-                  {"fraBattle", "Battle"},
-                  {"fraPalette", "Palette"}};
-    QVector<QFormLayout*> forms;
-    m_frames.append(nullptr);
-    forms.append(nullptr);
-    for (int group = StatsRow::StartingStats; group <= StatsRow::Palette; ++group) {
-        auto* frame = new QGroupBox(tr(frames[group].caption), this);
-        frame->setObjectName(QString::fromLatin1(frames[group].name));
-        auto* form = new QFormLayout(frame);
+    } frames[StatsFrames] = {{"", ""},
+                             {"fraStartingStats", "Starting Stats"},
+                             {"fraStatIncreases", "Stat Growths"},
+                             {"fraResistances", "Resistances"},
+                             {"fraMisc", "Miscellaneous"},
+                             {"fraBattle", "Battle"},
+                             {"fraPalette", "Palette"}};
+    m_frames = {nullptr};
+    for (int frame = StartingStats; frame < StatsFrames; ++frame) {
+        auto* box = new QGroupBox(tr(frames[frame].caption), this);
+        box->setObjectName(QString::fromLatin1(frames[frame].name));
+        auto* form = new QFormLayout(box);
         form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
         form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-        m_frames.append(frame);
-        forms.append(form);
+        m_frames.append(box);
     }
+}
 
-    // The fields of both tables, classes' and characters': one control each.
-    for (const StatsRow& row : statsRows(layout)) {
-        QWidget* parentWidget = row.group == StatsRow::Top ? static_cast<QWidget*>(this) : m_frames[row.group];
-        auto* caption = new QLabel(row.field.caption + QLatin1Char(':'), parentWidget);
-        QWidget* widget = m_fields->create(row.field, parentWidget);
-        const QString name = QString::fromLatin1(row.field.id);
+void StatsWindow::addFields(Release release, QHBoxLayout* top)
+{
+    for (const CatalogueField& field : statsFields(release)) {
+        const bool onTop = field.group == TopRow;
+        QWidget* parentWidget = onTop ? static_cast<QWidget*>(this) : m_frames[field.group];
         // Captions are named after their control: lblStartClass for cboStartClass.
-        caption->setObjectName(name == QLatin1String("cboGender") ? QStringLiteral("lblGender")
-                                                                  : QStringLiteral("lbl") + name.mid(3));
+        const QString name = QStringLiteral("lbl") + QString::fromLatin1(field.id).mid(3);
+        auto* caption = new QLabel(field.caption + QLatin1Char(':'), parentWidget);
+        caption->setObjectName(name);
+        QWidget* widget = m_fields->create(field, parentWidget);
         caption->setBuddy(widget);
-        if (row.group == StatsRow::Top) {
+        if (onTop) {
             top->addWidget(caption);
             top->addWidget(widget);
             top->addSpacing(12);
-            m_captions.append(caption);
         } else {
-            forms[row.group]->addRow(caption, widget);
+            static_cast<QFormLayout*>(m_frames[field.group]->layout())->addRow(caption, widget);
         }
-        m_widgets.append({row.group, widget});
+        m_controls.append({field.group, widget, caption});
     }
-    top->addStretch(1);
+}
 
-    // Three columns: starting stats over resistances, growths over the rest, battle over palette.
+QLayout* StatsWindow::columns() const
+{
     auto* columns = new QHBoxLayout;
-    const int columnFrames[3][2] = {{StatsRow::StartingStats, StatsRow::Resistances},
-                                    {StatsRow::StatGrowths, StatsRow::Misc},
-                                    {StatsRow::Battle, StatsRow::Palette}};
+    const int columnFrames[3][2] = {{StartingStats, Resistances}, {StatGrowths, Misc}, {Battle, Palette}};
     for (const auto& pair : columnFrames) {
         auto* column = new QVBoxLayout;
         column->addWidget(m_frames[pair[0]]);
@@ -82,103 +90,60 @@ StatsWindow::StatsWindow(const StatsLayout& layout, Document& document, QWidget*
         columns->addLayout(column);
     }
     columns->addStretch(1);
+    return columns;
+}
 
-    // Tab runs in reading order: the top row, then down each column of frames.
-    QWidget* previous = m_code;
-    for (const int group : {StatsRow::Top, StatsRow::StartingStats, StatsRow::Resistances, StatsRow::StatGrowths,
-                            StatsRow::Misc, StatsRow::Battle, StatsRow::Palette}) {
-        for (const auto& [fieldGroup, widget] : m_widgets) {
-            if (fieldGroup != group)
+void StatsWindow::orderTabs(QWidget* first)
+{
+    QWidget* previous = first;
+    for (const int frame : {TopRow, StartingStats, Resistances, StatGrowths, Misc, Battle, Palette}) {
+        for (const Control& control : m_controls) {
+            if (control.frame != frame)
                 continue;
-            setTabOrder(previous, widget);
-            previous = widget;
+            setTabOrder(previous, control.widget);
+            previous = control.widget;
         }
     }
+}
 
-    auto* layoutBox = new QVBoxLayout(this);
-    layoutBox->addLayout(top);
-    layoutBox->addLayout(columns);
-    layoutBox->addStretch(1);
-
-    // Only the selector shows until a code is chosen. The frames keep their space, so
-    // the window does not change shape between the two views.
+void StatsWindow::hideAllButTheSelector()
+{
     QVector<QWidget*> hidden(m_frames.begin() + 1, m_frames.end());
-    hidden += m_captions;
-    for (const auto& [group, widget] : m_widgets)
-        if (group == StatsRow::Top)
-            hidden.append(widget);
+    for (const Control& control : m_controls)
+        if (control.frame == TopRow)
+            hidden << control.widget << control.caption;
     for (QWidget* widget : hidden) {
         keepPlaceWhenHidden(widget);
         widget->hide();
     }
-
-    connect(m_code, &QComboBox::activated, this, &StatsWindow::selectCode);
-    connect(m_fields, &FieldBinder::placeChanged, this, [this] { showCode(false); });
 }
 
-bool StatsWindow::openRecord(const CatalogueTable& table, int record, const QString& field)
+void StatsWindow::display(const CatalogueTable&, int, const RecordPlace&)
 {
-    for (int row = 0; row < ClassTable().size(); ++row) {
-        const int code = ClassTable().codeAt(row);
-        if (&statsTableOf(m_layout.release, code) == &table && statsRecordOf(code) == record) {
-            select(m_code, row);
-            selectCode(row);
-            focusField(field);
-            return true;
+    // The view follows the table: a frame shows when it holds a field of the record, a
+    // top-row control with its caption when it is one.
+    QVector<bool> frameShown(m_frames.size(), false);
+    for (const Control& control : m_controls) {
+        const bool shown = m_fields->isShown(control.widget);
+        if (control.frame == TopRow) {
+            control.widget->setVisible(shown);
+            control.caption->setVisible(shown);
+        } else {
+            frameShown[control.frame] = frameShown[control.frame] || shown;
         }
     }
-    return false;
+    for (int frame = StartingStats; frame < StatsFrames; ++frame)
+        m_frames[frame]->setVisible(frameShown[frame]);
 }
 
-void StatsWindow::selectCode(int row)
+void StatsWindow::displayNone()
 {
-    if (row < 0 || row >= ClassTable().size())
-        return;
-    m_current = row;
-    showCode(true);
-}
-
-void StatsWindow::showCode(bool chosen)
-{
-    if (!m_current)
-        return;
-    const int row = *m_current;
-    const int code = ClassTable().codeAt(row);
-    const CatalogueTable& table = statsTableOf(m_layout.release, code);
-    const RecordPlace place = table.locate(m_document.image().bytes(), statsRecordOf(code));
-    if (place.found()) {
-        m_fields->show(table, statsRecordOf(code), place);
-        // The view follows the table: a frame shows when it holds a field of the record, a
-        // top-row control with its caption when it is one.
-        QVector<bool> frameShown(m_frames.size(), false);
-        int top = 0;
-        for (const auto& [group, widget] : m_widgets) {
-            const bool shown = m_fields->isShown(widget);
-            if (group == StatsRow::Top) {
-                widget->setVisible(shown);
-                m_captions[top++]->setVisible(shown);
-            } else {
-                frameShown[group] = frameShown[group] || shown;
-            }
+    for (int frame = StartingStats; frame < StatsFrames; ++frame)
+        m_frames[frame]->hide();
+    for (const Control& control : m_controls) {
+        if (control.frame == TopRow) {
+            control.widget->hide();
+            control.caption->hide();
         }
-        for (int group = StatsRow::StartingStats; group <= StatsRow::Palette; ++group)
-            m_frames[group]->setVisible(frameShown[group]);
-        return;
     }
-    m_fields->showMissing(table, statsRecordOf(code), place);
-    for (QGroupBox* frame : m_frames)
-        if (frame)
-            frame->hide();
-    for (const auto& [group, widget] : m_widgets)
-        if (group == StatsRow::Top)
-            widget->hide();
-    for (QWidget* caption : m_captions)
-        caption->hide();
-    if (!chosen)
-        return;
-    m_fields->clear();
-    m_current.reset();
-    m_code->setCurrentIndex(-1);
-    Messages::beyondImage(this, tr("The stats of \"%1\"").arg(ClassTable().labelAt(row)), place.first, place.last,
-                          m_document.image().size());
 }

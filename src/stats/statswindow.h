@@ -5,10 +5,9 @@
 
 #include <QVector>
 
-#include <optional>
-
-class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
+class QLayout;
 
 // frmStats / frmStatsSNES: the stats, growths, resistances, attacks and looks of one
 // class (codes 0x01..0x65), or the starting data of one named character (0x66..0x7D).
@@ -20,17 +19,28 @@ public:
 
     static constexpr int LastClass = ::LastClass;
 
-    bool openRecord(const CatalogueTable& table, int record, const QString& field) override;
+protected:
+    void display(const CatalogueTable& table, int record, const RecordPlace& place) override;
+    void displayNone() override;
 
 private:
-    void selectCode(int row);
-    // Shows the current code: as the user's choice, or again after the image was replaced.
-    void showCode(bool chosen);
+    void makeFrames();
+    // One control for each field of either view, in its frame or along the top.
+    void addFields(Release release, QHBoxLayout* top);
+    // Three columns: starting stats over resistances, growths over the rest, battle over palette.
+    QLayout* columns() const;
+    // Tab runs in reading order: the top row, then down each column of frames.
+    void orderTabs(QWidget* first);
+    // Only the selector shows until a code is chosen. The frames keep their space, so the
+    // window does not change shape between the two views.
+    void hideAllButTheSelector();
 
-    const StatsLayout& m_layout;
-    QComboBox* m_code;
-    QVector<QGroupBox*> m_frames; // by StatsRow::Group, none for Top
-    QVector<std::pair<StatsRow::Group, QWidget*>> m_widgets;
-    QVector<QWidget*> m_captions; // of the top row, beside m_widgets' top entries
-    std::optional<int> m_current; // the selector's row: code - 1
+    struct Control
+    {
+        int frame;
+        QWidget* widget;
+        QWidget* caption;
+    };
+    QVector<QGroupBox*> m_frames; // by frame, none for the top row
+    QVector<Control> m_controls;
 };

@@ -34,7 +34,7 @@ QStringList header(const CatalogueTable& table)
 {
     QStringList names{tr("Record")};
     for (const CatalogueField& field : table.fields())
-        names << field.caption;
+        names << field.name;
     return names;
 }
 
@@ -169,11 +169,23 @@ std::optional<QByteArray> parseLoosely(const FieldCodec& codec, const QString& t
     return bytes;
 }
 
-bool sameHeader(const QStringList& found, const QStringList& expected)
+// A header cell names its column in any capitals: by the field's name, or by its caption
+// as files written before fields had names of their own have it ("???").
+bool names(const QString& found, const CatalogueTable& table, int column)
 {
-    return found.size() == expected.size()
-           && std::equal(found.begin(), found.end(), expected.begin(),
-                         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; });
+    const QString& expected = column == 0 ? tr("Record") : table.fields().at(column - 1).name;
+    return found.compare(expected, Qt::CaseInsensitive) == 0
+           || (column > 0 && found.compare(table.fields().at(column - 1).caption, Qt::CaseInsensitive) == 0);
+}
+
+bool sameHeader(const QStringList& found, const CatalogueTable& table)
+{
+    if (found.size() != table.fields().size() + 1)
+        return false;
+    for (int column = 0; column < found.size(); ++column)
+        if (!names(found.at(column), table, column))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -187,88 +199,123 @@ const CatalogueTable* tableFor(const QVector<const CatalogueTable*>& tables, con
             return table;
     if (!rows.isEmpty())
         for (const CatalogueTable* table : tables)
-            if (sameHeader(tidied(rows.first(), header(*table).size()), header(*table)))
+            if (sameHeader(tidied(rows.first(), header(*table).size()), *table))
                 return table;
     return nullptr;
 }
+
+namespace {
+
+// Reads the rows of a file into the writes they make, and the problems it finds.
+class Importer
+{
+public:
+    Importer(const CatalogueTable& table, const QByteArray& image, QVector<Problem>* problems)
+        : m_table(table), m_image(image), m_problems(problems), m_expected(header(table)), m_writer(image),
+          m_seen(table.recordCount(), false)
+    {
+        for (int record = 0; record < table.recordCount(); ++record)
+            m_records.insert(table.recordName(record), record);
+    }
+
+    // The header names the table's columns; else the first column that does not.
+    bool checkHeader(const QStringList& found)
+    {
+        if (sameHeader(found, m_table))
+            return true;
+        for (int column = 0; column < qMax(found.size(), m_expected.size()); ++column) {
+            if (column < found.size() && column < m_expected.size() && names(found.at(column), m_table, column))
+                continue;
+            const QString why = column >= found.size()     ? tr("the column \"%1\" is missing").arg(m_expected.at(column))
+                                : column >= m_expected.size() ? tr("the table has no such column")
+                                                             : tr("the column should be \"%1\"").arg(m_expected.at(column));
+            problem(1, column + 1, found.value(column), why);
+            break;
+        }
+        return false;
+    }
+
+    void row(int line, const QStringList& row)
+    {
+        if (isEmptyRow(row))
+            return; // an empty line, or one of commas alone
+        const int record = m_records.value(row.value(0), -1);
+        if (record < 0)
+            return problem(line, 1, row.value(0), tr("the table has no such record"));
+        if (m_seen[record])
+            return problem(line, 1, row.value(0), tr("the record comes twice"));
+        m_seen[record] = true;
+        if (row.size() != m_expected.size())
+            return problem(line, int(qMin(row.size(), m_expected.size())) + 1, QString(),
+                           tr("the row has %1 cells, the header %2").arg(row.size()).arg(m_expected.size()));
+        const RecordPlace place = m_table.locate(m_image, record);
+        for (int field = 0; field < m_table.fields().size(); ++field)
+            cell(line, field, place, row.at(field + 1));
+    }
+
+    Edit edit() const { return m_writer.edit(); }
+
+private:
+    void problem(int line, int column, const QString& text, const QString& why)
+    {
+        m_problems->append(Problem{line, column, text, why});
+    }
+
+    void cell(int line, int field, const RecordPlace& place, const QString& text)
+    {
+        const QByteArray current = m_writer.read(m_table, place, field);
+        if (current.isEmpty()) {
+            if (!text.isEmpty())
+                problem(line, field + 2, text,
+                        place.found() ? tr("the record has no such field") : tr("the record lies beyond the end of the file"));
+            return;
+        }
+        // A cell as exported leaves its field as it is, even where the list shows a byte it
+        // has no item for as another item (a shop's 0xC9 as "00 - Nothing"), and even where
+        // another record that shares its bytes set them.
+        const FieldCodec& codec = *m_table.fields().at(field).codec;
+        if (isPlaceholder(text) || text == codec.text(m_table.read(m_image, place, field)))
+            return;
+        const std::optional<QByteArray> bytes = parseLoosely(codec, text, current);
+        if (!bytes)
+            return problem(line, field + 2, text,
+                           codec.isNumber() ? tr("not a number from 0 to 65535") : tr("not an item of the list"));
+        // The row writes; another row that shares a byte may not set it otherwise.
+        FieldWriter::Clash clash{};
+        if (!m_writer.write(m_table, place, field, *bytes, line, &clash))
+            problem(line, field + 2, text,
+                    tr("row %1 sets the same byte (at 0x%2) to another value").arg(clash.first).arg(
+                        QString::number(clash.offset, 16).toUpper()));
+    }
+
+    const CatalogueTable& m_table;
+    const QByteArray& m_image;
+    QVector<Problem>* m_problems;
+    const QStringList m_expected;
+    // Fields may share a byte (the two attack counts): each reads what the last wrote.
+    FieldWriter m_writer;
+    QHash<QString, int> m_records;
+    QVector<bool> m_seen;
+};
+
+} // namespace
 
 bool importTable(const CatalogueTable& table, const QByteArray& image, const QVector<QStringList>& original,
                  Edit* edit, QVector<Problem>* problems)
 {
     problems->clear();
-    const QStringList expected = header(table);
+    const int columns = table.fields().size() + 1;
     QVector<QStringList> rows;
     for (const QStringList& row : original)
-        rows.append(tidied(row, expected.size()));
-    if (rows.isEmpty() || !sameHeader(rows.first(), expected)) {
-        const QStringList found = rows.value(0);
-        for (int column = 0; column < qMax(found.size(), expected.size()); ++column) {
-            if (column < found.size() && column < expected.size()
-                && found.at(column).compare(expected.at(column), Qt::CaseInsensitive) == 0)
-                continue;
-            const QString why = column >= found.size()   ? tr("the column \"%1\" is missing").arg(expected.at(column))
-                                : column >= expected.size() ? tr("the table has no such column")
-                                                           : tr("the column should be \"%1\"").arg(expected.at(column));
-            problems->append(Problem{1, column + 1, found.value(column), why});
-            break;
-        }
+        rows.append(tidied(row, columns));
+    Importer importer(table, image, problems);
+    if (!importer.checkHeader(rows.value(0)))
         return false;
-    }
-    QHash<QString, int> records;
-    for (int record = 0; record < table.recordCount(); ++record)
-        records.insert(table.recordName(record), record);
-    QVector<bool> seen(table.recordCount(), false);
-    // Fields may share a byte (the two attack counts): each reads what the last wrote.
-    FieldWriter writer(image);
-    for (int r = 1; r < rows.size(); ++r) {
-        const QStringList& row = rows.at(r);
-        if (isEmptyRow(row))
-            continue; // an empty line, or one of commas alone
-        const int record = records.value(row.value(0), -1);
-        if (record < 0) {
-            problems->append(Problem{r + 1, 1, row.value(0), tr("the table has no such record")});
-            continue;
-        }
-        if (seen[record]) {
-            problems->append(Problem{r + 1, 1, row.value(0), tr("the record comes twice")});
-            continue;
-        }
-        seen[record] = true;
-        if (row.size() != expected.size()) {
-            problems->append(Problem{r + 1, int(qMin(row.size(), expected.size())) + 1, QString(),
-                                     tr("the row has %1 cells, the header %2").arg(row.size()).arg(expected.size())});
-            continue;
-        }
-        const RecordPlace place = table.locate(image, record);
-        for (int field = 0; field < table.fields().size(); ++field) {
-            const QString& text = row.at(field + 1);
-            const QByteArray current = writer.read(table, place, field);
-            if (current.isEmpty()) {
-                if (!text.isEmpty())
-                    problems->append(Problem{r + 1, field + 2, text,
-                                             place.found() ? tr("the record has no such field")
-                                                           : tr("the record lies beyond the end of the file")});
-                continue;
-            }
-            // A cell as exported leaves its field as it is, even where the list shows a byte
-            // it has no item for as another item (a shop's 0xC9 as "00 - Nothing").
-            const FieldCodec& codec = *table.fields().at(field).codec;
-            if (isPlaceholder(text) || text == codec.text(current))
-                continue;
-            const std::optional<QByteArray> bytes = parseLoosely(codec, text, current);
-            if (!bytes) {
-                problems->append(Problem{r + 1, field + 2, text,
-                                         codec.isNumber()
-                                             ? tr("not a number from 0 to 65535")
-                                             : tr("not an item of the list")});
-                continue;
-            }
-            writer.write(table, place, field, *bytes);
-        }
-    }
+    for (int r = 1; r < rows.size(); ++r)
+        importer.row(r + 1, rows.at(r));
     if (!problems->isEmpty())
         return false;
-    *edit = writer.edit();
+    *edit = importer.edit();
     return true;
 }
 

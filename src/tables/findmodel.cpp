@@ -132,7 +132,6 @@ QVariant FindModel::data(const QModelIndex& index, int role) const
     CatalogueIndex::Cell cell{};
     cellOf(index, &cell);
     const CatalogueField& field = m_index.field(cell);
-    return tr("%1 — %2 — %3")
-        .arg(m_index.table(cell).recordName(cell.record), field.caption,
-             field.codec->text(m_index.read(cell, m_image.bytes())));
+    return fieldPath(QString(), m_index.table(cell).recordName(cell.record), field.name,
+                     field.codec->text(m_index.read(cell, m_image.bytes())));
 }

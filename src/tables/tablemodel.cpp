@@ -80,6 +80,8 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         return m_table.text(m_document.image().bytes(), place, index.column());
+    case BytesRole:
+        return m_table.read(m_document.image().bytes(), place, index.column());
     case SortRole: {
         const QByteArray bytes = m_table.read(m_document.image().bytes(), place, index.column());
         // Cells without a value sort after every value.
@@ -107,7 +109,7 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
     if (role != Qt::DisplayRole || section < 0)
         return {};
     if (orientation == Qt::Horizontal)
-        return section < m_table.fields().size() ? QVariant(m_table.fields().at(section).caption) : QVariant();
+        return section < m_table.fields().size() ? QVariant(m_table.fields().at(section).name) : QVariant();
     return section < m_places.size() ? QVariant(m_table.recordName(section)) : QVariant();
 }
 
@@ -126,7 +128,15 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const
 
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid())
+    if (!index.isValid())
+        return false;
+    if (role == BytesRole) {
+        FieldWriter writer(m_document.image().bytes());
+        if (!writer.write(m_table, m_places.at(index.row()), index.column(), value.toByteArray()))
+            return false;
+        return m_document.commit(writer.edit(), m_table.stepName(index.row(), index.column()));
+    }
+    if (role != Qt::EditRole)
         return false;
     QStringList problems;
     return setTexts({{index, value.toString()}}, m_table.stepName(index.row(), index.column()), &problems);
@@ -143,7 +153,7 @@ bool TableModel::setTexts(const QVector<std::pair<QModelIndex, QString>>& cells,
             continue;
         const RecordPlace& place = m_places.at(index.row());
         const int field = index.column();
-        const QString where = tr("%1, %2").arg(m_table.recordName(index.row()), m_table.fields().at(field).caption);
+        const QString where = tr("%1, %2").arg(m_table.recordName(index.row()), m_table.fields().at(field).name);
         const QByteArray current = writer.read(m_table, place, field);
         if (current.isEmpty()) {
             // A cell without a value takes nothing: an empty one (a row copied whole) is
@@ -158,7 +168,12 @@ bool TableModel::setTexts(const QVector<std::pair<QModelIndex, QString>>& cells,
             problems->append(tr("%1: \"%2\"").arg(where, text));
             continue;
         }
-        writer.write(m_table, place, field, *bytes);
+        // Records may share bytes: a paste that sets one to two values is no paste.
+        FieldWriter::Clash clash{};
+        if (!writer.write(m_table, place, field, *bytes, index.row(), &clash))
+            problems->append(tr("%1: \"%2\" sets the byte at 0x%3, which %4 sets to another value")
+                                 .arg(where, text, QString::number(clash.offset, 16).toUpper(),
+                                      m_table.recordName(clash.first)));
     }
     if (!problems->isEmpty())
         return false;

@@ -20,6 +20,8 @@ class TableModel : public QAbstractTableModel
 public:
     // What sorts a column: numbers as numbers, labels by code.
     static constexpr int SortRole = Qt::UserRole + 1;
+    // A cell's bytes; set, the bytes to write.
+    static constexpr int BytesRole = Qt::UserRole + 2;
 
     TableModel(Document& document, const CatalogueTable& table, QObject* parent = nullptr);
 
@@ -30,8 +32,8 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // The value a text stands for (an item of the field's list, or a number), written as
-    // one step. False, writing nothing, for any other text.
+    // The value a text stands for (an item of the field's list, or a number), or the bytes
+    // given with BytesRole, written as one step. False, writing nothing, for any other text.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
     // Writes several cells as one step: (index, text) pairs. False, writing nothing, when a

@@ -3,10 +3,12 @@
 #include "core/catalogue.h"
 #include "core/document.h"
 #include "tables/tablemodel.h"
+#include "ui/fieldcontrol.h"
 #include "ui/messages.h"
 #include "ui/widgets.h"
 
-#include <functional>
+#include <map>
+#include <memory>
 
 #include <QApplication>
 #include <QScrollBar>
@@ -16,7 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
@@ -57,33 +58,8 @@ private:
     QString m_text;
 };
 
-// A list that opens its items at once and writes only what is picked there (a click, or
-// Enter): typing searches the items instead of writing each one it meets. Closed without a
-// pick, it leaves the cell as it was.
-class CellList : public ListBox
-{
-public:
-    using ListBox::ListBox;
-    std::function<void(bool picked)> closed;
-
-    void hidePopup() override
-    {
-        ListBox::hidePopup();
-        if (!m_done) {
-            m_done = true;
-            // After the pick the popup reports, if any.
-            QTimer::singleShot(0, this, [this] { closed(m_picked); });
-        }
-    }
-    void pick() { m_picked = true; }
-
-private:
-    bool m_done = false;
-    bool m_picked = false;
-};
-
-// Edits a cell with the field's own list (the same shared items as the editors' lists)
-// or a box for a number.
+// Edits a cell with the control its field has in the editors: the same list of the same
+// shared items, or the same box for a number, taking values the same way.
 class FieldDelegate : public QStyledItemDelegate
 {
 public:
@@ -95,54 +71,44 @@ public:
     {
         if (!m_table)
             return nullptr;
-        const FieldCodec& codec = *m_table->fields().at(index.column()).codec;
-        if (codec.isNumber()) {
-            auto* box = new QLineEdit(parent);
-            box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), box));
-            return box;
-        }
-        auto* list = new CellList(parent);
-        list->setModel(codec.model());
+        std::unique_ptr<FieldControl> control =
+            FieldControl::make(m_table->fields().at(index.column()), parent, FieldControl::Use::Cell);
+        QWidget* editor = control->widget();
+        const QPersistentModelIndex cell(index);
         auto* self = const_cast<FieldDelegate*>(this);
-        connect(list, &QComboBox::activated, list, [list] { list->pick(); });
-        list->closed = [self, list](bool picked) {
+        control->current = [cell] { return cell.data(TableModel::BytesRole).toByteArray(); };
+        control->changed = [editor](const QByteArray& bytes, bool) { editor->setProperty(kChosen, bytes); };
+        // A list closed: what was picked there is written, else the cell stays as it was.
+        control->finished = [self, editor](bool picked) {
             if (picked)
-                emit self->commitData(list);
-            emit self->closeEditor(list, picked ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
+                emit self->commitData(editor);
+            emit self->closeEditor(editor, picked ? QAbstractItemDelegate::NoHint
+                                                  : QAbstractItemDelegate::RevertModelCache);
         };
-        QTimer::singleShot(0, list, [list] { list->showPopup(); });
-        return list;
+        connect(editor, &QObject::destroyed, self, [self, editor] { self->m_controls.erase(editor); });
+        m_controls[editor] = std::move(control);
+        return editor;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
-        const QString text = index.data(Qt::EditRole).toString();
-        if (auto* list = qobject_cast<QComboBox*>(editor)) {
-            const int row = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-            if (row < 0)
-                list->setPlaceholderText(text);
-            list->setCurrentIndex(row);
-        } else if (auto* box = qobject_cast<QLineEdit*>(editor)) {
-            box->setText(text);
-            box->selectAll();
-        }
+        const auto found = m_controls.find(editor);
+        const QByteArray bytes = index.data(TableModel::BytesRole).toByteArray();
+        if (found != m_controls.end() && !bytes.isEmpty())
+            found->second->show(bytes);
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        if (auto* list = qobject_cast<QComboBox*>(editor)) {
-            if (list->currentIndex() >= 0)
-                model->setData(index, list->currentText());
-        } else if (auto* box = qobject_cast<QLineEdit*>(editor)) {
-            // As the editors' boxes read a number: above 65535 is 65535.
-            QString replacement;
-            if (const std::optional<int> value = parseNumberText(box->text(), &replacement))
-                model->setData(index, QString::number(*value));
-        }
+        const QVariant chosen = editor->property(kChosen);
+        if (chosen.isValid())
+            model->setData(index, chosen, TableModel::BytesRole);
     }
 
 private:
+    static constexpr const char* kChosen = "quarvelChosen";
     const CatalogueTable* m_table = nullptr;
+    mutable std::map<QWidget*, std::unique_ptr<FieldControl>> m_controls;
 };
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "ui/editorwindow.h"
 
+#include "core/catalogue.h"
+#include "core/document.h"
 #include "ui/fieldbinder.h"
+#include "ui/messages.h"
+#include "ui/widgets.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -9,6 +13,115 @@ EditorWindow::EditorWindow(Document& document, const char* name, QWidget* parent
     : QWidget(parent, Qt::Window), m_document(document), m_fields(new FieldBinder(document, this))
 {
     setObjectName(QString::fromLatin1(name));
+    connect(m_fields, &FieldBinder::placeChanged, this, [this] { showCurrent(false); });
+}
+
+void EditorWindow::showTables(const QVector<const CatalogueTable*>& tables)
+{
+    m_tables = tables;
+}
+
+QComboBox* EditorWindow::recordSelector(const char* name)
+{
+    QStringList names;
+    for (const CatalogueTable* table : m_tables)
+        for (int record = 0; record < table->recordCount(); ++record)
+            names << table->recordName(record);
+    m_selector = createSelector(name, names, this);
+    connect(m_selector, &QComboBox::activated, this, [this](int row) { selectorChose(row); });
+    return m_selector;
+}
+
+std::pair<const CatalogueTable*, int> EditorWindow::recordAt(int row) const
+{
+    for (const CatalogueTable* table : m_tables) {
+        if (row >= 0 && row < table->recordCount())
+            return {table, row};
+        row -= table->recordCount();
+    }
+    return {nullptr, -1};
+}
+
+void EditorWindow::selectorChose(int row)
+{
+    const auto [table, record] = recordAt(row);
+    if (table)
+        choose(*table, record);
+}
+
+void EditorWindow::selectRecord(const CatalogueTable& table, int record)
+{
+    int row = record;
+    for (const CatalogueTable* shown : m_tables) {
+        if (shown == &table)
+            break;
+        row += shown->recordCount();
+    }
+    select(m_selector, row);
+}
+
+void EditorWindow::deselect(const CatalogueTable&, int)
+{
+    if (m_selector)
+        m_selector->setCurrentIndex(-1);
+}
+
+void EditorWindow::display(const CatalogueTable&, int, const RecordPlace&) {}
+
+bool EditorWindow::openRecord(const CatalogueTable& table, int record, const QString& field)
+{
+    if (!m_tables.contains(&table) || record < 0 || record >= table.recordCount())
+        return false;
+    selectRecord(table, record);
+    choose(table, record);
+    focusField(field);
+    return true;
+}
+
+void EditorWindow::choose(const CatalogueTable& table, int record)
+{
+    if (record < 0 || record >= table.recordCount())
+        return;
+    m_table = &table;
+    m_record = record;
+    showCurrent(true);
+}
+
+void EditorWindow::showCurrent(bool chosen)
+{
+    if (!m_table)
+        return;
+    const CatalogueTable& table = *m_table;
+    const int record = m_record;
+    const RecordPlace place = table.locate(m_document.image().bytes(), record);
+    if (place.found()) {
+        m_fields->show(table, record, place);
+        display(table, record, place);
+        return;
+    }
+    m_fields->showMissing(table, record, place);
+    displayNone();
+    if (!chosen)
+        return;
+    // The user's own choice is refused: no record is chosen.
+    m_fields->clear();
+    m_table = nullptr;
+    m_record = -1;
+    deselect(table, record);
+    refuse(table, record, place);
+}
+
+void EditorWindow::refuse(const CatalogueTable& table, int record, const RecordPlace& place)
+{
+    const QString what = fieldPath(table.name(), table.recordName(record));
+    if (place.status == RecordPlace::Status::InPointerTable) {
+        Messages::warn(this, tr("%1 cannot be shown.").arg(what),
+                       tr("Its pointer leads to %1, inside one of the game's pointer tables; editing it there would "
+                          "change where other lists are found.")
+                           .arg(Messages::hex(place.keys[0])));
+        return;
+    }
+    Messages::beyondImage(this, what, place.first, place.last, m_document.image().size());
 }
 
 void EditorWindow::select(QComboBox* selector, int row)

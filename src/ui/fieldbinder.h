@@ -5,32 +5,15 @@
 #include <QObject>
 #include <QVector>
 
-#include <functional>
 #include <memory>
+#include <vector>
 
 class Document;
+class FieldControl;
 class HistoryKeys;
 class QComboBox;
 class QLineEdit;
 class QWidget;
-
-// A control that shows one field: a list or a number box. It shows bytes it is given
-// and reports the bytes the user's choice stands for; the codec converts.
-class FieldControl
-{
-public:
-    virtual ~FieldControl() = default;
-    virtual QWidget* widget() const = 0;
-    // Shows `bytes` without reporting a change, and enables the control.
-    virtual void show(const QByteArray& bytes) = 0;
-    // Shows nothing and disables the control.
-    virtual void empty() = 0;
-
-    // The field's bytes now, for a choice that keeps some of them (half a byte).
-    std::function<QByteArray()> current;
-    // The user chose a value: the bytes it stands for. `typing` for a keystroke in a box.
-    std::function<void(const QByteArray& bytes, bool typing)> changed;
-};
 
 // Ties the controls of a window to the fields of the record it shows. Showing a record
 // fills every control from the image and never writes; only the user's choice writes, as
@@ -72,7 +55,7 @@ private:
     struct Binding
     {
         std::unique_ptr<FieldControl> control;
-        QString id;
+        QString id; // the field's id: its control's name, "%1" standing for the record
         int field = -1; // in the table shown, or -1 when inactive
         QVector<qint64> offsets;
     };
@@ -81,7 +64,6 @@ private:
     void fill(Binding& binding);
     void store(int binding, const QByteArray& bytes, bool typing);
     void refresh(const ByteRanges& ranges);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     Document& m_document;
     HistoryKeys* m_historyKeys;

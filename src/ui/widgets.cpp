@@ -1,6 +1,9 @@
 #include "ui/widgets.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QTimer>
 #include <QTreeView>
 #include <QWheelEvent>
@@ -18,6 +21,65 @@ void ListBox::wheelEvent(QWheelEvent* event)
         return;
     }
     QComboBox::wheelEvent(event);
+}
+
+void ListBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    emit popupHidden();
+}
+
+int ListBox::rowFor(const QString& text) const
+{
+    if (text.isEmpty())
+        return -1;
+    const QLatin1String separator(" - ");
+    for (const bool byName : {false, true}) {
+        for (int row = 0; row < count(); ++row) {
+            QString label = itemText(row);
+            if (byName) {
+                const int at = int(label.indexOf(separator));
+                if (at < 0)
+                    continue;
+                label = label.mid(at + separator.size());
+            }
+            if (label.startsWith(text, Qt::CaseInsensitive))
+                return row;
+        }
+    }
+    return -1;
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    const bool types = !isEditable() && !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace()
+                       && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!types) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    if (!m_sinceKey.isValid() || m_sinceKey.elapsed() > QApplication::keyboardInputInterval()) {
+        m_typed.clear();
+        ++m_run;
+    }
+    m_sinceKey.start();
+    m_typed += text;
+    const int row = rowFor(m_typed);
+    event->accept();
+    if (row < 0 || row == currentIndex())
+        return;
+    setCurrentIndex(row);
+    m_typingAhead = true;
+    emit activated(row);
+    m_typingAhead = false;
+}
+
+QLabel* createLabel(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
 }
 
 QComboBox* createSelector(const char* name, const QStringList& items, QWidget* parent)

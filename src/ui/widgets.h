@@ -1,21 +1,48 @@
 #pragma once
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QStringList>
 
 class QWidget;
 
 // Every list of the program. A list that does not have keyboard focus leaves the mouse
 // wheel to the window, which scrolls, so a wheel turn never changes a value by accident.
+//
+// Typing in a closed list picks the first item whose label, or whose name after the code
+// ("Sapphire" in "C4 - Sapphire"), starts with what was typed, in any capitals; the keys
+// typed within the platform's type-ahead interval are one search.
 class ListBox : public QComboBox
 {
     Q_OBJECT
 public:
     explicit ListBox(QWidget* parent = nullptr);
 
+    // Whether the choice being reported comes from typing, and which run of keys it is.
+    bool typingAhead() const { return m_typingAhead; }
+    int typeAheadRun() const { return m_run; }
+    // The row a type-ahead of `text` picks, or -1.
+    int rowFor(const QString& text) const;
+
+    void hidePopup() override;
+
+signals:
+    void popupHidden();
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString m_typed;
+    QElapsedTimer m_sinceKey;
+    bool m_typingAhead = false;
+    int m_run = 0;
 };
+
+class QLabel;
+// A caption named `name`.
+QLabel* createLabel(const char* name, const QString& caption, QWidget* parent);
 
 // A record selector: a fixed drop-down list of names, nothing selected.
 QComboBox* createSelector(const char* name, const QStringList& items, QWidget* parent);

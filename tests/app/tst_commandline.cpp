@@ -90,8 +90,10 @@ void TestCommandLine::check()
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY(lines.value(0).startsWith(QStringLiteral("An SNES image without a valid internal header, 1,048,576 bytes")));
     QVERIFY(lines.value(0).contains(QStringLiteral("Few values fit: this may not be a file of this release (")));
-    QVERIFY(lines.value(1).startsWith(QStringLiteral("Shops: ")));
-    QVERIFY(lines.value(8).startsWith(QStringLiteral("Character Stats: ")));
+    // The tables in the order of the Tools menu.
+    QVERIFY(lines.value(1).startsWith(QStringLiteral("Class Stats: ")));
+    QVERIFY(lines.value(7).startsWith(QStringLiteral("Shops: ")));
+    QVERIFY(lines.value(8).startsWith(QStringLiteral("Starting Units: ")));
     QVERIFY(lines.size() > 100);
     QVERIFY(lines.value(9).contains(QString::fromUtf8(" — ")));
     // The example of each release: clean, exit 0.

@@ -47,7 +47,7 @@ void TestGameImage::writesStayInside()
     QByteArray bytes(length, '\x55');
     for (int i = 0; accepted && i < length; ++i)
         bytes[i] = static_cast<char>(~original.at(offset + i));
-    QCOMPARE(image.write(offset, bytes), accepted);
+    QCOMPARE(poke(image, offset, bytes), accepted);
     QCOMPARE(image.size(), 16);
     if (!accepted) {
         QCOMPARE(image.bytes(), original);
@@ -121,14 +121,14 @@ void TestGameImage::modifiedMeansDiffersFromLastSave()
     image.reset(fixture(8, {{3, 0x20}}));
     QSignalSpy modified(&image, &GameImage::modifiedChanged);
     QVERIFY(!image.isModified());
-    QVERIFY(image.writeByte(3, 0x20)); // the same byte again
+    QVERIFY(poke(image, 3, 0x20)); // the same byte again
     QVERIFY(!image.isModified());
-    QVERIFY(image.writeByte(3, 0x21));
-    QVERIFY(image.writeByte(4, 0x01));
+    QVERIFY(poke(image, 3, 0x21));
+    QVERIFY(poke(image, 4, 0x01));
     QVERIFY(image.isModified());
-    QVERIFY(image.writeByte(3, 0x20));
+    QVERIFY(poke(image, 3, 0x20));
     QVERIFY(image.isModified());
-    QVERIFY(image.writeByte(4, 0x00)); // back to what was opened
+    QVERIFY(poke(image, 4, 0x00)); // back to what was opened
     QVERIFY(!image.isModified());
     QCOMPARE(modified.count(), 2);
 }
@@ -160,7 +160,7 @@ void TestGameImage::loadFailuresKeepTheImage()
     GameImage image;
     const QByteArray before = randomFixture(64, 2);
     image.reset(before);
-    image.writeByte(0, quint8(~before.at(0)));
+    poke(image, 0, quint8(~before.at(0)));
     QString error;
     QVERIFY(!image.load(path, &error));
     QVERIFY(!error.isEmpty());

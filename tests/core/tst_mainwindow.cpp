@@ -204,7 +204,7 @@ void TestMainWindow::cancelledOpenChangesNothing()
         QCOMPARE(script->seen().size(), 1);
     }
     QCOMPARE(window.image().size(), 0);
-    QCOMPARE(window.releaseTag(), QString());
+    QCOMPARE(releaseTag(window), QString());
     QCOMPARE(labelText(&window, "lblFileName"), QStringLiteral("File Name:"));
     QCOMPARE(labelText(&window, "lblsize"), QStringLiteral("Size:"));
     QVERIFY(!action(&window, "mnuFileSave")->isEnabled());
@@ -226,10 +226,10 @@ void TestMainWindow::openSetsImageTagAndLabels()
         QVERIFY(action(&window, "mnuFileSave")->isEnabled());
         QVERIFY(window.findChild<QMenu*>(QStringLiteral("mnuTools"))->isEnabled());
     }
-    QCOMPARE(window.releaseTag(), QStringLiteral("PSX"));
+    QCOMPARE(releaseTag(window), QStringLiteral("PSX"));
     // A cancelled open after a good one keeps the file, and Save and Tools stay enabled.
     auto cancel = openThroughMenu(window, "mnuOpenSNES", QString());
-    QCOMPARE(window.releaseTag(), QStringLiteral("PSX"));
+    QCOMPARE(releaseTag(window), QStringLiteral("PSX"));
     QCOMPARE(window.image().size(), 1179648);
     QVERIFY(action(&window, "mnuFileSave")->isEnabled());
 }
@@ -250,7 +250,7 @@ void TestMainWindow::emptyFileIsRefused()
     QVERIFY(script.seen().at(1).informativeText.contains(QStringLiteral("empty")));
     // Everything as before the attempt.
     QCOMPARE(window.imagePath(), good);
-    QCOMPARE(window.releaseTag(), QStringLiteral("SNES"));
+    QCOMPARE(releaseTag(window), QStringLiteral("SNES"));
     QCOMPARE(window.image().size(), 100);
     QCOMPARE(labelText(&window, "lblsize"), QStringLiteral("Size: 100 bytes"));
 }
@@ -316,7 +316,7 @@ void TestMainWindow::failedSaveKeepsChanges()
     const QString path = writeFile(*m_dir, QStringLiteral("GAME.SMC"), original);
     MainWindow window(allEditors());
     openThroughMenu(window, "mnuOpenSNES", path);
-    QVERIFY(window.image().writeByte(0x2E69F, quint8(~original.at(0x2E69F))));
+    QVERIFY(poke(window.image(), 0x2E69F, quint8(~original.at(0x2E69F))));
     QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
 
     ModalScript script;
@@ -484,7 +484,7 @@ void TestMainWindow::unsavedChangesOnExit()
     window.show();
     openThroughMenu(window, "mnuOpenSNES", path);
     action(&window, "mnuNeutrals")->trigger();
-    QVERIFY(window.image().writeByte(5, 0x77));
+    QVERIFY(poke(window.image(), 5, 0x77));
 
     ModalScript script;
     script.button(QMessageBox::StandardButton(answer));
@@ -510,7 +510,7 @@ void TestMainWindow::unsavedChangesOnOpen()
     const QString second = writeFile(*m_dir, QStringLiteral("TWO.SMC"), fixture(32));
     MainWindow window(allEditors());
     openThroughMenu(window, "mnuOpenSNES", first);
-    QVERIFY(window.image().writeByte(1, 0x11));
+    QVERIFY(poke(window.image(), 1, 0x11));
 
     ModalScript cancel;
     cancel.button(QMessageBox::Cancel);

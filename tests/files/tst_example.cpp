@@ -119,7 +119,7 @@ void TestExample::examplesFitAndShowEverything()
     QCOMPARE(main.findChild<QLabel*>(QStringLiteral("lblsize"))->text(), QStringLiteral("Size: %1 bytes").arg(image.size()));
     QCOMPARE(main.windowTitle(), QStringLiteral("Quarvel[*]"));
     QVERIFY(!main.isWindowModified());
-    QCOMPARE(main.releaseTag(), snes ? MainWindow::Snes : MainWindow::Psx);
+    QCOMPARE(main.openRelease(), std::optional<Release>(snes ? Release::Snes : Release::Psx));
     // Every record of every editor window shows a value with a label in every list.
     QStringList problems;
     for (const QString& name : allEditors().keys()) {

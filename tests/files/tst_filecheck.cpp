@@ -141,10 +141,10 @@ void TestFileCheck::findings()
     // A shop byte without an item.
     image[(snes ? ShopsSnes : ShopsPsx) + 5 * 14 + 2] = char(0xD0);
     // A promotion pointer past the end of the lists.
-    const Pointers promotions = snes ? PromotionPointersSnes : PromotionPointersPsx;
+    const Pointers promotions = snes ? GameFacts::PromotionPointersSnes : GameFacts::PromotionPointersPsx;
     point(image, promotions, 4, promotions.lastEnd + 0x800);
     // A recruitment list of three classes and no end.
-    const Pointers recruit = snes ? RecruitPointersSnes : RecruitPointersPsx;
+    const Pointers recruit = snes ? GameFacts::RecruitPointersSnes : GameFacts::RecruitPointersPsx;
     point(image, recruit, 7, recruit.base + 0x20);
     point(image, recruit, 8, recruit.base + 0x23);
     point(image, recruit, 9, recruit.base + 0x23);
@@ -200,17 +200,17 @@ void TestFileCheck::openAsked()
     MainWindow main(allEditors());
     ModalScript script;
     script.answer(answer);
-    main.openPath(path, snesFile ? MainWindow::Psx : MainWindow::Snes);
+    main.openPath(path, snesFile ? Release::Psx : Release::Snes);
     QVERIFY(script.finished());
     QCOMPARE(script.unexpected(), 0);
     const SeenDialog question = script.seen().value(0);
     QVERIFY(question.text.contains(snesFile ? QStringLiteral("looks like an SNES image") : QStringLiteral("looks like a PlayStation executable")));
     QCOMPARE(question.buttonTexts.size(), 3);
-    QCOMPARE(main.releaseTag(), opened);
+    QCOMPARE(releaseTag(main), opened);
     QCOMPARE(main.imagePath(), opened.isEmpty() ? QString() : path);
     // Random bytes open without a question.
     ModalScript none;
-    QVERIFY(main.openPath(writeFile(dir, QStringLiteral("RANDOM.SMC"), randomFixture(0x10000, 3)), MainWindow::Snes));
+    QVERIFY(main.openPath(writeFile(dir, QStringLiteral("RANDOM.SMC"), randomFixture(0x10000, 3)), Release::Snes));
     QVERIFY(none.seen().isEmpty());
 }
 
@@ -228,9 +228,10 @@ void TestFileCheck::window()
     auto* findings = window->findChild<QTreeView*>(QStringLiteral("lstFindings"));
     QAbstractItemModel* model = findings->model();
     QCOMPARE(model->rowCount(), 8);
-    QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("Shops — 149 of 150 values fit (99%)"));
-    QCOMPARE(model->rowCount(model->index(0, 0)), 1);
-    const QModelIndex finding = model->index(0, 0, model->index(0, 0));
+    // The tables in the order of the Tools menu: the shops are the seventh.
+    QCOMPARE(model->index(6, 0).data().toString(), QStringLiteral("Shops — 149 of 150 values fit (99%)"));
+    QCOMPARE(model->rowCount(model->index(6, 0)), 1);
+    const QModelIndex finding = model->index(0, 0, model->index(6, 0));
     QCOMPARE(finding.data().toString(), QStringLiteral("Tundra — Item 3: 0xD0 (no label)"));
     // A double-click opens the editor at the record and field.
     emit findings->activated(finding);

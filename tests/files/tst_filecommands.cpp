@@ -263,8 +263,8 @@ void TestFileCommands::longNameSaves()
     const QString path = writeFile(dir, name, fixture(0x11E300));
     MainWindow main(allEditors());
     Messages::recordInsteadOfShowing([](const Messages::Shown&) {});
-    QVERIFY(main.openPath(path, MainWindow::Psx));
-    main.image().writeByte(0x20, 0x66);
+    QVERIFY(main.openPath(path, Release::Psx));
+    poke(main.image(), 0x20, 0x66);
     ModalScript script;
     script.answer(QStringLiteral("Save Without Backup"));
     action(&main, "mnuFileSave")->trigger();
@@ -297,7 +297,7 @@ void TestFileCommands::failuresNameTheReason()
     Session session(false);
     QDir(session.dir->path()).mkdir(QStringLiteral("game"));
     const QString path = writeFile(*session.dir, QStringLiteral("game/MAIN.EXE"), session.original);
-    QVERIFY(session.main->openPath(path, MainWindow::Psx));
+    QVERIFY(session.main->openPath(path, Release::Psx));
     edit(session, 0x10, 0x01);
     QVERIFY(QDir(session.dir->filePath(QStringLiteral("game"))).removeRecursively());
     ModalScript script;
@@ -310,7 +310,7 @@ void TestFileCommands::failuresNameTheReason()
 
     // A file the user marked read-only is never written.
     const QString locked = writeFile(*session.dir, QStringLiteral("LOCKED.EXE"), session.original);
-    QVERIFY(session.main->openPath(locked, MainWindow::Psx));
+    QVERIFY(session.main->openPath(locked, Release::Psx));
     edit(session, 0x10, 0x01);
     QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner));
     action(session.main, "mnuFileSave")->trigger();
@@ -507,9 +507,9 @@ void TestFileCommands::recentFiles()
     Messages::recordInsteadOfShowing([&](const Messages::Shown& shown) { messages << shown.text; });
     auto* recent = main.findChild<QMenu*>(QStringLiteral("mnuFileRecent"));
     QVERIFY(!recent->menuAction()->isEnabled());
-    QVERIFY(main.openPath(gone, MainWindow::Snes));
-    QVERIFY(main.openPath(psx, MainWindow::Psx));
-    QVERIFY(main.openPath(snes, MainWindow::Snes));
+    QVERIFY(main.openPath(gone, Release::Snes));
+    QVERIFY(main.openPath(psx, Release::Psx));
+    QVERIFY(main.openPath(snes, Release::Snes));
     emit recent->aboutToShow();
     const auto texts = [&] {
         QStringList list;
@@ -521,7 +521,7 @@ void TestFileCommands::recentFiles()
     // Choosing one opens it as the release it was opened as.
     recent->actions().at(1)->trigger();
     QCOMPARE(main.imagePath(), QFileInfo(psx).absoluteFilePath());
-    QCOMPARE(main.releaseTag(), MainWindow::Psx);
+    QCOMPARE(releaseTag(main), QStringLiteral("PSX"));
     emit recent->aboutToShow();
     QCOMPARE(texts().first(), QStringLiteral("MAIN.EXE (PlayStation)"));
     // A file gone from disk: the open error, and it leaves the list.
@@ -532,7 +532,7 @@ void TestFileCommands::recentFiles()
     QCOMPARE(texts(), (QStringList{"MAIN.EXE (PlayStation)", "GAME.SMC (SNES)"}));
     // At most eight, newest first; the open dialog starts where the last file came from.
     for (int i = 0; i < 9; ++i)
-        QVERIFY(main.openPath(writeFile(dir, QStringLiteral("F%1.SMC").arg(i), fixture(8)), MainWindow::Snes));
+        QVERIFY(main.openPath(writeFile(dir, QStringLiteral("F%1.SMC").arg(i), fixture(8)), Release::Snes));
     emit recent->aboutToShow();
     QCOMPARE(texts().size(), 8);
     QCOMPARE(texts().first(), QStringLiteral("F8.SMC (SNES)"));
@@ -584,7 +584,7 @@ void TestFileCommands::droppedFiles()
         QCOMPARE(messages.size(), 1);
     QVERIFY(script.finished());
     QCOMPARE(script.unexpected(), 0);
-    QCOMPARE(main.releaseTag(), release);
+    QCOMPARE(releaseTag(main), release);
     QCOMPARE(main.imagePath(), release.isEmpty() ? QString() : path);
 }
 

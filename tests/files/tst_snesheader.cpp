@@ -1,4 +1,4 @@
-#include "files/snesheader.h"
+#include "core/snesheader.h"
 
 #include <QtTest>
 

@@ -14,6 +14,16 @@ Q_DECLARE_METATYPE(const AllyFormationsLayout*)
 
 namespace {
 
+// What each byte of a group record is shown through, in record order.
+const LabelTable* const kTables[] = {&Numbers1To255(),      &UnitClassTable(), &Numbers1To255(), &UnitClassTable(),
+                                     &Numbers1To255(),      &UnitClassTable(), &FormationCodeTable(), &TacticsTable(),
+                                     &Numbers0To255(),      &Numbers0To255(),  &Numbers0To255()};
+// The objectNames of the row captions, in record order.
+const char* const kCaptions[] = {"lblStage1Group1LeaderLvl", "lblStage1Group1LeaderClass", "lblStage1Group1UnitALvl",
+                                 "lblStage1Group1UnitAClass", "lblStage1Group1UnitBLvl", "lblStage1Group1UnitBClass",
+                                 "lblStage1Group1Formation", "lblStage1Group1Tactics", "lblStage1Group1Unk1",
+                                 "lblStage1Group1Unk2", "lblStage1Group1Quantity"};
+
 const QStringList kLists = {"cboLeaderLvl", "cboLeaderClass", "cboUnitALvl", "cboUnitAClass",
                             "cboUnitBLvl",  "cboUnitBClass",  "cboFormation"};
 
@@ -28,10 +38,9 @@ struct Window : Editor<AllyFormationsWindow, AllyFormationsLayout>
     QGroupBox* frame() { return window.findChild<QGroupBox*>(QStringLiteral("fraGroup")); }
     void expectRecord(qint64 offset)
     {
-        const QVector<GroupRow>& rows = GroupRecordRows();
         for (int i = 0; i < kLists.size(); ++i) {
             QComboBox* shown = list(kLists[i]);
-            const int row = rows[i].field.codec->rowFor(QByteArray(1, char(image.byteAt(offset + i))));
+            const int row = kTables[i]->rowOfCode(image.byteAt(offset + i));
             QVERIFY2(shown->isVisible() && shown->isEnabled(), qPrintable(kLists[i]));
             QCOMPARE(shown->currentIndex(), row);
         }
@@ -84,7 +93,7 @@ void TestAllyFormations::controls()
     const QStringList captions = {"Leader Level:", "Leader Class:", "Unit A Level:", "Unit A Class:",
                                   "Unit B Level:", "Unit B Class:", "Formation:"};
     for (int i = 0; i < captions.size(); ++i) {
-        auto* label = w.window.findChild<QLabel*>(QString::fromLatin1(GroupRecordRows()[i].labelName));
+        auto* label = w.window.findChild<QLabel*>(QString::fromLatin1(kCaptions[i]));
         QVERIFY(label && label->isVisible());
         QCOMPARE(label->text(), captions[i]);
     }

@@ -14,6 +14,16 @@ Q_DECLARE_METATYPE(const EnemyFormationsLayout*)
 
 namespace {
 
+// What each byte of a group record is shown through, in record order.
+const LabelTable* const kTables[] = {&Numbers1To255(),      &UnitClassTable(), &Numbers1To255(), &UnitClassTable(),
+                                     &Numbers1To255(),      &UnitClassTable(), &FormationCodeTable(), &TacticsTable(),
+                                     &Numbers0To255(),      &Numbers0To255(),  &Numbers0To255()};
+// The objectNames of the row captions, in record order.
+const char* const kCaptions[] = {"lblStage1Group1LeaderLvl", "lblStage1Group1LeaderClass", "lblStage1Group1UnitALvl",
+                                 "lblStage1Group1UnitAClass", "lblStage1Group1UnitBLvl", "lblStage1Group1UnitBClass",
+                                 "lblStage1Group1Formation", "lblStage1Group1Tactics", "lblStage1Group1Unk1",
+                                 "lblStage1Group1Unk2", "lblStage1Group1Quantity"};
+
 const QStringList kLists = {"cboLeaderLvl", "cboLeaderClass", "cboUnitALvl", "cboUnitAClass", "cboUnitBLvl", "cboUnitBClass",
                             "cboFormation", "cboTactics",     "cboUnk1",     "cboUnk2",       "cboQty"};
 
@@ -32,11 +42,10 @@ struct Window : Editor<EnemyFormationsWindow, EnemyFormationsLayout>
     // What the lists show, through their own tables, for the group at `offset`.
     void expectGroup(qint64 offset)
     {
-        const QVector<GroupRow>& rows = GroupRecordRows();
-        for (int i = 0; i < rows.size(); ++i) {
+        for (int i = 0; i < kLists.size(); ++i) {
             QComboBox* shown = list(kLists[i]);
             const int byte = image.byteAt(offset + i);
-            const int row = rows[i].field.codec->rowFor(QByteArray(1, char(byte)));
+            const int row = kTables[i]->rowOfCode(byte);
             QVERIFY2(shown->isVisible() && shown->isEnabled(), qPrintable(kLists[i]));
             QCOMPARE(shown->currentIndex(), row);
         }

@@ -194,12 +194,12 @@ void TestChanges::rowsFollowTheEdits()
 
     editInThreeEditors(session);
     QCOMPARE(rows(list), (QStringList{
-                             "Shops",
-                             "  Lake Jansenia | Item 3 | 00 - Nothing | 02 - Durandal",
-                             "Neutral Encounters",
-                             "  Tundra | Class of Unit 2 | 0x00 (no label) | 05 - Black Knight",
                              "Class Stats",
                              "  05 - Black Knight | Animation | 0x00 0x00 0x00 0x00 (no label) | Angel",
+                             "Neutral Encounters",
+                             "  Tundra | Class of Unit 2 | 0x00 (no label) | 05 - Black Knight",
+                             "Shops",
+                             "  Lake Jansenia | Item 3 | 00 - Nothing | 02 - Durandal",
                              "Other bytes",
                              "  0x10 | 2 bytes | 00 00 | 7F 01",
                          }));

@@ -306,7 +306,7 @@ void TestHistory::openClearsTheHistory()
     QVERIFY(action(session.main, "mnuEditUndo")->isEnabled());
     ModalScript script;
     script.button(QMessageBox::Discard);
-    QVERIFY(session.main->openPath(session.path, MainWindow::Snes) || true);
+    QVERIFY(session.main->openPath(session.path, Release::Snes) || true);
     QVERIFY(!action(session.main, "mnuEditUndo")->isEnabled());
     QCOMPARE(action(session.main, "mnuEditUndo")->text(), QStringLiteral("&Undo"));
     QVERIFY(!session.main->isWindowModified());

@@ -2,7 +2,7 @@
 // and show them in the same ten class shown, so most cases run for all four windows.
 #include "core/classtables.h"
 #include "promotions/classslots.h"
-#include "promotions/pointertable.h"
+#include "core/pointertable.h"
 #include "promotions/promotionswindow.h"
 #include "recruitment/recruitwindow.h"
 #include "testsupport.h"
@@ -219,11 +219,11 @@ void TestClassLists::pointerRegions()
     QVERIFY(!regionOf(image, RecruitSnes.pointers, 103));
     QVERIFY(regionOf(image, RecruitSnes.pointers, 101));
     QVERIFY(!regionOf(image, RecruitSnes.pointers, 102)); // its end needs entry 103
-    QCOMPARE(ClassSlots::shown({100, 101}), 1);
-    QCOMPARE(ClassSlots::shown({100, 100}), 1);
-    QCOMPARE(ClassSlots::shown({100, 40}), 1);
-    QCOMPARE(ClassSlots::shown({100, 104}), 4);
-    QCOMPARE(ClassSlots::shown({100, 200}), 10);
+    QCOMPARE(slotsShown({100, 101}), 1);
+    QCOMPARE(slotsShown({100, 100}), 1);
+    QCOMPARE(slotsShown({100, 40}), 1);
+    QCOMPARE(slotsShown({100, 104}), 4);
+    QCOMPARE(slotsShown({100, 200}), 10);
 }
 
 void TestClassLists::workedExamples_data()
@@ -462,7 +462,7 @@ void TestClassLists::requirementsOnlyUpToWyvern()
     QCOMPARE(w.image.bytes(), bytes);
     // Back to a class with requirements: shown again, read anew.
     const qint64 level = e.promotions->levelBase;
-    w.image.writeByte(level, 77);
+    poke(w.image, level, 77);
     QVERIFY(w.select(0));
     QVERIFY(w.requirements()->isVisible());
     QCOMPARE(w.list("cboLvl")->currentText(), QStringLiteral("77"));

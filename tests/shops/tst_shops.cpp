@@ -19,7 +19,7 @@ qint64 sizeFor(const ShopsLayout& layout)
 
 struct Window : Editor<ShopsWindow, ShopsLayout>
 {
-    Window(const ShopsLayout& layout, const QByteArray& bytes) : Editor(layout, bytes), psx(layout.psxStyle)
+    Window(const ShopsLayout& layout, const QByteArray& bytes) : Editor(layout, bytes), psx(layout.typedSelector)
     {
         window.show();
     }
@@ -127,13 +127,13 @@ void TestShops::controls()
 {
     QFETCH(const ShopsLayout*, layout);
     Window w(*layout, fixture(sizeFor(*layout)));
-    QCOMPARE(w.window.windowTitle(), layout->psxStyle ? QStringLiteral("Shop Editor") : QStringLiteral("Shops"));
+    QCOMPARE(w.window.windowTitle(), layout->typedSelector ? QStringLiteral("Shop Editor") : QStringLiteral("Shops"));
     QComboBox* selector = w.selector();
     QVERIFY(selector);
-    QCOMPARE(selector->isEditable(), layout->psxStyle);
+    QCOMPARE(selector->isEditable(), layout->typedSelector);
     QCOMPARE(items(selector), ShopStageList());
     QCOMPARE(selector->currentIndex(), -1);
-    if (layout->psxStyle)
+    if (layout->typedSelector)
         QCOMPARE(selector->currentText(), QStringLiteral("Select Stage:"));
     for (int m = 1; m <= 5; ++m) {
         auto* caption = w.window.findChild<QLabel*>(QStringLiteral("lblItem%1").arg(m));
@@ -142,7 +142,7 @@ void TestShops::controls()
         QComboBox* list = w.item(1, m);
         QVERIFY(list);
         QVERIFY(!list->isEditable());
-        QCOMPARE(list->isVisible(), !layout->psxStyle);
+        QCOMPARE(list->isVisible(), !layout->typedSelector);
         QCOMPARE(list->currentIndex(), -1);
         QCOMPARE(items(list), ItemTable().labels());
     }
@@ -180,7 +180,7 @@ void TestShops::firstAndLastShop()
         QVERIFY2(list && list->isVisible() && list->isEnabled(), qPrintable(w.window.listName(k, m)));
         QCOMPARE(list->currentText(), ItemLabel(codes[m - 1]));
     }
-    if (layout->psxStyle) // the lists of the stage shown before are gone
+    if (layout->typedSelector) // the lists of the stage shown before are gone
         QVERIFY(!w.item(15, 1));
     QCOMPARE(w.image.bytes(), bytes);
 }
@@ -309,7 +309,7 @@ void TestShops::shopBeyondTheImageIsRefused()
     for (int m = 1; m <= 5; ++m) {
         QComboBox* list = w.item(30, m);
         QVERIFY(!list->isEnabled());
-        QCOMPARE(list->isVisible(), !layout->psxStyle);
+        QCOMPARE(list->isVisible(), !layout->typedSelector);
         QVERIFY(chooseRow(list, 4));
     }
     QCOMPARE(w.selector()->currentIndex(), -1);

@@ -28,6 +28,15 @@ QVector<qint64> offsets(const GameFacts::StatsField& field, const StatsLayout& l
     return GameFacts::statsOffsets(field, &layout == &StatsSnes, code);
 }
 
+// Where byte `part` of a control's field lies for code `code`, from the game's facts.
+qint64 at(const StatsLayout& layout, const char* control, int code, int part = 0)
+{
+    for (const GameFacts::StatsField& field : GameFacts::statsFields())
+        if (qstrcmp(field.control, control) == 0)
+            return offsets(field, layout, code).at(part);
+    qFatal("no field %s", control);
+}
+
 struct Window : Editor<StatsWindow, StatsLayout>
 {
     Window(const StatsLayout& layout, const QByteArray& bytes) : Editor(layout, bytes) { window.show(); }
@@ -113,10 +122,9 @@ void TestStats::controls()
     QCOMPARE(items(w.list("cboCanvas")), AvatarSizeTable().names());
     QCOMPARE(items(w.list("cboAnim")), SnesAnimationTable().names());
     QCOMPARE(items(w.list("cboPalette2")), Numbers0To255().labels());
-    for (const char* name : {"txtStartHP", "txtBaseCost", "txtCostGrowth"}) {
+    // Five typed characters at most: see numberBoxes.
+    for (const char* name : {"txtStartHP", "txtBaseCost", "txtCostGrowth"})
         QCOMPARE(w.box(name)->text(), QStringLiteral("0"));
-        QCOMPARE(w.box(name)->maxLength(), 5);
-    }
     // Each control has its caption: the label whose buddy it is.
     const QList<std::pair<const char*, const char*>> captions = {
         {"txtStartHP", "Starting HP:"}, {"cboStartLuk", "Starting LUK:"}, {"cboHPGrowth", "HP Growth:"},
@@ -268,8 +276,8 @@ void TestStats::attackCounts_data()
 void TestStats::attackCounts()
 {
     QFETCH(const StatsLayout*, layout);
-    const qint64 at = layout->attackCounts + 0x20;
-    const qint64 other = layout->attackCounts + 0x21;
+    const qint64 at = ::at(*layout, "cboNumFRA", 0x20);
+    const qint64 other = ::at(*layout, "cboNumFRA", 0x21);
     QByteArray bytes = fixture(sizeFor(*layout), {{at, 0x00}, {other, 0xA7}});
     Window w(*layout, bytes);
     // Showing a code never mixes in the previous code's counts.
@@ -345,7 +353,7 @@ void TestStats::numberBoxes()
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(int, value);
-    const qint64 low = StatsSnes.baseCost + 2 * 0x30;
+    const qint64 low = at(StatsSnes, "txtBaseCost", 0x30);
     const QByteArray bytes = fixture(kSnesSize, {{low, 0x34}, {low + 1, 0x12}});
     Window w(StatsSnes, bytes);
     QVERIFY(w.code(0x30));
@@ -395,7 +403,7 @@ void TestStats::avatarSizePair()
     QVERIFY(w.code(0x09));
     QCOMPARE(w.list("cboCanvas")->currentText(), QStringLiteral("Special 2")); // 0x00, 0x00
     QVERIFY(choose(w.list("cboCanvas"), QStringLiteral("Large 6")));
-    const qint64 s = layout->avatarSize + 0x09;
+    const qint64 s = at(*layout, "cboCanvas", 0x09);
     QCOMPARE(differences(bytes, w.image.bytes()), (QVector<qint64>{s, s + distance}));
     QCOMPARE(w.image.byteAt(s), 0x80);
     QCOMPARE(w.image.byteAt(s + distance), 0xC2);
@@ -412,14 +420,14 @@ void TestStats::bytesWithoutALabel()
     const int c = 0x40;
     const int character = 0x70;
     QByteArray bytes = fixture(sizeFor(*layout), {}, '\x01');
-    bytes[layout->gender + c] = char(0x05);
-    bytes[layout->leader + c] = char(0x02);
-    bytes[layout->moveType + c] = char(0x0A);
-    bytes[layout->icon + c] = char(0x34);
-    bytes[layout->formationAttacks + 2 * c] = char(0x48);
-    bytes[layout->avatar1 + c] = char(0x00);
-    bytes[layout->avatar2 + c] = char(0x00);
-    bytes[layout->startClass + character] = char(0x00);
+    bytes[at(*layout, "cboGender", c)] = char(0x05);
+    bytes[at(*layout, "cboLeader", c)] = char(0x02);
+    bytes[at(*layout, "cboMoveType", c)] = char(0x0A);
+    bytes[at(*layout, "cboIcon", c)] = char(0x34);
+    bytes[at(*layout, "cboFRAFormation", c)] = char(0x48);
+    bytes[at(*layout, "cboAvatar", c)] = char(0x00);
+    bytes[at(*layout, "cboAvatar", c, 1)] = char(0x00);
+    bytes[at(*layout, "cboStartClass", character)] = char(0x00);
     Window w(*layout, bytes);
     // Codes whose bytes all have labels first, so a list keeping its entry would show.
     QVERIFY(w.code(c + 1));
@@ -438,8 +446,8 @@ void TestStats::bytesWithoutALabel()
     QCOMPARE(w.list("cboStartClass")->placeholderText(), QStringLiteral("0x00 (no label)"));
     QCOMPARE(w.image.bytes(), bytes);
     QVERIFY(choose(w.list("cboStartClass"), QStringLiteral("7D - Devil (Galf)")));
-    QCOMPARE(differences(bytes, w.image.bytes()), QVector<qint64>{layout->startClass + character});
-    QCOMPARE(w.image.byteAt(layout->startClass + character), 0x7D);
+    QCOMPARE(differences(bytes, w.image.bytes()), QVector<qint64>{at(*layout, "cboStartClass", character)});
+    QCOMPARE(w.image.byteAt(at(*layout, "cboStartClass", character)), 0x7D);
 }
 
 void TestStats::selectingNeverWrites_data()
@@ -461,7 +469,7 @@ void TestStats::selectingNeverWrites()
 void TestStats::codesBeyondTheImageAreRefused()
 {
     // An SNES image that ends inside the gender table: the last codes lack their byte.
-    const qint64 size = StatsSnes.gender + 0x70;
+    const qint64 size = at(StatsSnes, "cboGender", 0x70);
     const QByteArray bytes = randomFixture(size, 96);
     Window w(StatsSnes, bytes);
     QVERIFY(w.code(0x6F));

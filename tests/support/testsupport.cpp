@@ -130,6 +130,20 @@ QVector<qint64> differences(const QByteArray& a, const QByteArray& b)
     return offsets;
 }
 
+bool poke(GameImage& image, qint64 offset, const QByteArray& bytes)
+{
+    if (!image.contains(offset, bytes.size()))
+        return false;
+    Edit::Builder edit;
+    edit.set(offset, image.bytes().mid(offset, bytes.size()), bytes);
+    return image.apply(edit.build());
+}
+
+bool poke(GameImage& image, qint64 offset, quint8 value)
+{
+    return poke(image, offset, QByteArray(1, char(value)));
+}
+
 bool chooseRow(QComboBox* list, int row)
 {
     if (!list || row < 0 || row >= list->count())
@@ -267,6 +281,11 @@ void ModalScript::poll()
     }
 }
 
+QString releaseTag(const MainWindow& window)
+{
+    return window.openRelease() ? QString::fromLatin1(facts(*window.openRelease()).tag) : QString();
+}
+
 Session::Session(bool snes, QByteArray bytes) : dir(new QTemporaryDir), main(new MainWindow(allEditors()))
 {
     original = bytes.isEmpty() ? fixture(snes ? 0x8C000 : 0x11E300) : bytes;
@@ -275,7 +294,7 @@ Session::Session(bool snes, QByteArray bytes) : dir(new QTemporaryDir), main(new
         messages << (shown.details.isEmpty() ? shown.text : shown.text + QStringLiteral(" | ") + shown.details);
     });
     main->show();
-    main->openPath(path, snes ? MainWindow::Snes : MainWindow::Psx);
+    main->openPath(path, snes ? Release::Snes : Release::Psx);
 }
 
 Session::~Session()

@@ -51,6 +51,10 @@ QByteArray readFile(const QString& path);
 // Offsets where the two arrays differ (arrays of the same length).
 QVector<qint64> differences(const QByteArray& a, const QByteArray& b);
 
+// Writes bytes into an image behind the history's back, as another program would have.
+bool poke(GameImage& image, qint64 offset, const QByteArray& bytes);
+bool poke(GameImage& image, qint64 offset, quint8 value);
+
 // Picks the item labelled `text` the way a user's choice arrives: the list's
 // selection changes, then `activated` fires. Fails the test when there is no such item.
 bool choose(QComboBox* list, const QString& text);
@@ -99,6 +103,8 @@ struct Session
     Document& document();
 };
 QAction* action(QWidget* window, const char* name);
+// "PSX" or "SNES" as the window's open file's release, or nothing before a file.
+QString releaseTag(const MainWindow& window);
 
 // While one of these lives, the test drives dialogs itself: they are neither failed nor
 // closed by the guard against unexpected dialogs.

@@ -41,9 +41,9 @@ QByteArray knightsAndDurandals(bool snes)
     bytes[shops + 5 * 14 + 4] = 0x02; // Tundra, item 5
     const qint64* blocks = snes ? EnemyBlocksSnes : EnemyBlocksPsx;
     bytes[blocks[6] + 11 * 2 + 1] = 0x02; // Slums Of Zenobia, group 3 leader
-    const Pointers promotions = snes ? PromotionPointersSnes : PromotionPointersPsx;
+    const Pointers promotions = snes ? GameFacts::PromotionPointersSnes : GameFacts::PromotionPointersPsx;
     bytes[promotions.base] = 0x02; // every promotion list starts there in a file of zeros
-    const Pointers recruit = snes ? RecruitPointersSnes : RecruitPointersPsx;
+    const Pointers recruit = snes ? GameFacts::RecruitPointersSnes : GameFacts::RecruitPointersPsx;
     bytes[recruit.base] = 0x02;
     return bytes;
 }
@@ -173,8 +173,9 @@ void TestGrid::sortAndFilter()
     QVERIFY(window);
     QCOMPARE(window->windowTitle(), QStringLiteral("Tables"));
     auto* tables = window->findChild<QComboBox*>(QStringLiteral("cboTable"));
-    QCOMPARE(items(tables), (QStringList{"Shops", "Enemy Formations", "Starting Units", "Neutral Encounters", "Promotions",
-                                         "Recruitment Lists", "Class Stats", "Character Stats"}));
+    // In the order of the Tools menu.
+    QCOMPARE(items(tables), (QStringList{"Class Stats", "Character Stats", "Enemy Formations", "Neutral Encounters",
+                                         "Promotions", "Recruitment Lists", "Shops", "Starting Units"}));
     QVERIFY(choose(tables, QStringLiteral("Neutral Encounters")));
     auto* view = window->findChild<QTableView*>(QStringLiteral("tblRecords"));
     QAbstractItemModel* shown = view->model();
@@ -218,6 +219,7 @@ void TestGrid::pasteIsAllOrNothing()
     Session session(false);
     action(session.main, "mnuToolsTables")->trigger();
     auto* window = qobject_cast<TablesWindow*>(session.main->windows().find(QStringLiteral("frmTables")));
+    QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboTable")), QStringLiteral("Shops")));
     auto* view = window->findChild<QTableView*>(QStringLiteral("tblRecords"));
     view->setCurrentIndex(view->model()->index(1, 1)); // Shops, Sharom Border, item 2
     // One bad cell: nothing is written, and the message names it.
@@ -324,7 +326,7 @@ void TestGrid::windowOpensRecords()
     // A record beyond the end of the file: one message, about that record only.
     const qint64 specials = GameFacts::UnitListsSnes[2];
     QVERIFY(session.main->openPath(writeFile(*session.dir, QStringLiteral("SHORT.SMC"), fixture(specials + 8 * 2)),
-                                   MainWindow::Snes));
+                                   Release::Snes));
     action(session.main, "mnuToolsTables")->trigger();
     window = qobject_cast<TablesWindow*>(session.main->windows().find(QStringLiteral("frmTables")));
     QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboTable")), QStringLiteral("Starting Units")));
@@ -335,7 +337,7 @@ void TestGrid::windowOpensRecords()
     QVERIFY2(session.messages.last().contains(QStringLiteral("Gilbert")), qPrintable(session.messages.last()));
     QVERIFY(view->model()->index(16 + 16 + 3, 0).data(Qt::BackgroundRole).isValid());
     // An open closes the grid like the editors.
-    QVERIFY(session.main->openPath(session.path, MainWindow::Snes));
+    QVERIFY(session.main->openPath(session.path, Release::Snes));
     QVERIFY(!session.main->windows().find(QStringLiteral("frmTables")));
 }
 
@@ -366,13 +368,13 @@ void TestGrid::find()
     };
     auto* text = window->findChild<QLineEdit*>(QStringLiteral("txtFind"));
     QTest::keyClicks(text, QStringLiteral("durANDAL"));
-    QCOMPARE(lines(), (QStringList{"Shops (2)", "  Pogrom Forest — Item 2 — 02 - Durandal",
-                                   "  Tundra — Item 5 — 02 - Durandal"}));
+    QCOMPARE(lines(), (QStringList{"Shops (2)", "  Pogrom Forest — Item 2: 02 - Durandal",
+                                   "  Tundra — Item 5: 02 - Durandal"}));
     text->clear();
     QTest::keyClicks(text, QStringLiteral("02 - Knight"));
     const QStringList found = lines();
-    QVERIFY(found.contains(QStringLiteral("  Slums Of Zenobia, Group 3 — Leader Class — 02 - Knight")));
-    QVERIFY(found.contains(QStringLiteral("  01 - Fighter — Class 1 — 02 - Knight")));
+    QVERIFY(found.contains(QStringLiteral("  Slums Of Zenobia, Group 3 — Leader Class: 02 - Knight")));
+    QVERIFY(found.contains(QStringLiteral("  01 - Fighter — Class 1: 02 - Knight")));
     QVERIFY(found.contains(QStringLiteral("Promotions (101)"))); // every list starts there
     QVERIFY(found.contains(QStringLiteral("Recruitment Lists (104)")));
     // A result opens its editor at the record, the field focused.
@@ -383,7 +385,7 @@ void TestGrid::find()
     QCOMPARE(editor->focusWidget(), editor->findChild<QWidget*>(QStringLiteral("cboLeaderClass")));
     // Results follow the image.
     choose(editor->findChild<QComboBox*>(QStringLiteral("cboLeaderClass")), QStringLiteral("03 - Paladin"));
-    QVERIFY(!lines().contains(QStringLiteral("  Slums Of Zenobia, Group 3 — Leader Class — 02 - Knight")));
+    QVERIFY(!lines().contains(QStringLiteral("  Slums Of Zenobia, Group 3 — Leader Class: 02 - Knight")));
 }
 
 void TestGrid::findFollowsEditsAsAFreshSearchWould()

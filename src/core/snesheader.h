@@ -7,8 +7,8 @@
 
 #include <optional>
 
-// The internal header of an SNES cartridge image and its checksum, which an edit
-// invalidates and which Quarvel writes back when it saves.
+// The internal header of an SNES cartridge image and its checksum, which follows every
+// edit of an image whose header was valid when it was opened.
 namespace SnesHeader {
 
 enum class Mapping { LoRom, HiRom };
@@ -36,9 +36,10 @@ QByteArray fixedChecksumBytes(const QByteArray& file, const Header& header);
 // The checksum and complement bytes of a header: four bytes at header.offset + 0x1C.
 ByteRange checksumBytes(const Header& header);
 // Adds to `more` what keeps `header` valid once `edit` is made to `file`, which holds a
-// valid header now: its checksum and complement, whatever the edit wrote there. The
-// checksum is a sum, so it follows the edit's bytes alone where the image's size is a
-// power of two (where it is not, it is summed again).
+// valid header now: its checksum and complement. An edit that writes them itself (a patch
+// that carries its own) keeps what it wrote. The checksum is a sum, so it follows the
+// edit's bytes alone where the image's size is a power of two (where it is not, it is
+// summed again).
 void keepValid(const QByteArray& file, const Header& header, const Edit& edit, Edit::Builder& more);
 
 } // namespace SnesHeader

@@ -1,4 +1,4 @@
-#include "files/snesheader.h"
+#include "core/snesheader.h"
 
 namespace SnesHeader {
 namespace {
@@ -113,7 +113,7 @@ ByteRange checksumBytes(const Header& header)
 void keepValid(const QByteArray& file, const Header& header, const Edit& edit, Edit::Builder& more)
 {
     const ByteRange pair = checksumBytes(header);
-    if (pair.end() > file.size() || edit.isEmpty())
+    if (pair.end() > file.size() || edit.isEmpty() || touches(edit.ranges(), pair))
         return;
     const qint64 length = file.size() - header.copier;
     QByteArray fixed;

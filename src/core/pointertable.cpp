@@ -1,4 +1,4 @@
-#include "promotions/pointertable.h"
+#include "core/pointertable.h"
 
 #include "core/gameimage.h"
 
