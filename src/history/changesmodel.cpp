@@ -111,9 +111,9 @@ QVariant ChangesModel::data(const QModelIndex& index, int role) const
     case FieldColumn:
         return field.name;
     case BeforeColumn:
-        return field.codec->text(m_index.read(cell, m_image.reference()));
+        return Differences::valueText(*field.codec, m_index.read(cell, m_image.reference()));
     case NowColumn:
-        return field.codec->text(m_index.read(cell, m_image.bytes()));
+        return Differences::valueText(*field.codec, m_index.read(cell, m_image.bytes()));
     default:
         return {};
     }

@@ -49,6 +49,11 @@ bool Differences::differ(const FieldCodec& codec, const QByteArray& a, const QBy
     return codec.rowFor(a) != codec.rowFor(b);
 }
 
+QString Differences::valueText(const FieldCodec& codec, const QByteArray& bytes)
+{
+    return codec.fits(bytes) ? codec.text(bytes) : noLabelText(bytes);
+}
+
 QString Differences::bytesText(const QByteArray& bytes)
 {
     // Long runs show their first bytes.
@@ -78,8 +83,8 @@ QStringList Differences::lines(const CatalogueIndex& index, const QByteArray& re
         const CatalogueIndex::Cell& cell = index.cells().at(number);
         const CatalogueField& field = index.field(cell);
         lines << fieldPath(index.table(cell).name(), index.table(cell).recordName(cell.record), field.name,
-                           change.arg(field.codec->text(index.read(cell, reference)),
-                                      field.codec->text(index.read(cell, image))));
+                           change.arg(valueText(*field.codec, index.read(cell, reference)),
+                                      valueText(*field.codec, index.read(cell, image))));
     }
     for (const Run& run : runs)
         lines << fieldPath(QCoreApplication::translate("Differences", "Other bytes"), offsetText(run.offset),

@@ -36,6 +36,10 @@ struct Differences
     // share a byte (half a byte each), else the bytes.
     static bool differ(const FieldCodec& codec, const QByteArray& a, const QByteArray& b);
 
+    // How a field's value shows in a list of differences: as its list shows it, unless the
+    // bytes have no label of their own though the list shows them as an item (a shop's 0xC9
+    // as "00 - Nothing"): then the bytes themselves, so that a change shows as one.
+    static QString valueText(const FieldCodec& codec, const QByteArray& bytes);
     // How a run of bytes shows: its first bytes in hexadecimal.
     static QString bytesText(const QByteArray& bytes);
     static QString offsetText(qint64 offset);

@@ -104,6 +104,14 @@ void TestCommandLine::check()
         QVERIFY(clean.out.contains(QStringLiteral("(100%)")));
         QCOMPARE(clean.out.count(QLatin1Char('\n')), 9);
     }
+    // A file of the release's kind whose values fit but one: not clean, exit 1.
+    QByteArray fitting = labelledImage(false);
+    fitting.replace(0, 8, "PS-X EXE");
+    fitting[GameFacts::ShopsPsx + 5 * 14 + 2] = char(0xD0);
+    const Run finding = quarvel({QStringLiteral("check"), QStringLiteral("--psx"), writeFile(dir, QStringLiteral("ONE.EXE"), fitting)});
+    QCOMPARE(finding.code, 1);
+    QVERIFY2(finding.out.contains(QStringLiteral("Most values fit the PlayStation tables (99%)")), qPrintable(finding.out));
+    QVERIFY(finding.out.contains(QString::fromUtf8("Shops — Tundra — Item 3: 0xD0 (no label)")));
     // Without a release it is wrong usage; a file that is not there is a refusal.
     QCOMPARE(quarvel({QStringLiteral("check"), random}).code, 2);
     QCOMPARE(quarvel({QStringLiteral("check"), QStringLiteral("--psx"), dir.filePath("missing")}).code, 1);
@@ -155,6 +163,12 @@ void TestCommandLine::diff()
                                         "Other bytes — 0x10 — 2 bytes: 00 00 → 7F 01\n"));
     QVERIFY(run.err.isEmpty());
     QCOMPARE(quarvel({QStringLiteral("diff"), QStringLiteral("--psx"), pair.original, pair.original}).out, QString());
+    // A byte its list shows as another item (0xC9 as "00 - Nothing") set to that item.
+    QByteArray shown = pair.before;
+    shown[GameFacts::ShopsPsx + 5 * 4 + 2] = char(0xC9);
+    const Run alike = quarvel({QStringLiteral("diff"), QStringLiteral("--psx"),
+                               writeFile(pair.dir, QStringLiteral("SHOWN.EXE"), shown), pair.original});
+    QCOMPARE(alike.out, QString::fromUtf8("Shops — Lake Jansenia — Item 3: 0xC9 (no label) → 00 - Nothing\n"));
 }
 
 void TestCommandLine::diffOfFilesOfTwoLengths()

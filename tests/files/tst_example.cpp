@@ -92,6 +92,8 @@ void TestExample::examplesFitAndShowEverything()
     const QByteArray image = Example::image(release);
     QCOMPARE(image.size(), snes ? 1048576 : 1179648);
     QCOMPARE(Example::image(release), image);
+    // Judged by the game's facts as well as by the program's own check.
+    QCOMPARE(unlabelledAtFacts(image, snes), QStringList());
     const FileCheck check = FileCheck::of(image, release);
     QCOMPARE(check.fitText(), QStringLiteral("Most values fit the %1 tables (100%)").arg(snes ? "SNES" : "PlayStation"));
     QCOMPARE(check.total.fitting, check.total.fields);

@@ -2,7 +2,6 @@
 // the values that look wrong; the question at open; the File Check window.
 #include "app/editors.h"
 #include "app/mainwindow.h"
-#include "core/catalogueindex.h"
 #include "files/filecheck.h"
 #include "gamefacts.h"
 #include "testsupport.h"
@@ -21,22 +20,11 @@ qint64 sizeOf(bool snes)
     return snes ? 0x100000 : 0x120000;
 }
 
-// Zeros, then in every field of every record the first item of its list, so that every
-// value has a label; every class list is one "00 - Nothing\End Of List" at its pointers' zero.
+// Every value has a label: built from the game's facts, not from the program's tables, so a
+// table of the program that moved shows here as values without a label.
 QByteArray goodImage(bool snes)
 {
-    QByteArray image = fixture(sizeOf(snes));
-    const CatalogueIndex index(snes ? Release::Snes : Release::Psx, image);
-    for (const CatalogueIndex::Cell& cell : index.cells()) {
-        const FieldCodec& codec = *index.field(cell).codec;
-        if (codec.isNumber())
-            continue;
-        const std::optional<QByteArray> bytes = codec.parse(codec.label(0), index.read(cell, image));
-        const QVector<qint64> at = index.offsets(cell);
-        for (int i = 0; i < at.size(); ++i)
-            image[at.at(i)] = bytes->at(i);
-    }
-    return image;
+    return labelledImage(snes);
 }
 
 void point(QByteArray& image, const GameFacts::Pointers& p, int index, qint64 at)
@@ -143,6 +131,9 @@ void TestFileCheck::findings()
     // A promotion pointer past the end of the lists.
     const Pointers promotions = snes ? GameFacts::PromotionPointersSnes : GameFacts::PromotionPointersPsx;
     point(image, promotions, 4, promotions.lastEnd + 0x800);
+    // One exactly at their end: on the SNES the requirements start there, on the
+    // PlayStation the pointer table itself.
+    point(image, promotions, 20, promotions.lastEnd);
     // A recruitment list of three classes and no end.
     const Pointers recruit = snes ? GameFacts::RecruitPointersSnes : GameFacts::RecruitPointersPsx;
     point(image, recruit, 7, recruit.base + 0x20);
@@ -155,16 +146,17 @@ void TestFileCheck::findings()
     for (const FileCheck::Finding& finding : check.findings)
         lines << check.line(finding);
     QCOMPARE(lines.filter(QStringLiteral("Shops")), QStringList{"Shops — Tundra — Item 3: 0xD0 (no label)"});
+    const QString outside = QStringLiteral("outside the lists (%1 to %2)").arg(Messages::hex(promotions.base), Messages::hex(promotions.lastEnd - 1));
     QCOMPARE(lines.filter(QStringLiteral("Promotions")),
-             QStringList{QStringLiteral("Promotions — 05 - Black Knight: its pointer leads to %1, outside the lists (%2 to %3)")
-                             .arg(Messages::hex(promotions.lastEnd + 0x800), Messages::hex(promotions.base),
-                                  Messages::hex(promotions.lastEnd - 1))});
+             (QStringList{QStringLiteral("Promotions — 05 - Black Knight: its pointer leads to %1, %2").arg(Messages::hex(promotions.lastEnd + 0x800), outside),
+                          QStringLiteral("Promotions — 15 - Sorcerer: its pointer leads to %1, %2")
+                              .arg(Messages::hex(promotions.lastEnd), snes ? outside : QStringLiteral("inside a pointer table"))}));
     QVERIFY2(lines.filter(QStringLiteral("Promotions")).first().startsWith(
                  QStringLiteral("Promotions — 05 - Black Knight: its pointer leads to")),
              qPrintable(lines.join('\n')));
     QCOMPARE(lines.filter(QStringLiteral("Recruitment")),
              QStringList{"Recruitment Lists — 08 - Ninja: no \"00 - Nothing\\End Of List\" in its first 3 slots"});
-    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.size(), 4);
     QVERIFY(!check.clean());
 }
 
@@ -227,7 +219,7 @@ void TestFileCheck::window()
     QVERIFY(summary->text().contains(QStringLiteral("Most values fit the PlayStation tables (99%)")));
     auto* findings = window->findChild<QTreeView*>(QStringLiteral("lstFindings"));
     QAbstractItemModel* model = findings->model();
-    QCOMPARE(model->rowCount(), 8);
+    QCOMPARE(model->rowCount(), catalogue(Release::Psx).size());
     // The tables in the order of the Tools menu: the shops are the seventh.
     QCOMPARE(model->index(6, 0).data().toString(), QStringLiteral("Shops — 149 of 150 values fit (99%)"));
     QCOMPARE(model->rowCount(model->index(6, 0)), 1);

@@ -161,7 +161,7 @@ void TestFileCommands::changedOnDiskAsks_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("overwrite");
-    for (const char* change : {"changed", "shortened", "deleted"})
+    for (const char* change : {"changed", "shortened", "lengthened", "deleted"})
         for (const bool overwrite : {false, true})
             QTest::addRow("%s, %s", change, overwrite ? "Overwrite" : "Cancel") << change << overwrite;
 }
@@ -179,6 +179,9 @@ void TestFileCommands::changedOnDiskAsks()
         writeFile(*session.dir, QStringLiteral("GAME.SMC"), other);
     } else if (change == QLatin1String("shortened")) {
         other.truncate(100);
+        writeFile(*session.dir, QStringLiteral("GAME.SMC"), other);
+    } else if (change == QLatin1String("lengthened")) {
+        other += QByteArray(100, 'x');
         writeFile(*session.dir, QStringLiteral("GAME.SMC"), other);
     } else {
         QVERIFY(QFile::remove(session.path));

@@ -1,3 +1,4 @@
+#include "core/document.h"
 #include "core/snesheader.h"
 
 #include <QtTest>
@@ -48,6 +49,9 @@ private slots:
     void nothingWithoutAValidHeader_data();
     void nothingWithoutAValidHeader();
     void noFixForAHeaderOutsideTheFile();
+    void followsEveryEdit_data();
+    void followsEveryEdit();
+    void editsThatCarryTheirOwnChecksum();
 };
 
 void TestSnesHeader::validUntilEditedAndFixed_data()
@@ -172,6 +176,62 @@ void TestSnesHeader::noFixForAHeaderOutsideTheFile()
     const SnesHeader::Header header{0, Mapping::HiRom, 0xFFC0, 0, 0xFFFF};
     QVERIFY(SnesHeader::fixedChecksumBytes(QByteArray(0xFFDF, '\0'), header).isEmpty());
     QCOMPARE(SnesHeader::fixedChecksumBytes(QByteArray(0xFFE0, '\0'), header).size(), 4);
+}
+
+void TestSnesHeader::followsEveryEdit_data()
+{
+    QTest::addColumn<bool>("copier");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("at"); // the byte edited, in the file
+    QTest::newRow("a byte of the copier header") << true << qint64(0x10000) << qint64(100);
+    QTest::newRow("a byte after the copier header") << true << qint64(0x10000) << kCopier + 0x200;
+    QTest::newRow("a byte of an image of 64 KiB") << false << qint64(0x10000) << qint64(0x200);
+    QTest::newRow("a byte of the part mirrored twice") << false << qint64(0x18000) << qint64(0x14000);
+}
+
+void TestSnesHeader::followsEveryEdit()
+{
+    QFETCH(bool, copier);
+    QFETCH(qint64, size);
+    QFETCH(qint64, at);
+    // 0x20 (map mode) + 0x12 + 0x1FE (the pair) in the first 64 KiB.
+    const QByteArray file = image(size, copier, Mapping::LoRom, '\0', {0x100, 0x12}, 0x0230);
+    QVERIFY(SnesHeader::find(file));
+    Document document;
+    document.open(file, Release::Snes);
+    Edit::Builder edit;
+    edit.set(at, file.at(at), char(0x55));
+    QVERIFY(document.commit(edit.build(), QStringLiteral("Edit")));
+    QCOMPARE(document.image().byteAt(at), 0x55);
+    QVERIFY(SnesHeader::find(document.image().bytes()));
+    // The checksum is part of the step: undone, the file is as it was.
+    document.undo();
+    QCOMPARE(document.image().bytes(), file);
+}
+
+void TestSnesHeader::editsThatCarryTheirOwnChecksum()
+{
+    const QByteArray file = image(0x10000, false, Mapping::LoRom, '\0', {0x100, 0x12}, 0x0230);
+    const qint64 pair = 0x7FC0 + 0x1C;
+    Document document;
+    document.open(file, Release::Snes);
+    // An edit that writes the checksum itself (a patch that carries its own) keeps it.
+    Edit::Builder own;
+    own.set(0x200, file.at(0x200), char(0x01));
+    own.set(pair, file.mid(pair, 4), QByteArray("\x11\x22\x33\x44", 4));
+    QVERIFY(document.commit(own.build(), QStringLiteral("Patch")));
+    QCOMPARE(document.image().bytes().mid(pair, 4), QByteArray("\x11\x22\x33\x44", 4));
+    document.undo();
+    // One whose bytes must stand as they are (a BPS result) leaves the checksum alone.
+    Edit::Builder exact;
+    exact.set(0x200, file.at(0x200), char(0x01));
+    QVERIFY(document.commit(exact.build(), QStringLiteral("Patch"), Document::Checksum::AsWritten));
+    QCOMPARE(document.image().bytes().mid(pair, 4), file.mid(pair, 4));
+    QVERIFY(!SnesHeader::find(document.image().bytes()));
+    // A PlayStation file has no checksum to follow.
+    document.open(file, Release::Psx);
+    QVERIFY(document.commit(exact.build(), QStringLiteral("Edit")));
+    QCOMPARE(document.image().bytes().mid(pair, 4), file.mid(pair, 4));
 }
 
 QTEST_GUILESS_MAIN(TestSnesHeader)

@@ -111,7 +111,20 @@ private slots:
     void referenceOfAnotherLengthIsRefused();
     void followsEditsAsAFreshListWould();
     void revertOfHalfAByte();
+    void valuesShownAlike();
 };
+
+void TestChanges::valuesShownAlike()
+{
+    // A shop slot holding 0xC9, which its list shows as "00 - Nothing", set to 0x00: the
+    // byte changed, and so did the field.
+    const qint64 slot = GameFacts::ShopsPsx + 5 * 4 + 2;
+    Session session(false, fixture(0x11E300, {{slot, 0xC9}}));
+    QWidget* window = session.open(QStringLiteral("frmChanges"));
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("lstChanges"));
+    QVERIFY(poke(session.image(), slot, 0x00));
+    QCOMPARE(rows(list), (QStringList{"Shops", "  Lake Jansenia | Item 3 | 0xC9 (no label) | 00 - Nothing"}));
+}
 
 void TestChanges::revertOfHalfAByte()
 {
@@ -135,6 +148,13 @@ void TestChanges::revertOfHalfAByte()
     QCOMPARE(stats->findChild<QComboBox*>(QStringLiteral("cboNumFRA"))->currentText(), QStringLiteral("0"));
     QVERIFY(find(list, "Class Stats", "03 - Paladin", "# Of BRA").isValid());
     QVERIFY(!find(list, "Class Stats", "03 - Paladin", "# Of FRA").isValid());
+    // Both halves changed, and the whole table reverted in one step: both go back.
+    choose(stats->findChild<QComboBox*>(QStringLiteral("cboNumFRA")), QStringLiteral("5"));
+    QCOMPARE(session.image().byteAt(at), 0x53);
+    list->setCurrentIndex(find(list, "Class Stats", ""));
+    window->findChild<QPushButton*>(QStringLiteral("cmdRevert"))->click();
+    QCOMPARE(session.image().byteAt(at), 0x00);
+    QCOMPARE(session.document().history().undoText(), QStringLiteral("Revert Class Stats"));
     // A number goes back whole.
     auto* hp = stats->findChild<QLineEdit*>(QStringLiteral("txtStartHP"));
     hp->setFocus();

@@ -2,6 +2,7 @@
 #include "core/gameimage.h"
 #include "neutrals/neutralswindow.h"
 #include "neutrals/terraintable.h"
+#include "gamefacts.h"
 #include "testsupport.h"
 
 #include <QComboBox>
@@ -17,9 +18,17 @@ const char* const kLists[] = {"cboLocation1", "cboLvl1", "cboClass1", "cboLocati
                               "cboClass2",    "cboLocation3", "cboLvl3", "cboClass3"};
 
 // The image just reaches the last byte of the last record, plus `extra`.
+// Where a stage's record lies, from the game's facts.
+qint64 recordAt(const NeutralsLayout& layout, int stage)
+{
+    const qint64* facts = &layout == &NeutralsSnes ? GameFacts::NeutralsSnes : GameFacts::NeutralsPsx;
+    return facts[0] + facts[1] * stage;
+}
+
 qint64 sizeFor(const NeutralsLayout& layout, qint64 extra = 0)
 {
-    return layout.record(29) + layout.recordSize + extra;
+    const qint64* facts = &layout == &NeutralsSnes ? GameFacts::NeutralsSnes : GameFacts::NeutralsPsx;
+    return recordAt(layout, 29) + facts[1] + extra;
 }
 
 struct Window : Editor<NeutralsWindow, NeutralsLayout>
@@ -157,7 +166,7 @@ void TestNeutrals::writesOneByte()
         Window w(*layout, bytes);
         QVERIFY(w.stage(StageTable().at(stage)));
         QVERIFY(choose(w.list(qPrintable(list)), item));
-        const qint64 at = layout->record(stage) + offset;
+        const qint64 at = recordAt(*layout, stage) + offset;
         QCOMPARE(differences(bytes, w.image.bytes()), QVector<qint64>{at});
         QCOMPARE(w.image.byteAt(at), value);
     }
@@ -193,7 +202,7 @@ void TestNeutrals::bytesWithoutALabel_data()
 void TestNeutrals::bytesWithoutALabel()
 {
     QFETCH(const NeutralsLayout*, layout);
-    const qint64 record = layout->record(3);
+    const qint64 record = recordAt(*layout, 3);
     const QByteArray bytes = fixture(sizeFor(*layout), {{record + 0, 0x14}, {record + 1, 0}, {record + 2, 0x00},
                                                         {record + 5, 0x7E}, {record + 6, 0xFF}, {record + 8, 0xFE}},
                                      '\x03');
@@ -268,7 +277,7 @@ void TestNeutrals::recordBeyondTheImageIsRefused()
         if (refused) {
             QCOMPARE(script.seen().at(0).icon, QMessageBox::Warning);
             QVERIFY(script.seen().at(0).text.contains(StageTable().at(stage)));
-            const QString first = QStringLiteral("0x") + QString::number(layout->record(stage), 16).toUpper();
+            const QString first = QStringLiteral("0x") + QString::number(recordAt(*layout, stage), 16).toUpper();
             QVERIFY2(script.seen().at(0).informativeText.contains(first), qPrintable(script.seen().at(0).informativeText));
             QVERIFY(script.seen().at(0).informativeText.contains(QString::number(size)));
             QCOMPARE(w.list("cboSelectStage")->currentIndex(), -1);

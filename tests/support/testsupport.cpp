@@ -2,6 +2,11 @@
 
 #include "app/editors.h"
 #include "app/mainwindow.h"
+#include "core/classtables.h"
+#include "formations/formationtables.h"
+#include "gamefacts.h"
+#include "neutrals/terraintable.h"
+#include "stats/statstables.h"
 #include "ui/messages.h"
 
 #include <QAbstractButton>
@@ -128,6 +133,118 @@ QVector<qint64> differences(const QByteArray& a, const QByteArray& b)
     for (qint64 i = qMin(a.size(), b.size()); i < qMax(a.size(), b.size()); ++i)
         offsets.append(i);
     return offsets;
+}
+
+namespace {
+
+// A unit record: three levels and classes in turn, then the formation (and, for enemies,
+// the tactics and three numbers).
+void labelUnit(QByteArray& image, qint64 at)
+{
+    for (int i = 0; i < 3; ++i) {
+        image[at + 2 * i] = char(1);        // a level
+        image[at + 2 * i + 1] = char(0x01); // "01 - Fighter"
+    }
+}
+
+QVector<qint64> enemyGroups(bool snes)
+{
+    const qint64* blocks = snes ? GameFacts::EnemyBlocksSnes : GameFacts::EnemyBlocksPsx;
+    QVector<qint64> groups;
+    for (int stage = 0; stage < 30; ++stage)
+        for (int group = 0; group < (stage == 24 ? 12 : 10); ++group)
+            groups << blocks[stage] + 11 * group;
+    return groups;
+}
+
+QVector<qint64> startingUnits(bool snes)
+{
+    const qint64* lists = snes ? GameFacts::UnitListsSnes : GameFacts::UnitListsPsx;
+    QVector<qint64> units;
+    for (int list = 0; list < 3; ++list)
+        for (int record = 0; record < (list == 2 ? 18 : 16); ++record)
+            units << lists[list] + 8 * record;
+    return units;
+}
+
+const GameFacts::StatsField& statsField(const char* control)
+{
+    for (const GameFacts::StatsField& field : GameFacts::statsFields())
+        if (qstrcmp(field.control, control) == 0)
+            return field;
+    qFatal("no field %s", control);
+}
+
+} // namespace
+
+QByteArray labelledImage(bool snes)
+{
+    QByteArray image(snes ? 0x100000 : 0x120000, '\0');
+    for (const qint64 group : enemyGroups(snes))
+        labelUnit(image, group);
+    for (const qint64 unit : startingUnits(snes))
+        labelUnit(image, unit);
+    const qint64* neutrals = snes ? GameFacts::NeutralsSnes : GameFacts::NeutralsPsx;
+    for (int stage = 0; stage < 30; ++stage)
+        for (int slot = 0; slot < 3; ++slot) {
+            image[neutrals[0] + neutrals[1] * stage + 3 * slot + 1] = char(1);
+            image[neutrals[0] + neutrals[1] * stage + 3 * slot + 2] = char(0x01);
+        }
+    // Shops, requirements and lists at their pointers' zero hold zeros, which have labels.
+    for (int code = 0x66; code <= 0x7D; ++code)
+        image[GameFacts::statsOffsets(statsField("cboStartClass"), snes, code).at(0)] = char(0x01);
+    const QByteArray normal = snes ? QByteArray("\xE9\xFB\xE9\xFB", 4) : QByteArray("\x60\x60\x60\x60", 4);
+    for (int code = 0x01; code <= 0x65; ++code) {
+        image[GameFacts::statsOffsets(statsField("cboAvatar"), snes, code).at(0)] = char(0x01); // "Fighter"
+        const QVector<qint64> animation = GameFacts::statsOffsets(statsField("cboAnim"), snes, code);
+        for (int i = 0; i < 4; ++i)
+            image[animation.at(i)] = normal.at(i); // "Normal 1"
+    }
+    return image;
+}
+
+QStringList unlabelledAtFacts(const QByteArray& image, bool snes)
+{
+    QStringList found;
+    const auto check = [&](const QString& where, const LabelTable& table, qint64 at) {
+        if (at >= image.size() || table.rowOfCode(quint8(image.at(at))) < 0)
+            found << where;
+    };
+    const LabelTable* const unit[] = {&Numbers1To255(), &UnitClassTable(), &Numbers1To255(), &UnitClassTable(),
+                                      &Numbers1To255(), &UnitClassTable(), &FormationCodeTable(), &TacticsTable()};
+    for (const qint64 group : enemyGroups(snes))
+        for (int i = 0; i < 8; ++i)
+            check(QStringLiteral("enemy group at 0x%1, byte %2").arg(group, 0, 16).arg(i), *unit[i], group + i);
+    for (const qint64 record : startingUnits(snes))
+        for (int i = 0; i < 7; ++i)
+            check(QStringLiteral("unit at 0x%1, byte %2").arg(record, 0, 16).arg(i), *unit[i], record + i);
+    const qint64* neutrals = snes ? GameFacts::NeutralsSnes : GameFacts::NeutralsPsx;
+    const LabelTable* const slot[] = {&TerrainTable(), &Numbers1To255(), &UnitClassTable()};
+    for (int stage = 0; stage < 30; ++stage)
+        for (int i = 0; i < 9; ++i)
+            check(QStringLiteral("neutral encounters of stage %1, byte %2").arg(stage).arg(i), *slot[i % 3],
+                  neutrals[0] + neutrals[1] * stage + i);
+    const qint64 shops = snes ? GameFacts::ShopsSnes : GameFacts::ShopsPsx;
+    for (int i = 0; i < 150; ++i)
+        if (quint8(image.at(shops + i)) > 0xC8)
+            found << QStringLiteral("shop byte %1").arg(i);
+    for (const GameFacts::Pointers& pointers :
+         {snes ? GameFacts::PromotionPointersSnes : GameFacts::PromotionPointersPsx,
+          snes ? GameFacts::RecruitPointersSnes : GameFacts::RecruitPointersPsx})
+        for (int entry = 0; entry < pointers.entries; ++entry) {
+            const qint64 at = pointers.table + qint64(pointers.width) * entry;
+            const qint64 start = pointers.base + quint8(image.at(at)) + 256 * quint8(image.at(at + 1));
+            check(QStringLiteral("list of entry %1 at 0x%2").arg(entry).arg(pointers.table, 0, 16), ListClassTable(),
+                  start);
+        }
+    for (int code = 0x01; code <= 0x7D; ++code) {
+        check(QStringLiteral("gender of code %1").arg(code), GenderTable(),
+              GameFacts::statsOffsets(statsField("cboGender"), snes, code).at(0));
+        if (code > 0x65)
+            check(QStringLiteral("starting class of code %1").arg(code), ClassTable(),
+                  GameFacts::statsOffsets(statsField("cboStartClass"), snes, code).at(0));
+    }
+    return found;
 }
 
 bool poke(GameImage& image, qint64 offset, const QByteArray& bytes)

@@ -51,6 +51,15 @@ QByteArray readFile(const QString& path);
 // Offsets where the two arrays differ (arrays of the same length).
 QVector<qint64> differences(const QByteArray& a, const QByteArray& b);
 
+// An image of a release in which every field of every record holds a value with a label,
+// built from the game's facts alone (not from the program's tables): levels 1, classes
+// "01 - Fighter", every other byte zero where zero has a label, every list found at its
+// pointers' zero and ending there at once.
+QByteArray labelledImage(bool snes);
+// The fields of `image`, looked up at the game's facts, that hold a value without a label:
+// "Shops, Tundra, slot 3" and the like. Empty for a file whose every field has a label.
+QStringList unlabelledAtFacts(const QByteArray& image, bool snes);
+
 // Writes bytes into an image behind the history's back, as another program would have.
 bool poke(GameImage& image, qint64 offset, const QByteArray& bytes);
 bool poke(GameImage& image, qint64 offset, quint8 value);

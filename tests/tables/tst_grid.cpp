@@ -73,6 +73,9 @@ private slots:
     void csvAsSpreadsheetsWriteIt();
     void csvErrors_data();
     void csvErrors();
+    void bothHalvesOfAByteInOneStep();
+    void csvKnownByItsHeader();
+    void recordsThatShareBytes();
 };
 
 void TestGrid::shapes_data()
@@ -390,10 +393,13 @@ void TestGrid::find()
 
 void TestGrid::findFollowsEditsAsAFreshSearchWould()
 {
-    // Random edits and undos: the results that follow them equal a search made afresh.
+    // Random edits and undos, some of them moving lists through their pointer table: the
+    // results and the grid that follow them equal a search and a grid made afresh.
     Session session(false, knightsAndDurandals(false));
     FindModel following(session.image(), Release::Psx);
-    following.find(QStringLiteral("durandal"));
+    following.find(QStringLiteral("knight"));
+    const CatalogueTable& promotions = *catalogueTable(Release::Psx, QStringLiteral("Promotions"));
+    TableModel grid(session.document(), promotions);
     QRandomGenerator random(5);
     const auto listing = [](FindModel& model) {
         QStringList lines;
@@ -405,20 +411,33 @@ void TestGrid::findFollowsEditsAsAFreshSearchWould()
         }
         return lines;
     };
+    const auto cells = [](const TableModel& model) {
+        QStringList texts;
+        for (int row = 0; row < model.rowCount(); ++row)
+            for (int column = 0; column < model.columnCount(); ++column)
+                texts << model.index(row, column).data().toString();
+        return texts;
+    };
+    const GameFacts::Pointers& pointers = GameFacts::PromotionPointersPsx;
     for (int step = 0; step < 200; ++step) {
         if (random.bounded(4) == 0 && session.document().history().canUndo()) {
             session.document().undo();
         } else {
-            // A shop's item or an enemy group's leader: the Durandal comes and goes.
-            const qint64 at = random.bounded(2) ? GameFacts::ShopsPsx + random.bounded(150)
-                                                 : GameFacts::EnemyBlocksPsx[random.bounded(30)] + 11 * random.bounded(10) + 1;
+            // A shop's item, an enemy group's leader, a list's first class, or a pointer.
+            const int kind = random.bounded(4);
+            const qint64 at = kind == 0   ? GameFacts::ShopsPsx + random.bounded(150)
+                              : kind == 1 ? GameFacts::EnemyBlocksPsx[random.bounded(30)] + 11 * random.bounded(10) + 1
+                              : kind == 2 ? pointers.base + random.bounded(8)
+                                          : pointers.table + 4 * random.bounded(pointers.entries);
+            const char value = kind == 3 ? char(random.bounded(8)) : char(random.bounded(2) ? 0x02 : random.bounded(0x10));
             Edit::Builder builder;
-            builder.set(at, session.image().bytes().at(at), char(random.bounded(2) ? 0x02 : random.bounded(0x10)));
+            builder.set(at, session.image().bytes().at(at), value);
             session.document().commit(builder.build(), QStringLiteral("Random"));
         }
         FindModel fresh(session.image(), Release::Psx);
-        fresh.find(QStringLiteral("durandal"));
+        fresh.find(QStringLiteral("knight"));
         QCOMPARE(listing(following), listing(fresh));
+        QCOMPARE(cells(grid), cells(TableModel(session.document(), promotions)));
     }
 }
 
@@ -568,6 +587,132 @@ void TestGrid::csvErrors()
     QCOMPARE(session.image().bytes(), session.original);
     QVERIFY(!session.document().history().canUndo());
     QVERIFY2(session.messages.value(0).contains(why), qPrintable(session.messages.value(0)));
+}
+
+namespace {
+
+// The grid and CSV over one table of a PlayStation session.
+Edit imported(const CatalogueTable& table, const QByteArray& image, const QByteArray& csv, QVector<Csv::Problem>* problems)
+{
+    QVector<QStringList> rows;
+    QString error;
+    Edit edit;
+    if (Csv::read(csv, &rows, &error))
+        Csv::importTable(table, image, rows, &edit, problems);
+    return edit;
+}
+
+QByteArray applied(QByteArray image, const Edit& edit)
+{
+    for (const Edit::Run& run : edit.runs())
+        image.replace(run.offset, run.after.size(), run.after);
+    return image;
+}
+
+} // namespace
+
+void TestGrid::bothHalvesOfAByteInOneStep()
+{
+    // "# Of FRA" and "# Of BRA" are the two halves of one byte: set in one step, by a CSV
+    // import or a paste, both halves hold.
+    const qint64 counts = 0xE2FF3 + 0x05; // the attack counts of "05 - Black Knight"
+    Session session(false, fixture(0x11E300, {{counts, 0x11}}));
+    const CatalogueTable& table = *catalogueTable(Release::Psx, QStringLiteral("Class Stats"));
+    const int fra = table.fieldNamed(QStringLiteral("# Of FRA"));
+    QCOMPARE(table.fieldNamed(QStringLiteral("# Of BRA")), fra + 1);
+    QByteArray csv = Csv::exportTable(table, session.original);
+    QStringList lines = QString::fromUtf8(csv).split(QStringLiteral("\r\n"));
+    QStringList cells = lines[5].split(QLatin1Char(','));
+    QCOMPARE(cells.value(0), QStringLiteral("05 - Black Knight"));
+    cells[fra + 1] = QStringLiteral("3");
+    cells[fra + 2] = QStringLiteral("2");
+    lines[5] = cells.join(QLatin1Char(','));
+    QVector<Csv::Problem> problems;
+    const QByteArray after = applied(session.original, imported(table, session.original, lines.join(QStringLiteral("\r\n")).toUtf8(), &problems));
+    QVERIFY(problems.isEmpty());
+    QCOMPARE(differences(session.original, after), QVector<qint64>{counts});
+    QCOMPARE(after.at(counts), '\x32');
+
+    action(session.main, "mnuToolsTables")->trigger();
+    auto* window = qobject_cast<TablesWindow*>(session.main->windows().find(QStringLiteral("frmTables")));
+    QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboTable")), QStringLiteral("Class Stats")));
+    auto* view = window->findChild<QTableView*>(QStringLiteral("tblRecords"));
+    view->setCurrentIndex(view->model()->index(4, fra));
+    QApplication::clipboard()->setText(QStringLiteral("7\t9"));
+    window->paste();
+    QCOMPARE(differences(session.original, session.image().bytes()), QVector<qint64>{counts});
+    QCOMPARE(session.image().byteAt(counts), 0x79);
+}
+
+void TestGrid::csvKnownByItsHeader()
+{
+    // A file under another name is known by its first line; a value in a slot the record's
+    // list lacks is refused.
+    const QVector<const CatalogueTable*>& tables = catalogue(Release::Psx);
+    QVector<QStringList> rows{{"Record", "Item 1", "Item 2", "Item 3", "Item 4", "Item 5"}};
+    QCOMPARE(Csv::tableFor(tables, QStringLiteral("my week's work.csv"), rows), catalogueTable(Release::Psx, QStringLiteral("Shops")));
+    rows = {{"Record", "Item 1", "Item 2"}};
+    QCOMPARE(Csv::tableFor(tables, QStringLiteral("my week's work.csv"), rows), nullptr);
+    // In a file of zeros every promotion list is one slot long.
+    const CatalogueTable& promotions = *catalogueTable(Release::Psx, QStringLiteral("Promotions"));
+    QByteArray csv = "Record,Class 1,Class 2,Class 3,Class 4,Class 5,Class 6,Class 7,Class 8,Class 9,Class 10,Level,Min CHA,Min ALI,Max ALI\r\n"
+                     "02 - Knight,00 - Nothing\\End Of List,,,,03 - Paladin,,,,,,0,0,0,0\r\n";
+    QVector<Csv::Problem> problems;
+    QVERIFY(imported(promotions, fixture(0x11E300), csv, &problems).isEmpty());
+    QCOMPARE(problems.size(), 1);
+    QCOMPARE(problems.value(0).column, 6);
+    QCOMPARE(problems.value(0).why, QStringLiteral("the record has no such field"));
+}
+
+void TestGrid::recordsThatShareBytes()
+{
+    // Two recruitment lists whose pointers are equal share their one slot. An import or a
+    // paste that sets it once holds; one that sets it to two values is refused, naming both.
+    QByteArray image = fixture(0x11E300);
+    const GameFacts::Pointers& recruit = GameFacts::RecruitPointersPsx;
+    for (const int entry : {4, 5, 6}) { // rows 4 and 5: regions of no length, both at base + 0x40
+        image[recruit.table + 4 * entry] = 0x40;
+        image[recruit.table + 4 * entry + 1] = 0x00;
+    }
+    image[recruit.base + 0x40] = 0x01;
+    const CatalogueTable& table = *catalogueTable(Release::Psx, QStringLiteral("Recruitment Lists"));
+    QByteArray csv = Csv::exportTable(table, image);
+    const QByteArray five = "05 - Black Knight,01 - Fighter,,,,,,,,,\r\n";
+    const QByteArray six = "06 - Samurai,01 - Fighter,,,,,,,,,\r\n";
+    QVERIFY(csv.contains(five) && csv.contains(six));
+    // One edited row, the other as exported: the edit holds.
+    QByteArray edited = csv;
+    edited.replace(five, "05 - Black Knight,02 - Knight,,,,,,,,,\r\n");
+    QVector<Csv::Problem> problems;
+    QByteArray after = applied(image, imported(table, image, edited, &problems));
+    QVERIFY(problems.isEmpty());
+    QCOMPARE(differences(image, after), QVector<qint64>{recruit.base + 0x40});
+    QCOMPARE(after.at(recruit.base + 0x40), '\x02');
+    // Both rows set it alike: fine. Otherwise refused, naming both rows.
+    edited.replace(six, "06 - Samurai,02 - Knight,,,,,,,,,\r\n");
+    after = applied(image, imported(table, image, edited, &problems));
+    QVERIFY(problems.isEmpty());
+    QCOMPARE(after.at(recruit.base + 0x40), '\x02');
+    edited.replace("06 - Samurai,02 - Knight", "06 - Samurai,03 - Paladin");
+    QVERIFY(imported(table, image, edited, &problems).isEmpty());
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.value(0).why.contains(QStringLiteral("row 6")), qPrintable(problems.value(0).why));
+    QCOMPARE(problems.value(0).row, 7);
+    // A paste that sets the byte to two values is refused too.
+    Session session(false, image);
+    action(session.main, "mnuToolsTables")->trigger();
+    auto* window = qobject_cast<TablesWindow*>(session.main->windows().find(QStringLiteral("frmTables")));
+    QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboTable")), QStringLiteral("Recruitment Lists")));
+    auto* view = window->findChild<QTableView*>(QStringLiteral("tblRecords"));
+    view->setCurrentIndex(view->model()->index(4, 0));
+    QApplication::clipboard()->setText(QStringLiteral("02 - Knight\n03 - Paladin\n"));
+    window->paste();
+    QCOMPARE(session.image().bytes(), image);
+    QVERIFY2(session.messages.last().contains(QStringLiteral("05 - Black Knight")) && session.messages.last().contains(QStringLiteral("06 - Samurai")),
+             qPrintable(session.messages.last()));
+    QApplication::clipboard()->setText(QStringLiteral("02 - Knight\n02 - Knight\n"));
+    window->paste();
+    QCOMPARE(differences(image, session.image().bytes()), QVector<qint64>{recruit.base + 0x40});
 }
 
 QUARVEL_TEST_MAIN(TestGrid)
