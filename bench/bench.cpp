@@ -193,7 +193,11 @@ int main(int argc, char* argv[])
     for (int i = 0; i < kRuns; ++i) {
         GameImage image;
         QString error;
-        opens << milliseconds([&] { image.load(path, &error); });
+        opens << milliseconds([&] {
+            QByteArray bytes;
+            if (GameImage::readFile(path, &bytes, &error))
+                image.reset(bytes);
+        });
         Edit::Builder poke;
         poke.set(0x100, image.bytes().at(0x100), char(i));
         image.apply(poke.build());

@@ -63,15 +63,6 @@ ByteRanges Edit::ranges() const
     return ranges;
 }
 
-Edit Edit::reversed() const
-{
-    Edit edit;
-    edit.m_runs.reserve(m_runs.size());
-    for (const Run& run : m_runs)
-        edit.m_runs.append(Run{run.offset, run.after, run.before});
-    return edit;
-}
-
 void Edit::Builder::set(qint64 offset, char before, char after)
 {
     const auto found = m_bytes.find(offset);

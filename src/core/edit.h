@@ -45,8 +45,6 @@ public:
     qint64 size() const;
     // The stretches it changes.
     ByteRanges ranges() const;
-    // The same edit undone: before and after swapped.
-    Edit reversed() const;
 
     // Builds an edit byte by byte: each byte keeps the first `before` it was given and the
     // last `after`; bytes whose after equals their before are left out.

@@ -10,15 +10,6 @@
 
 GameImage::GameImage(QObject* parent) : QObject(parent) {}
 
-bool GameImage::load(const QString& path, QString* error)
-{
-    QByteArray bytes;
-    if (!readFile(path, &bytes, error))
-        return false;
-    replace(bytes);
-    return true;
-}
-
 void GameImage::markSaved()
 {
     setBaseline(m_bytes);

@@ -25,12 +25,10 @@ public:
 
     explicit GameImage(QObject* parent = nullptr);
 
-    // Reads the whole file. On failure the image stays exactly as it was and
-    // `error` says why, in words for the user.
-    bool load(const QString& path, QString* error);
-    // Reads a whole game file (or patch) as `load` does, refusing at once anything that is
-    // not a regular file (a folder, a pipe, a device, a socket), an empty file, or one far
-    // larger than a game file.
+    // Reads a whole game file (or patch), refusing at once anything that is not a regular
+    // file (a folder, a pipe, a device, a socket), an empty file, or one far larger than a
+    // game file. On failure `bytes` stay as they were and `error` says why, in words for the
+    // user.
     static bool readFile(const QString& path, QByteArray* bytes, QString* error);
     // The image is what the file now holds: it counts as unmodified.
     void markSaved();

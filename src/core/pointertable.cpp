@@ -1,6 +1,5 @@
 #include "core/pointertable.h"
 
-#include "core/gameimage.h"
 
 #include <algorithm>
 
@@ -32,10 +31,6 @@ std::optional<ListRegion> regionOf(const QByteArray& image, const PointerTable& 
     return ListRegion{*start, *end};
 }
 
-std::optional<ListRegion> regionOf(const GameImage& image, const PointerTable& table, int index)
-{
-    return regionOf(image.bytes(), table, index);
-}
 
 int slotsShown(const ListRegion& region)
 {

@@ -5,7 +5,6 @@
 
 #include <optional>
 
-class GameImage;
 
 // The game finds each of its lists through a table of 16-bit pointers: the pointer of
 // an entry gives where its list starts, the next entry's pointer where it ends. On the
@@ -43,7 +42,6 @@ struct ListRegion
 
 // The region of entry `index`, or nothing when a pointer it needs lies outside the image.
 std::optional<ListRegion> regionOf(const QByteArray& image, const PointerTable& table, int index);
-std::optional<ListRegion> regionOf(const GameImage& image, const PointerTable& table, int index);
 // How many class slots a list region shows: as many as it has bytes, 1 to 10. Bytes
 // past the tenth are never shown nor written.
 constexpr int ListSlots = 10;

@@ -31,21 +31,7 @@ AllyFormationsWindow::AllyFormationsWindow(const AllyFormationsLayout& layout, D
     stack->setStackingMode(QStackedLayout::StackAll);
     m_units->hide();
     m_specials->hide();
-    auto* selectors = new QHBoxLayout;
-    selectors->addWidget(m_list);
-    selectors->addWidget(place);
-    selectors->addStretch(1);
-
-    auto* grid = new QGridLayout;
-    m_frame = std::make_unique<GroupFrame>(*m_fields, m_table, grid, 0, 0, this);
-    auto* left = new QVBoxLayout;
-    left->addLayout(selectors);
-    left->addLayout(grid);
-    left->addStretch(1);
-    auto* columns = new QHBoxLayout(this);
-    columns->addLayout(left);
-    columns->addSpacing(12);
-    columns->addLayout(FormationChart::withHeading(this));
+    m_frame = GroupFrame::layOut(this, *m_fields, m_table, {m_list, place});
 
     connect(m_list, &QComboBox::activated, this, &AllyFormationsWindow::chooseList);
     connect(m_units, &QComboBox::activated, this, &AllyFormationsWindow::chooseRecord);

@@ -23,21 +23,7 @@ EnemyFormationsWindow::EnemyFormationsWindow(const EnemyFormationsLayout& layout
     m_group = createSelector("cboSelectUnit1", EnemyGroupNames(), this);
     keepPlaceWhenHidden(m_group);
     m_group->hide();
-    auto* selectors = new QHBoxLayout;
-    selectors->addWidget(m_stage);
-    selectors->addWidget(m_group);
-    selectors->addStretch(1);
-
-    auto* grid = new QGridLayout;
-    m_frame = std::make_unique<GroupFrame>(*m_fields, m_table, grid, 0, 0, this);
-    auto* left = new QVBoxLayout;
-    left->addLayout(selectors);
-    left->addLayout(grid);
-    left->addStretch(1);
-    auto* columns = new QHBoxLayout(this);
-    columns->addLayout(left);
-    columns->addSpacing(12);
-    columns->addLayout(FormationChart::withHeading(this));
+    m_frame = GroupFrame::layOut(this, *m_fields, m_table, {m_stage, m_group});
 
     connect(m_stage, &QComboBox::activated, this, &EnemyFormationsWindow::chooseStage);
     connect(m_group, &QComboBox::activated, this, &EnemyFormationsWindow::chooseGroup);

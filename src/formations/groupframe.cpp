@@ -4,7 +4,11 @@
 #include "ui/fieldbinder.h"
 #include "ui/widgets.h"
 
+#include "formations/formationchart.h"
+
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -40,6 +44,26 @@ GroupFrame::GroupFrame(FieldBinder& binder, const CatalogueTable& table, QGridLa
     for (QWidget* part : parts)
         keepPlaceWhenHidden(part);
     hide();
+}
+
+std::unique_ptr<GroupFrame> GroupFrame::layOut(QWidget* window, FieldBinder& binder, const CatalogueTable& table,
+                                               const QWidgetList& selectors)
+{
+    auto* top = new QHBoxLayout;
+    for (QWidget* selector : selectors)
+        top->addWidget(selector);
+    top->addStretch(1);
+    auto* grid = new QGridLayout;
+    auto frame = std::make_unique<GroupFrame>(binder, table, grid, 0, 0, window);
+    auto* left = new QVBoxLayout;
+    left->addLayout(top);
+    left->addLayout(grid);
+    left->addStretch(1);
+    auto* columns = new QHBoxLayout(window);
+    columns->addLayout(left);
+    columns->addSpacing(12);
+    columns->addLayout(FormationChart::withHeading(window));
+    return frame;
 }
 
 void GroupFrame::show(int index, const QString& caption)

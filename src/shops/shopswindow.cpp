@@ -53,11 +53,6 @@ void ShopsWindow::makeTyped()
     keys->watch(m_stage->lineEdit());
 }
 
-QString ShopsWindow::listName(int stage, int slot) const
-{
-    return m_table.fields().at(slot - 1).controlName(stage - 1);
-}
-
 bool ShopsWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // Enter takes back what was typed: the box names the stage its lists show.

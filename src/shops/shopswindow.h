@@ -14,10 +14,6 @@ class ShopsWindow : public EditorWindow
 public:
     ShopsWindow(const ShopsLayout& layout, Document& document, QWidget* parent = nullptr);
 
-    // The objectName of the list of slot `slot` (1..5) while stage number `stage` (1..30)
-    // is shown.
-    QString listName(int stage, int slot) const;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void selectorChose(int row) override;

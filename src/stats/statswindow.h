@@ -17,8 +17,6 @@ class StatsWindow : public EditorWindow
 public:
     StatsWindow(const StatsLayout& layout, Document& document, QWidget* parent = nullptr);
 
-    static constexpr int LastClass = ::LastClass;
-
 protected:
     void display(const CatalogueTable& table, int record, const RecordPlace& place) override;
     void displayNone() override;

@@ -111,7 +111,7 @@ void TestGameImage::editsApplyWholeWithOneSignal()
     QCOMPARE(between.size(), qint64(3));
     QVERIFY(image.apply(between));
     QCOMPARE(image.bytes(), target);
-    QVERIFY(image.apply(between.reversed()));
+    QVERIFY(image.apply(between, false));
     QCOMPARE(image.bytes(), original);
 }
 
@@ -157,16 +157,12 @@ void TestGameImage::loadFailuresKeepTheImage()
         path = dir.filePath(QStringLiteral("pipe.smc"));
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     }
-    GameImage image;
-    const QByteArray before = randomFixture(64, 2);
-    image.reset(before);
-    poke(image, 0, quint8(~before.at(0)));
+    QByteArray bytes = randomFixture(64, 2);
+    const QByteArray before = bytes;
     QString error;
-    QVERIFY(!image.load(path, &error));
+    QVERIFY(!GameImage::readFile(path, &bytes, &error));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(image.size(), 64);
-    QCOMPARE(image.byteAt(0), quint8(~before.at(0)));
-    QVERIFY(image.isModified());
+    QCOMPARE(bytes, before);
 }
 
 QUARVEL_TEST_MAIN(TestGameImage)

@@ -208,17 +208,17 @@ void TestClassLists::pointerRegions()
         point(bytes, PromotionsPsx.pointers, 2, 0xE3814, high);
         GameImage image;
         image.reset(bytes);
-        QCOMPARE(regionOf(image, PromotionsPsx.pointers, 1), std::optional<ListRegion>(ListRegion{0xE3810, 0xE3814}));
+        QCOMPARE(regionOf(image.bytes(), PromotionsPsx.pointers, 1), std::optional<ListRegion>(ListRegion{0xE3810, 0xE3814}));
     }
     // The last entry ends at the table's fixed end; an entry outside the image gives nothing.
     GameImage image;
     image.reset(fixture(imageSize(RecruitSnes.pointers)));
-    QCOMPARE(regionOf(image, RecruitSnes.pointers, 103)->end, qint64(0x4AD4C));
-    QCOMPARE(regionOf(image, RecruitSnes.pointers, 103)->start, qint64(0x40000));
+    QCOMPARE(regionOf(image.bytes(), RecruitSnes.pointers, 103)->end, qint64(0x4AD4C));
+    QCOMPARE(regionOf(image.bytes(), RecruitSnes.pointers, 103)->start, qint64(0x40000));
     image.reset(fixture(RecruitSnes.pointers.entry(103) + 1));
-    QVERIFY(!regionOf(image, RecruitSnes.pointers, 103));
-    QVERIFY(regionOf(image, RecruitSnes.pointers, 101));
-    QVERIFY(!regionOf(image, RecruitSnes.pointers, 102)); // its end needs entry 103
+    QVERIFY(!regionOf(image.bytes(), RecruitSnes.pointers, 103));
+    QVERIFY(regionOf(image.bytes(), RecruitSnes.pointers, 101));
+    QVERIFY(!regionOf(image.bytes(), RecruitSnes.pointers, 102)); // its end needs entry 103
     QCOMPARE(slotsShown({100, 101}), 1);
     QCOMPARE(slotsShown({100, 100}), 1);
     QCOMPARE(slotsShown({100, 40}), 1);

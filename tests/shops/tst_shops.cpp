@@ -27,7 +27,11 @@ struct Window : Editor<ShopsWindow, ShopsLayout>
     QComboBox* selector() { return list(psx ? QStringLiteral("cboShopStage") : QStringLiteral("cboSelectStage")); }
     bool stage(const QString& name) { return choose(selector(), name); }
     // The list of slot m while stage number k (1..30) is shown.
-    QComboBox* item(int k, int m) { return list(window.listName(k, m)); }
+    QComboBox* item(int k, int m) { return list(listName(k, m)); }
+    QString listName(int k, int m) const
+    {
+        return psx ? QStringLiteral("cboStage%1Item%2").arg(k).arg(m) : QStringLiteral("cboItem%1").arg(m);
+    }
 };
 
 } // namespace
@@ -177,7 +181,7 @@ void TestShops::firstAndLastShop()
     const int k = ShopStageList().indexOf(stage) + 1;
     for (int m = 1; m <= 5; ++m) {
         QComboBox* list = w.item(k, m);
-        QVERIFY2(list && list->isVisible() && list->isEnabled(), qPrintable(w.window.listName(k, m)));
+        QVERIFY2(list && list->isVisible() && list->isEnabled(), qPrintable(w.listName(k, m)));
         QCOMPARE(list->currentText(), ItemLabel(codes[m - 1]));
     }
     if (layout->typedSelector) // the lists of the stage shown before are gone

@@ -200,7 +200,7 @@ void TestStats::everyFieldWritesItsOwnBytes()
     int checked = 0;
     for (int code : {0x01, 0x02, 0x33, 0x65, 0x66, 0x7D}) {
         QVERIFY(w.code(code));
-        const bool classView = code <= StatsWindow::LastClass;
+        const bool classView = code <= 0x65;
         for (const GameFacts::StatsField& field : GameFacts::statsFields()) {
             if (!(classView ? field.classView : field.characterView))
                 continue;
