@@ -58,10 +58,12 @@ bool read(const QString& path, QByteArray* bytes, QString* message)
     return false;
 }
 
-bool write(const QString& path, const QByteArray& bytes, QString* message)
+// Writes a new file through the one writer: never into a pipe or a device, never through
+// a link; it takes the permissions of `like` when given.
+bool write(const QString& path, const QByteArray& bytes, QString* message, const QString& like = QString())
 {
     QString error;
-    if (SafeSave::writeNew(path, bytes, &error))
+    if (SafeSave::writeNew(path, bytes, &error, like))
         return true;
     *message = tr("%1: %2").arg(path, error);
     return false;
@@ -143,6 +145,11 @@ int patchApply(const QCommandLineParser& parser, const QStringList& arguments)
     QByteArray target;
     if (!Patch::apply(patch, source, &target, &message))
         return fail(tr("%1: %2").arg(patchPath, message));
+    // Nothing to do: neither the file nor its backup is touched.
+    if (target == source) {
+        print(stdout, tr("%1 changes nothing in %2; it is left as it is.").arg(patchPath, file));
+        return Done;
+    }
     // Into another file, written anew; -o naming FILE itself replaces it as below.
     const QString out = parser.value(QStringLiteral("o"));
     const bool elsewhere = parser.isSet(QStringLiteral("o"))
@@ -151,7 +158,7 @@ int patchApply(const QCommandLineParser& parser, const QStringList& arguments)
     if (elsewhere) {
         if (SafeSave::isMarkedReadOnly(out))
             return fail(tr("%1: the file is read-only.").arg(out));
-        return write(out, target, &message) ? Done : fail(message);
+        return write(out, target, &message, file) ? Done : fail(message);
     }
     // FILE itself is replaced as Save replaces a file: its old contents kept in FILE.bak.
     if (SafeSave::isMarkedReadOnly(file))
@@ -224,6 +231,9 @@ std::optional<int> run(int argc, char* argv[], Start* start)
                        QCommandLineOption(QStringLiteral("o"), QString(), QStringLiteral("file"))});
     if (!parser.parse(QCoreApplication::arguments()))
         return wrongUsage(parser.errorText());
+    // --help and --version stand alone.
+    if ((parser.isSet(help) || parser.isSet(version)) && QCoreApplication::arguments().size() > 2)
+        return wrongUsage(tr("--help and --version take nothing else."));
     if (parser.isSet(help)) {
         print(stdout, usage());
         return Done;

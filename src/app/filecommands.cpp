@@ -45,31 +45,25 @@ bool backUpOrAsk(QWidget* parent, const QString& path, bool* backedUp)
 
 } // namespace
 
-bool save(QWidget* parent, GameImage& image, const QString& path)
+namespace {
+
+// Asks before replacing what another program wrote since the file was opened or saved; a
+// path that is no longer a file is refused. False when nothing may be saved.
+bool mayReplace(QWidget* parent, const GameImage& image, const QString& path, const QString& notSaved)
 {
-    const QString notSaved = tr("The file \"%1\" could not be saved.").arg(shown(path));
-    if (SafeSave::isMarkedReadOnly(path)) {
-        Messages::warn(parent, notSaved + QLatin1Char(' ') + tr("It is unchanged on disk, and your changes are still here."),
-                       tr("The file is read-only."));
-        return false;
-    }
     switch (SafeSave::diskState(path, image.saved())) {
     case SafeSave::DiskState::Changed:
-        if (Messages::ask(parent,
-                          tr("The file \"%1\" has been changed by another program since it was opened or last saved.")
-                              .arg(shown(path)),
-                          tr("Saving replaces what is on disk now with your version."), {tr("Overwrite")}, false)
-            != 0)
-            return false;
-        break;
+        return Messages::ask(parent,
+                             tr("The file \"%1\" has been changed by another program since it was opened or last saved.")
+                                 .arg(shown(path)),
+                             tr("Saving replaces what is on disk now with your version."), {tr("Overwrite")}, false)
+               == 0;
     case SafeSave::DiskState::Missing:
-        if (Messages::ask(parent,
-                          tr("The file \"%1\" has been deleted or moved since it was opened or last saved.")
-                              .arg(shown(path)),
-                          tr("Saving writes it anew."), {tr("Overwrite")}, false)
-            != 0)
-            return false;
-        break;
+        return Messages::ask(parent,
+                             tr("The file \"%1\" has been deleted or moved since it was opened or last saved.")
+                                 .arg(shown(path)),
+                             tr("Saving writes it anew."), {tr("Overwrite")}, false)
+               == 0;
     case SafeSave::DiskState::NotAFile:
         Messages::warn(parent, notSaved + QLatin1Char(' ') + tr("Your changes are still here."),
                        tr("It is no longer a file but a folder, a pipe or a device."));
@@ -77,30 +71,62 @@ bool save(QWidget* parent, GameImage& image, const QString& path)
     case SafeSave::DiskState::AsExpected:
         break;
     }
+    return true;
+}
 
-    bool backedUp = false;
-    if (!backUpOrAsk(parent, path, &backedUp))
+// Writes the image over the regular file at `path`, its old contents kept in NAME.bak
+// first unless `backedUp` already holds them (a save that failed part-way left the file
+// half-written, and the backup is the last good copy).
+bool overwrite(QWidget* parent, const QByteArray& bytes, const QString& path, bool backedUp, const QString& notSaved)
+{
+    if (!backedUp && !backUpOrAsk(parent, path, &backedUp))
         return false;
     QString error;
-    if (!SafeSave::writeInPlace(path, image.bytes(), &error)) {
+    if (!SafeSave::writeInPlace(path, bytes, &error)) {
         const QString where = backedUp ? tr("Its previous contents are in \"%1\", and your changes are still here.")
                                              .arg(shown(SafeSave::backupPath(path)))
                                        : tr("Your changes are still here.");
         Messages::warn(parent, notSaved + QLatin1Char(' ') + where, error);
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool save(QWidget* parent, GameImage& image, const QString& path, QString* halfWritten)
+{
+    const QString notSaved = tr("The file \"%1\" could not be saved.").arg(shown(path));
+    if (SafeSave::isMarkedReadOnly(path)) {
+        Messages::warn(parent, notSaved + QLatin1Char(' ') + tr("It is unchanged on disk, and your changes are still here."),
+                       tr("The file is read-only."));
+        return false;
+    }
+    // After a save that failed part-way the file holds our own broken copy: no other
+    // program changed it, and its backup holds the last good contents.
+    const bool ours = *halfWritten == path;
+    if (!ours && !mayReplace(parent, image, path, notSaved))
+        return false;
+    *halfWritten = path;
+    if (!overwrite(parent, image.bytes(), path, ours, notSaved)) {
+        // Nothing written at all (no backup, refused): the file is as it was.
+        if (!ours && SafeSave::diskState(path, image.saved()) == SafeSave::DiskState::AsExpected)
+            halfWritten->clear();
+        return false;
+    }
+    halfWritten->clear();
     image.markSaved();
     Messages::inform(parent, tr("File has been saved."));
     return true;
 }
 
-QString saveAs(QWidget* parent, GameImage& image, Release release, const QString& currentPath)
+QString askSaveAsPath(QWidget* parent, Release release, const QString& currentPath)
 {
     QFileDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("dlgSaveAs"));
     dialog.setWindowTitle(tr("Save As"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(release == Release::Psx ? QStringLiteral("MAIN.EXE (*.EXE)") : QStringLiteral("*.SMC (*.SMC)"));
+    dialog.setNameFilter(QString::fromLatin1(facts(release).filter));
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     if (!currentPath.isEmpty()) {
         dialog.setDirectory(QFileInfo(currentPath).absolutePath());
@@ -109,27 +135,32 @@ QString saveAs(QWidget* parent, GameImage& image, Release release, const QString
         const QString folder = RecentFiles::folder();
         if (!folder.isEmpty())
             dialog.setDirectory(folder);
-        dialog.selectFile(release == Release::Psx ? QStringLiteral("MAIN.EXE") : QStringLiteral("GAME.SMC"));
+        dialog.selectFile(QString::fromLatin1(facts(release).defaultName));
     }
     // Qt's own question comes before an existing file is replaced.
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    const QString path = dialog.selectedFiles().constFirst();
+    return dialog.selectedFiles().constFirst();
+}
+
+bool writeCopy(QWidget* parent, const GameImage& image, const QString& path, const QString& currentPath)
+{
     const QString notSaved = tr("The file \"%1\" could not be saved.").arg(shown(path));
-    if (SafeSave::isMarkedReadOnly(path)) {
-        Messages::warn(parent, notSaved, tr("The file is read-only."));
-        return {};
-    }
-    bool backedUp = false;
-    if (!backUpOrAsk(parent, path, &backedUp))
-        return {};
     QString error;
-    if (!SafeSave::writeNew(path, image.bytes(), &error)) {
-        Messages::warn(parent, notSaved + QLatin1Char(' ') + tr("Your changes are still here."), error);
-        return {};
+    if (SafeSave::isMarkedReadOnly(path) || !SafeSave::mayWrite(path, &error)) {
+        Messages::warn(parent, notSaved, error.isEmpty() ? tr("The file is read-only.") : error);
+        return false;
     }
-    image.markSaved();
-    return path;
+    // An existing file is written in place, as Save does, after its backup: it keeps its
+    // identity (owner, links, attributes). A new one, or a link, is written anew with the
+    // permissions of the file it copies.
+    if (SafeSave::kindOf(path) == SafeSave::Kind::File)
+        return overwrite(parent, image.bytes(), path, false, notSaved);
+    if (!SafeSave::writeNew(path, image.bytes(), &error, currentPath)) {
+        Messages::warn(parent, notSaved + QLatin1Char(' ') + tr("Your changes are still here."), error);
+        return false;
+    }
+    return true;
 }
 
 void exportPatch(QWidget* parent, const GameImage& image, const QString& imagePath)
@@ -168,16 +199,15 @@ void exportPatch(QWidget* parent, const GameImage& image, const QString& imagePa
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    QString path = dialog.selectedFiles().constFirst();
-    // A typed extension decides; otherwise the filter chosen, whose extension is added.
+    // The name written is the name Qt asked about: the filter's extension was added to a
+    // plain name before. A typed extension of a format decides it; otherwise the filter does.
+    const QString path = dialog.selectedFiles().constFirst();
     const QString suffix = QFileInfo(path).suffix().toLower();
     Patch::Format format = dialog.selectedNameFilter() == ips ? Patch::Format::Ips : Patch::Format::Bps;
     if (suffix == QLatin1String("ips"))
         format = Patch::Format::Ips;
     else if (suffix == QLatin1String("bps"))
         format = Patch::Format::Bps;
-    else
-        path += format == Patch::Format::Ips ? QStringLiteral(".ips") : QStringLiteral(".bps");
 
     QByteArray patch;
     QString error;
@@ -222,7 +252,11 @@ void applyPatch(QWidget* parent, Document& document)
         Messages::inform(parent, tr("The patch \"%1\" changes nothing in this file.").arg(shown(path)));
         return;
     }
-    document.commit(edit, tr("Apply patch %1").arg(QFileInfo(path).fileName()));
+    // A BPS result is what its target's CRC32 says, checksum and all; an IPS patch that
+    // writes the checksum keeps it too; one that leaves it alone has it follow.
+    const bool exact = Patch::detect(patch) == Patch::Format::Bps;
+    document.commit(edit, tr("Apply patch %1").arg(QFileInfo(path).fileName()),
+                    exact ? Document::Checksum::AsWritten : Document::Checksum::Follows);
 }
 
 void exportCsv(QWidget* parent, const GameImage& image, Release release)

@@ -15,13 +15,18 @@ namespace FileCommands {
 
 // Saves the image over the file at `path`: asks before replacing what another program
 // wrote there since, keeps the old contents in NAME.bak (asks when it cannot), writes in
-// place and says so. False, with a message, when nothing was saved.
-bool save(QWidget* parent, GameImage& image, const QString& path);
+// place and says so. False, with a message, when nothing was saved. `halfWritten` names a
+// file a failed save left half-written: saved again, it holds our own copy, no other
+// program's, and its backup the last good contents, which stays.
+bool save(QWidget* parent, GameImage& image, const QString& path, QString* halfWritten);
 
-// File > Save As...: the image into a file the user chooses (an existing one replaced after
-// Qt's own question, its old contents kept in NAME.bak). The file's path, or nothing when
-// nothing was saved; the caller says it was saved once the file is the current one.
-QString saveAs(QWidget* parent, GameImage& image, Release release, const QString& currentPath);
+// The file File > Save As... writes to, as the user chose it (Qt's own question comes
+// before an existing file is chosen); nothing when cancelled.
+QString askSaveAsPath(QWidget* parent, Release release, const QString& currentPath);
+// Writes the image into another file than `currentPath`: an existing file in place after
+// its backup, as Save does, a new one with the permissions of the current file. False, with
+// a message, when nothing was written.
+bool writeCopy(QWidget* parent, const GameImage& image, const QString& path, const QString& currentPath);
 
 // File > Export Patch...: a patch from the reference to the image as it is now.
 void exportPatch(QWidget* parent, const GameImage& image, const QString& imagePath);

@@ -360,16 +360,22 @@ bool MainWindow::save()
     // An example has no file yet: Save asks for one.
     if (m_imagePath.isEmpty())
         return saveAs();
-    return FileCommands::save(this, m_document.image(), m_imagePath);
+    return FileCommands::save(this, m_document.image(), m_imagePath, &m_halfWritten);
 }
 
 bool MainWindow::saveAs()
 {
     if (!m_release)
         return false;
-    const QString path = FileCommands::saveAs(this, m_document.image(), release(), m_imagePath);
+    const QString path = FileCommands::askSaveAsPath(this, release(), m_imagePath);
     if (path.isEmpty())
         return false;
+    // The open file itself: that is Save.
+    if (!m_imagePath.isEmpty() && QFileInfo(path).canonicalFilePath() == QFileInfo(m_imagePath).canonicalFilePath())
+        return FileCommands::save(this, m_document.image(), m_imagePath, &m_halfWritten);
+    if (!FileCommands::writeCopy(this, m_document.image(), path, m_imagePath))
+        return false;
+    m_document.image().markSaved();
     // That file is the current one now; the history and the reference stay.
     m_imagePath = path;
     m_fileName->setText(tr("File Name: %1").arg(path));

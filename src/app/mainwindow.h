@@ -78,6 +78,7 @@ private:
     Document m_document;
     std::optional<Release> m_release;
     QString m_imagePath;
+    QString m_halfWritten; // a file a failed save left half-written
     WindowRegistry m_windows;
 
     QLabel* m_fileName = nullptr;

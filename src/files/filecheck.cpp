@@ -183,25 +183,26 @@ QString FileCheck::fitText() const
 QString FileCheck::summary() const
 {
     const QLocale locale(QLocale::English);
+    const QString size = length == 1 ? tr("1 byte") : tr("%1 bytes").arg(locale.toString(length));
     QString kind;
     if (release == Release::Psx) {
         if (psxSignature)
-            kind = tr("A PlayStation executable of %1 bytes").arg(locale.toString(length));
+            kind = tr("A PlayStation executable of %1").arg(size);
         else if (snesHeader)
-            kind = tr("Not a PlayStation executable but an SNES image, %1 bytes").arg(locale.toString(length));
+            kind = tr("Not a PlayStation executable but an SNES image, %1").arg(size);
         else
-            kind = tr("No PlayStation executable: it lacks the \"PS-X EXE\" signature; %1 bytes").arg(locale.toString(length));
+            kind = tr("No PlayStation executable: it lacks the \"PS-X EXE\" signature; %1").arg(size);
     } else {
         if (snesHeader)
-            kind = tr("An SNES image with a valid %1 header%2, %3 bytes")
+            kind = tr("An SNES image with a valid %1 header%2, %3")
                        .arg(snesHeader->mapping == SnesHeader::Mapping::LoRom ? QStringLiteral("LoROM") : QStringLiteral("HiROM"),
                             snesHeader->copier > 0 ? tr(" after a 512-byte copier header, which shifts every table")
                                                    : QString(),
-                            locale.toString(length));
+                            size);
         else if (psxSignature)
-            kind = tr("Not an SNES image but a PlayStation executable, %1 bytes").arg(locale.toString(length));
+            kind = tr("Not an SNES image but a PlayStation executable, %1").arg(size);
         else
-            kind = tr("An SNES image without a valid internal header, %1 bytes").arg(locale.toString(length));
+            kind = tr("An SNES image without a valid internal header, %1").arg(size);
     }
     kind += length >= needed ? tr(" (the tables need %1).").arg(locale.toString(needed))
                              : tr(", shorter than the %1 the tables need.").arg(locale.toString(needed));

@@ -77,68 +77,139 @@ struct IpsRecord {
     bool run; // `length` copies of the target byte at `offset`
 };
 
-void addIpsRecords(std::vector<IpsRecord>* records, qint64 offset, qint64 length, bool run)
+// Splits a literal record longer than a record may be into records, none of which starts
+// at the offset that reads "EOF".
+void addLiteral(std::vector<IpsRecord>* records, qint64 begin, qint64 end)
 {
-    while (length > 0) {
-        const qint64 chunk = std::min(length, kIpsMaxLength);
-        records->push_back({offset, chunk, run});
-        offset += chunk;
-        length -= chunk;
+    while (begin < end) {
+        qint64 length = std::min(end - begin, kIpsMaxLength);
+        if (begin + length == kIpsEofOffset && begin + length < end)
+            --length; // the next one starts a byte earlier
+        records->push_back({begin, length, false});
+        begin += length;
     }
 }
 
-// Records for the target bytes [begin, end), literal except for runs of one byte
-// long enough that a run record (8 bytes, plus a new record header for any literal
-// bytes after it) costs less than writing them out.
-void addIpsSegment(std::vector<IpsRecord>* records, const char* target, qint64 begin, qint64 end)
+// The smallest set of records that writes every changed byte of [begin, end): records cost
+// five bytes of offset and length, then a literal record its bytes, a run record three more
+// whatever its length. Unchanged bytes may be written again where that costs less than a
+// new record; of two ways that cost the same, the one with fewer runs. Found by a walk over
+// the positions keeping, at each, the cheapest way there with no record open and with a
+// literal record open; no record starts at the offset that reads "EOF".
+class IpsPlanner
 {
-    qint64 literal = begin;
-    qint64 i = begin;
-    while (i < end) {
-        qint64 next = i + 1;
-        while (next < end && target[next] == target[i])
-            ++next;
-        const qint64 length = next - i;
-        const bool opensRecord = i == literal;
-        const bool closesSegment = next == end;
-        // Whole segment: 8 against 5 + n. At one edge: 8 + 5 against n. In the
-        // middle: 8 + 5 + 5 against n.
-        const qint64 worthwhile = opensRecord && closesSegment ? 4 : (opensRecord || closesSegment ? 9 : 14);
-        if (length >= worthwhile) {
-            addIpsRecords(records, literal, i - literal, false);
-            addIpsRecords(records, i, length, true);
-            literal = next;
-        }
-        i = next;
+public:
+    IpsPlanner(const char* source, const char* target, qint64 begin, qint64 end)
+        : m_s(source), m_t(target), m_begin(begin), m_end(end), m_closed(size_t(end - begin + 1)),
+          m_open(size_t(end - begin + 1))
+    {
     }
-    addIpsRecords(records, literal, end - literal, false);
-}
 
-// Moves a record that would start at 0x454F46 one byte earlier, writing that
-// byte's target value again.
-std::vector<IpsRecord> avoidEofOffset(const std::vector<IpsRecord>& records, const char* target)
-{
-    std::vector<IpsRecord> result;
-    result.reserve(records.size() + 2);
-    for (const IpsRecord& record : records) {
-        if (record.offset != kIpsEofOffset) {
-            result.push_back(record);
-            continue;
+    void plan(std::vector<IpsRecord>* records)
+    {
+        const qint64 n = m_end - m_begin;
+        m_closed[0] = State{0, 0, Step::Start};
+        for (qint64 k = 0; k < n; ++k) {
+            const qint64 at = m_begin + k;
+            // A literal record may end here.
+            relax(m_closed[size_t(k)], m_open[size_t(k)].cost, Step::Close, 0);
+            const State closed = m_closed[size_t(k)];
+            const bool mayStart = at != kIpsEofOffset && at < kIpsLimit;
+            if (closed.cost != kNever) {
+                if (m_s[at] == m_t[at])
+                    relax(m_closed[size_t(k + 1)], closed.cost, Step::Skip, 0);
+                if (mayStart) {
+                    relax(m_open[size_t(k + 1)], closed.cost + kHeader + kByte, Step::Open, 1);
+                    const qint64 run = runFrom(at);
+                    relax(m_closed[size_t(k + run)], closed.cost + kRun, Step::Run, run);
+                }
+            }
+            // A literal grows a byte; one longer than a record may be takes another header.
+            const State open = m_open[size_t(k)];
+            if (open.cost != kNever)
+                relax(m_open[size_t(k + 1)], open.cost + kByte + (open.length % kIpsMaxLength == 0 ? kHeader : 0),
+                      Step::Extend, open.length + 1);
         }
-        const qint64 earlier = kIpsEofOffset - 1;
-        if (!record.run) {
-            addIpsRecords(&result, earlier, record.length + 1, false);
-        } else if (target[earlier] == target[kIpsEofOffset] && record.length < kIpsMaxLength) {
-            result.push_back({earlier, record.length + 1, true});
-        } else if (record.length - 1 >= 4) {
-            result.push_back({earlier, 2, false});
-            result.push_back({kIpsEofOffset + 1, record.length - 1, true});
-        } else {
-            result.push_back({earlier, record.length + 1, false});
-        }
+        relax(m_closed[size_t(n)], m_open[size_t(n)].cost, Step::Close, 0);
+        backtrack(records);
     }
-    return result;
-}
+
+private:
+    enum class Step : quint8 { Start, Skip, Close, Run, Open, Extend };
+    // Costs in bytes of the patch, then in run records, which break ties.
+    static constexpr qint64 kByte = qint64(1) << 24;
+    static constexpr qint64 kHeader = kIpsHeader * kByte;
+    static constexpr qint64 kRun = kHeader + 3 * kByte + 1;
+    static constexpr qint64 kNever = std::numeric_limits<qint64>::max();
+    struct State
+    {
+        qint64 cost = kNever;
+        qint32 length = 0; // of the open literal, or of the run that ends here
+        Step step = Step::Start;
+    };
+
+    static void relax(State& state, qint64 cost, Step step, qint64 length)
+    {
+        if (cost < state.cost)
+            state = State{cost, qint32(length), step};
+    }
+
+    // How many bytes from `at` on a run record writes: the target's repeated byte, within
+    // the stretch and a record's length.
+    qint64 runFrom(qint64 at) const
+    {
+        qint64 end = at + 1;
+        while (end < m_end && end - at < kIpsMaxLength && m_t[end] == m_t[at])
+            ++end;
+        return end - at;
+    }
+
+    // The records of the cheapest way, followed back from the end.
+    void backtrack(std::vector<IpsRecord>* records) const
+    {
+        std::vector<std::pair<qint64, qint64>> literals; // begin, end
+        std::vector<IpsRecord> runs;
+        qint64 k = m_end - m_begin;
+        bool open = false;
+        qint64 literalEnd = 0;
+        while (open || k > 0) {
+            if (open) {
+                // An open literal holds the byte before k; it opened there, or earlier.
+                const bool opened = m_open[size_t(k)].step == Step::Open;
+                --k;
+                if (opened) {
+                    literals.push_back({m_begin + k, m_begin + literalEnd});
+                    open = false;
+                }
+                continue;
+            }
+            const State& state = m_closed[size_t(k)];
+            if (state.step == Step::Skip) {
+                --k;
+            } else if (state.step == Step::Close) {
+                open = true;
+                literalEnd = k;
+            } else {
+                Q_ASSERT(state.step == Step::Run && state.length > 0);
+                k -= state.length;
+                runs.push_back({m_begin + k, state.length, true});
+            }
+        }
+        std::vector<IpsRecord> found;
+        for (const auto& [begin, end] : literals)
+            addLiteral(&found, begin, end);
+        found.insert(found.end(), runs.begin(), runs.end());
+        std::sort(found.begin(), found.end(), [](const IpsRecord& a, const IpsRecord& b) { return a.offset < b.offset; });
+        records->insert(records->end(), found.begin(), found.end());
+    }
+
+    const char* m_s;
+    const char* m_t;
+    qint64 m_begin;
+    qint64 m_end;
+    std::vector<State> m_closed;
+    std::vector<State> m_open;
+};
 
 void appendBigEndian(QByteArray* out, qint64 value, int bytes)
 {
@@ -500,35 +571,35 @@ bool createIps(const QByteArray& source, const QByteArray& target, QByteArray* p
     const char* t = target.constData();
     const qint64 size = target.size();
 
-    // Changed stretches, joined across gaps shorter than a record header.
+    // Stretches of changes planned one at a time: apart from each other by five unchanged
+    // bytes or more (a new record costs no more than writing them again), unless one
+    // repeated byte runs from one stretch into the next.
     std::vector<IpsRecord> records;
-    qint64 segmentBegin = -1;
-    qint64 segmentEnd = -1;
-    for (qint64 i = 0; i < size;) {
-        if (s[i] == t[i]) {
-            ++i;
+    qint64 begin = -1;
+    qint64 last = -1; // the last changed byte of the stretch
+    const auto plan = [&] {
+        if (begin < 0)
+            return;
+        // One byte earlier, for a stretch that starts where no record may.
+        const qint64 from = begin == kIpsEofOffset ? begin - 1 : begin;
+        IpsPlanner(s, t, from, last + 1).plan(&records);
+    };
+    for (qint64 i = 0; i < size; ++i) {
+        if (s[i] == t[i])
             continue;
-        }
-        qint64 end = i + 1;
-        while (end < size && s[end] != t[end])
-            ++end;
-        if (end > kIpsLimit) {
+        if (i >= kIpsLimit)
             return refuse(error, tr("The file has changes past 16 MiB, which an IPS patch cannot hold; "
                                     "save a BPS patch instead."));
+        const bool joined = begin >= 0
+                            && (i - last <= kIpsHeader
+                                || std::all_of(t + last, t + i + 1, [&](char byte) { return byte == t[last]; }));
+        if (!joined) {
+            plan();
+            begin = i;
         }
-        if (segmentBegin >= 0 && i - segmentEnd < kIpsHeader) {
-            segmentEnd = end;
-        } else {
-            if (segmentBegin >= 0)
-                addIpsSegment(&records, t, segmentBegin, segmentEnd);
-            segmentBegin = i;
-            segmentEnd = end;
-        }
-        i = end;
+        last = i;
     }
-    if (segmentBegin >= 0)
-        addIpsSegment(&records, t, segmentBegin, segmentEnd);
-    records = avoidEofOffset(records, t);
+    plan();
 
     QByteArray out(kIpsMagic, kIpsMagicLength);
     for (const IpsRecord& record : records) {

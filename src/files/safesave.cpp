@@ -3,11 +3,14 @@
 #include "core/filedescriptor.h"
 #include "core/gameimage.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,12 +25,73 @@ QString reason(int code)
     return qt_error_string(code);
 }
 
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// How many more bytes the simulated disk takes; negative: the real disk.
+qint64 g_spaceLeft = -1;
+
+// One write(2), or pwrite(2) at `at`, through the simulated disk when there is one.
+ssize_t writeSome(int fd, const char* data, size_t length, off_t at)
+{
+    if (g_spaceLeft == 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    if (g_spaceLeft > 0)
+        length = std::min<size_t>(length, size_t(g_spaceLeft));
+    const ssize_t done = at < 0 ? ::write(fd, data, length) : ::pwrite(fd, data, length, at);
+    if (done > 0 && g_spaceLeft > 0)
+        g_spaceLeft -= done;
+    return done;
+}
+
+// Writes all of `bytes` from the file's start (`positioned`) or where it stands.
+bool writeAll(int fd, const QByteArray& bytes, bool positioned, QString* error)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = writeSome(fd, bytes.constData() + done, size_t(bytes.size() - done),
+                                          positioned ? off_t(done) : off_t(-1));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            *error = reason(written < 0 ? errno : ENOSPC);
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+// The mode and owner a new file takes: those of `like`, else of the regular file it
+// replaces, else what the user's umask leaves of read and write for all.
+struct Permissions
+{
+    mode_t mode;
+    uid_t owner = uid_t(-1);
+    gid_t group = gid_t(-1);
+};
+
+Permissions permissionsFor(const QString& path, const QString& like)
+{
+    struct stat info{};
+    if ((!like.isEmpty() && ::stat(encoded(like).constData(), &info) == 0 && S_ISREG(info.st_mode))
+        || (::lstat(encoded(path).constData(), &info) == 0 && S_ISREG(info.st_mode)))
+        return Permissions{mode_t(info.st_mode & 07777), info.st_uid, info.st_gid};
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return Permissions{mode_t(0666 & ~mask)};
+}
+
 } // namespace
 
 DiskState diskState(const QString& path, const QByteArray& expected)
 {
     struct stat info{};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(encoded(path).constData(), &info) != 0)
         return errno == ENOENT ? DiskState::Missing : DiskState::AsExpected;
     if (!S_ISREG(info.st_mode))
         return DiskState::NotAFile;
@@ -41,37 +105,63 @@ DiskState diskState(const QString& path, const QByteArray& expected)
     return bytes == expected ? DiskState::AsExpected : DiskState::Changed;
 }
 
+Kind kindOf(const QString& path)
+{
+    struct stat info{};
+    if (::lstat(encoded(path).constData(), &info) != 0)
+        return Kind::Missing;
+    if (S_ISLNK(info.st_mode))
+        return Kind::Link;
+    return S_ISREG(info.st_mode) ? Kind::File : Kind::Other;
+}
+
+bool mayWrite(const QString& path, QString* error)
+{
+    struct stat info{};
+    if (::lstat(encoded(path).constData(), &info) != 0 || S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
+        return true;
+    *error = S_ISDIR(info.st_mode) ? QCoreApplication::translate("SafeSave", "It is a folder, not a file.")
+                                   : QCoreApplication::translate("SafeSave", "It is not a regular file but a pipe, a device "
+                                                                             "or a socket, which Quarvel never writes to.");
+    return false;
+}
+
 QString backupPath(const QString& path)
 {
     return path + QStringLiteral(".bak");
 }
 
-bool writeNew(const QString& path, const QByteArray& bytes, QString* error)
+bool writeNew(const QString& path, const QByteArray& bytes, QString* error, const QString& like)
 {
-    // Unbuffered, so that a write the disk refuses fails here with its reason, and the
-    // temporary file is dropped instead of committed.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        *error = file.errorString();
+    if (!mayWrite(path, error))
+        return false;
+    const Permissions permissions = permissionsFor(path, like);
+    // A short name beside the file, whatever the length of its own.
+    QByteArray temporary = encoded(QFileInfo(path).absoluteDir().filePath(QStringLiteral(".quarvel-XXXXXX")));
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (fd.get() < 0) {
+        *error = reason(errno);
         return false;
     }
-    const char* data = bytes.constData();
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        errno = 0;
-        const qint64 written = file.write(data + done, bytes.size() - done);
-        if (written <= 0) {
-            *error = reason(errno ? errno : EIO);
-            file.cancelWriting();
-            return false;
-        }
-        done += written;
+    bool written = writeAll(fd.get(), bytes, false, error);
+    if (written && ::getuid() == 0)
+        (void)!::fchown(fd.get(), permissions.owner, permissions.group);
+    if (written && (::fchmod(fd.get(), permissions.mode) != 0 || ::fsync(fd.get()) != 0)) {
+        *error = reason(errno);
+        written = false;
     }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
+    if (written && !fd.close()) {
+        *error = reason(errno);
+        written = false;
     }
-    return true;
+    // The rename replaces the name: a link of that name goes, its target stays as it was.
+    if (written && ::rename(temporary.constData(), encoded(path).constData()) != 0) {
+        *error = reason(errno);
+        written = false;
+    }
+    if (!written)
+        ::unlink(temporary.constData());
+    return written;
 }
 
 bool backUp(const QString& path, QString* error)
@@ -81,34 +171,26 @@ bool backUp(const QString& path, QString* error)
     QByteArray bytes;
     if (!GameImage::readFile(path, &bytes, error))
         return false;
-    return writeNew(backupPath(path), bytes, error);
+    return writeNew(backupPath(path), bytes, error, path);
 }
 
 bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error)
 {
-    const QByteArray name = QFile::encodeName(path);
-    // No O_TRUNC: the file keeps its bytes until each is overwritten, and its identity.
-    FileDescriptor fd(::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    // No O_TRUNC: the file keeps its bytes until each is overwritten, and its identity. Not
+    // waiting, and refused unless a regular file: a pipe has no reader to wait for.
+    FileDescriptor fd(::open(encoded(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
     if (fd.get() < 0) {
-        *error = reason(errno);
+        *error = errno == ENXIO ? QCoreApplication::translate("SafeSave", "It is a pipe, not a regular file.")
+                                : reason(errno);
         return false;
     }
-    const char* data = bytes.constData();
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::pwrite(fd.get(), data + done, size_t(bytes.size() - done), off_t(done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0) {
-            *error = reason(errno);
-            return false;
-        }
-        if (written == 0) {
-            *error = reason(ENOSPC);
-            return false;
-        }
-        done += written;
+    struct stat info{};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        *error = QCoreApplication::translate("SafeSave", "It is not a regular file.");
+        return false;
     }
+    if (!writeAll(fd.get(), bytes, true, error))
+        return false;
     if (::ftruncate(fd.get(), off_t(bytes.size())) != 0 || ::fsync(fd.get()) != 0) {
         *error = reason(errno);
         return false;
@@ -123,6 +205,11 @@ bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error)
 bool isMarkedReadOnly(const QString& path)
 {
     return QFileInfo::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner);
+}
+
+void simulateFullDiskAfter(qint64 bytes)
+{
+    g_spaceLeft = bytes;
 }
 
 } // namespace SafeSave

@@ -3,12 +3,21 @@
 #include <QByteArray>
 #include <QString>
 
-// Saving that loses nothing. The contents about to be replaced are first copied to
-// NAME.bak beside the file (itself written through a temporary file), then the new bytes
-// are written into the existing file, in place, and flushed to disk, as backup-by-copying
-// editors do: the file keeps its hard links, owner, group, mode, extended attributes and
-// ACLs, no temporary name is needed beside it, and a writable file in a read-only folder
-// saves. Every failure says the system's reason.
+// The one writer of every file Quarvel writes: Save, Save As, Save a Copy, backups,
+// patches, mods, CSV files, the journal and every -o of the command line.
+//
+// - A path that exists and is not a regular file (a folder, a pipe, a device, a socket) is
+//   refused without being opened, so nothing blocks on a pipe and no device is replaced.
+// - A symbolic link at the name of a new file or a backup is replaced by the file, never
+//   written through.
+// - A new file takes the permissions of the file it stands for (a backup those of its file,
+//   a copy those of the file copied), or else those of the file it replaces.
+// - Every failure gives the system's reason.
+//
+// Saving loses nothing: the contents about to be replaced are first copied to NAME.bak
+// beside the file, then the new bytes are written into the existing file, in place, and
+// flushed to disk, as backup-by-copying editors do: the file keeps its hard links, owner,
+// group, mode, extended attributes and ACLs, and a writable file in a read-only folder saves.
 namespace SafeSave {
 
 // What the file on disk holds compared with what was last read from or written to it; a
@@ -16,18 +25,31 @@ namespace SafeSave {
 enum class DiskState { AsExpected, Changed, Missing, NotAFile };
 DiskState diskState(const QString& path, const QByteArray& expected);
 
+// What stands at a path: nothing, a regular file, a symbolic link, or something else.
+enum class Kind { Missing, File, Link, Other };
+Kind kindOf(const QString& path);
+// False, with the reason, for a path that exists and is neither a regular file nor a
+// symbolic link: no output may go there.
+bool mayWrite(const QString& path, QString* error);
+
 QString backupPath(const QString& path);
-// Copies what the file holds now to its backup. False, with the reason, when it cannot.
+// Copies what the file holds now to its backup, which takes the file's permissions. False,
+// with the reason, when it cannot.
 bool backUp(const QString& path, QString* error);
-// Writes `bytes` into the file at `path` from its first byte, in place (creating it when
-// it is gone), cuts it to their length, and flushes it to disk.
+// Writes `bytes` into the regular file at `path` from its first byte, in place (creating it
+// when it is gone), cuts it to their length, and flushes it to disk.
 bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error);
-// Writes a whole file anew through a temporary file beside it, which replaces the file only
-// once it is written whole (a patch, a table, a copy): on failure, with the system's reason,
-// whatever the file held stays.
-bool writeNew(const QString& path, const QByteArray& bytes, QString* error);
+// Writes a whole file anew through a temporary file beside it, which replaces the file (or
+// a link of that name) only once it is written whole and flushed: on failure, with the
+// system's reason, whatever the path held stays. The new file takes the permissions of
+// `like` when given, else those of the file it replaces.
+bool writeNew(const QString& path, const QByteArray& bytes, QString* error, const QString& like = QString());
 // Whether the owner's write permission is off: a file the user marked read-only is never
 // written, even when we could.
 bool isMarkedReadOnly(const QString& path);
+
+// For the tests of a full disk: from now on, writes into files fail with "No space left on
+// device" once `bytes` more bytes were written; a negative count ends it.
+void simulateFullDiskAfter(qint64 bytes);
 
 } // namespace SafeSave

@@ -59,12 +59,37 @@ QByteArray write(const QVector<QStringList>& rows)
     return text.toUtf8();
 }
 
+namespace {
+
+// UTF-8, or UTF-16 where a byte order mark says so (some spreadsheets write it) or where
+// every other byte is zero, as in text of Latin letters written in UTF-16 without one.
+QStringConverter::Encoding encodingOf(const QByteArray& bytes)
+{
+    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes))
+        return *marked;
+    qint64 zeros[2] = {0, 0};
+    for (qint64 i = 0; i + 1 < bytes.size(); i += 2) {
+        zeros[0] += bytes.at(i) == '\0';
+        zeros[1] += bytes.at(i + 1) == '\0';
+    }
+    const qint64 pairs = bytes.size() / 2;
+    if (pairs > 0 && zeros[1] * 10 >= pairs * 9 && zeros[0] == 0)
+        return QStringConverter::Utf16LE;
+    if (pairs > 0 && zeros[0] * 10 >= pairs * 9 && zeros[1] == 0)
+        return QStringConverter::Utf16BE;
+    return QStringConverter::Utf8;
+}
+
+} // namespace
+
 bool read(const QByteArray& bytes, QVector<QStringList>* rows, QString* error)
 {
-    // UTF-8, or UTF-16 where a byte order mark says so (some spreadsheets write it).
-    QStringDecoder decoder(QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8),
-                           QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(encodingOf(bytes), QStringConverter::Flag::Stateless);
     QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
+        *error = tr("The file is not text in UTF-8 or UTF-16; save it from the spreadsheet as CSV in UTF-8.");
+        return false;
+    }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     rows->clear();
@@ -73,6 +98,7 @@ bool read(const QByteArray& bytes, QVector<QStringList>* rows, QString* error)
     bool quoted = false;
     bool fieldStarted = false;
     int line = 1;
+    int quoteLine = 1; // where the quote being read opened
     const auto endRow = [&] {
         row << field;
         rows->append(row);
@@ -100,6 +126,7 @@ bool read(const QByteArray& bytes, QVector<QStringList>* rows, QString* error)
         if (c == QLatin1Char('"') && !fieldStarted) {
             quoted = true;
             fieldStarted = true;
+            quoteLine = line;
         } else if (c == QLatin1Char(',')) {
             row << field;
             field.clear();
@@ -115,7 +142,7 @@ bool read(const QByteArray& bytes, QVector<QStringList>* rows, QString* error)
         }
     }
     if (quoted) {
-        *error = tr("A quoted field is not closed (line %1).").arg(line);
+        *error = tr("A quoted field is not closed: its quote opens on line %1.").arg(quoteLine);
         return false;
     }
     if (fieldStarted || !row.isEmpty())

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 using namespace TestSupport;
 
 namespace {
@@ -69,7 +71,92 @@ private slots:
     void patchRefusals();
     void check();
     void editorWithoutADisplay();
+    void outputsThatAreNoFiles();
+    void backupThatIsALink();
+    void patchThatChangesNothing();
+    void outputTakesTheFilePermissions();
 };
+
+namespace {
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info{};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode;
+}
+
+} // namespace
+
+void TestCommandLine::outputsThatAreNoFiles()
+{
+    // Every output that exists and is no regular file is refused with a reason, exit 1, and
+    // left as it is; nothing waits for a reader of a pipe.
+    Pair pair;
+    const QString patch = pair.dir.filePath(QStringLiteral("mod.ips"));
+    QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("create"), pair.original, pair.modified, patch}).code, 0);
+    const QString pipe = pair.dir.filePath(QStringLiteral("pipe.ips"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QList<QStringList> runs = {
+        {QStringLiteral("patch"), QStringLiteral("create"), pair.original, pair.modified, pipe},
+        {QStringLiteral("patch"), QStringLiteral("apply"), patch, pair.original, QStringLiteral("-o"), pipe},
+        {QStringLiteral("patch"), QStringLiteral("apply"), patch, pair.original, QStringLiteral("-o"), QStringLiteral("/dev/null")},
+        {QStringLiteral("patch"), QStringLiteral("apply"), patch, pair.original, QStringLiteral("-o"), pair.dir.path()},
+    };
+    for (const QStringList& arguments : runs) {
+        const Run run = quarvel(arguments);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("pipe")) || run.err.contains(QStringLiteral("folder")), qPrintable(run.err));
+    }
+    QVERIFY(S_ISFIFO(modeOf(pipe)));
+    QVERIFY(S_ISCHR(modeOf(QStringLiteral("/dev/null"))));
+    QCOMPARE(readFile(pair.original), pair.before);
+}
+
+void TestCommandLine::backupThatIsALink()
+{
+    Pair pair;
+    const QString patch = pair.dir.filePath(QStringLiteral("mod.bps"));
+    QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("create"), pair.original, pair.modified, patch}).code, 0);
+    const QString notes = writeFile(pair.dir, QStringLiteral("notes.txt"), "my notes");
+    QVERIFY(QFile::link(notes, pair.original + ".bak"));
+    QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("apply"), patch, pair.original}).code, 0);
+    QCOMPARE(readFile(notes), QByteArray("my notes"));
+    QVERIFY(S_ISREG(modeOf(pair.original + ".bak")));
+    QCOMPARE(readFile(pair.original + ".bak"), pair.before);
+    QCOMPARE(readFile(pair.original), pair.after);
+}
+
+void TestCommandLine::patchThatChangesNothing()
+{
+    // An empty IPS patch, and one applied a second time: the file and its backup as they were.
+    Pair pair;
+    const QString empty = writeFile(pair.dir, QStringLiteral("empty.ips"), "PATCHEOF");
+    const Run run = quarvel({QStringLiteral("patch"), QStringLiteral("apply"), empty, pair.original});
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.out.contains(QStringLiteral("changes nothing")), qPrintable(run.out));
+    QVERIFY(!QFile::exists(pair.original + ".bak"));
+    const QString patch = pair.dir.filePath(QStringLiteral("mod.ips"));
+    QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("create"), pair.original, pair.modified, patch}).code, 0);
+    QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("apply"), patch, pair.original}).code, 0);
+    QCOMPARE(readFile(pair.original + ".bak"), pair.before);
+    QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("apply"), patch, pair.original}).code, 0);
+    QCOMPARE(readFile(pair.original + ".bak"), pair.before);
+    QCOMPARE(readFile(pair.original), pair.after);
+}
+
+void TestCommandLine::outputTakesTheFilePermissions()
+{
+    Pair pair;
+    QCOMPARE(::chmod(QFile::encodeName(pair.original).constData(), 0600), 0);
+    const QString patch = pair.dir.filePath(QStringLiteral("mod.bps"));
+    QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("create"), pair.original, pair.modified, patch}).code, 0);
+    const QString out = pair.dir.filePath(QStringLiteral("OUT.EXE"));
+    QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("apply"), patch, pair.original, QStringLiteral("-o"), out}).code, 0);
+    QCOMPARE(modeOf(out) & 07777, mode_t(0600));
+    QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("apply"), patch, pair.original}).code, 0);
+    QCOMPARE(modeOf(pair.original + ".bak") & 07777, mode_t(0600));
+}
 
 void TestCommandLine::editorWithoutADisplay()
 {
@@ -112,6 +199,9 @@ void TestCommandLine::check()
     QCOMPARE(finding.code, 1);
     QVERIFY2(finding.out.contains(QStringLiteral("Most values fit the PlayStation tables (99%)")), qPrintable(finding.out));
     QVERIFY(finding.out.contains(QString::fromUtf8("Shops — Tundra — Item 3: 0xD0 (no label)")));
+    // One byte is "1 byte".
+    const Run tiny = quarvel({QStringLiteral("check"), QStringLiteral("--psx"), writeFile(dir, QStringLiteral("TINY.EXE"), "x")});
+    QVERIFY2(tiny.out.contains(QStringLiteral("; 1 byte,")), qPrintable(tiny.out));
     // Without a release it is wrong usage; a file that is not there is a refusal.
     QCOMPARE(quarvel({QStringLiteral("check"), random}).code, 2);
     QCOMPARE(quarvel({QStringLiteral("check"), QStringLiteral("--psx"), dir.filePath("missing")}).code, 1);
@@ -143,6 +233,8 @@ void TestCommandLine::wrongUsage_data()
     QTest::newRow("patch create, .txt") << QStringList{"patch", "create", "a", "b", "c.txt"};
     QTest::newRow("patch apply, one file") << QStringList{"patch", "apply", "p.bps"};
     QTest::newRow("example of nothing") << QStringList{"--example", "n64"};
+    QTest::newRow("help and more") << QStringList{"--help", "extra"};
+    QTest::newRow("version and more") << QStringList{"--version", "x"};
 }
 
 void TestCommandLine::wrongUsage()

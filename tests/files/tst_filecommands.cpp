@@ -4,6 +4,7 @@
 #include "app/editors.h"
 #include "app/mainwindow.h"
 #include "files/patch.h"
+#include "files/safesave.h"
 #include "history/changesmodel.h"
 #include "testsupport.h"
 #include "ui/messages.h"
@@ -135,7 +136,187 @@ private slots:
     void recentFiles();
     void droppedFiles_data();
     void droppedFiles();
+    void outputsThatAreNoFiles();
+    void backupsThatAreLinks();
+    void saveAgainAfterAFullDisk();
+    void backupsTakeTheFilePermissions();
+    void saveAsOntoAnExistingFile();
+    void exportWritesTheNameAskedAbout();
+    void patchResultOnAnSnesImage_data();
+    void patchResultOnAnSnesImage();
 };
+
+void TestFileCommands::outputsThatAreNoFiles()
+{
+    // Save As and Export Patch onto a pipe: refused at once, the pipe left as it is.
+    Session session(false);
+    edit(session, 0x10, 0x01);
+    for (const char* name : {"PIPE.EXE", "pipe.bps"}) {
+        const QString pipe = session.dir->filePath(QString::fromLatin1(name));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        ModalScript script;
+        script.file(pipe).always(QMessageBox::Yes);
+        action(session.main, name[0] == 'P' ? "mnuFileSaveAs" : "mnuFileExportPatch")->trigger();
+        QVERIFY2(session.messages.last().contains(QStringLiteral("pipe")), qPrintable(session.messages.last()));
+        QVERIFY(S_ISFIFO(statOf(pipe).st_mode));
+    }
+    QCOMPARE(session.main->imagePath(), session.path);
+    QVERIFY(session.main->isWindowModified());
+}
+
+void TestFileCommands::backupsThatAreLinks()
+{
+    // A link at the backup's name is replaced by the backup, never written through: not
+    // into another file, not into the file itself.
+    Session session(false);
+    const QString notes = writeFile(*session.dir, QStringLiteral("notes.txt"), "my notes");
+    QVERIFY(QFile::link(notes, session.path + ".bak"));
+    edit(session, 0x10, 0x01);
+    QCOMPARE(session.saved(), QVector<qint64>{0x10});
+    QCOMPARE(readFile(notes), QByteArray("my notes"));
+    QVERIFY(S_ISREG(statOf(session.path + ".bak").st_mode) && !QFileInfo(session.path + ".bak").isSymLink());
+    QCOMPARE(readFile(session.path + ".bak"), session.original);
+
+    QVERIFY(QFile::remove(session.path + ".bak"));
+    QVERIFY(QFile::link(session.path, session.path + ".bak"));
+    const QByteArray before = readFile(session.path);
+    edit(session, 0x11, 0x02);
+    session.saved();
+    QCOMPARE(readFile(session.path), session.image().bytes());
+    QVERIFY(!QFileInfo(session.path + ".bak").isSymLink());
+    QCOMPARE(readFile(session.path + ".bak"), before);
+}
+
+void TestFileCommands::saveAgainAfterAFullDisk()
+{
+    // The disk fills up half-way through the file: the backup holds the good contents. Once
+    // there is room again, Save writes the file without calling it another program's, and
+    // the backup keeps the good contents.
+    Session session(false);
+    edit(session, 0x10, 0x01);
+    SafeSave::simulateFullDiskAfter(session.original.size() + session.original.size() / 2);
+    {
+        ModalScript script;
+        action(session.main, "mnuFileSave")->trigger();
+        QVERIFY(script.seen().isEmpty());
+    }
+    SafeSave::simulateFullDiskAfter(-1);
+    QVERIFY2(session.messages.last().contains(QStringLiteral("No space left on device"))
+                 && session.messages.last().contains(QStringLiteral(".bak")),
+             qPrintable(session.messages.last()));
+    QCOMPARE(readFile(session.path + ".bak"), session.original);
+    QVERIFY(readFile(session.path) != session.original);
+    QVERIFY(session.main->isWindowModified());
+    ModalScript script;
+    QCOMPARE(session.saved(), QVector<qint64>{0x10});
+    QCOMPARE(script.seen().size(), 0);
+    QCOMPARE(readFile(session.path + ".bak"), session.original);
+    QVERIFY(!session.main->isWindowModified());
+}
+
+void TestFileCommands::backupsTakeTheFilePermissions()
+{
+    Session session(false);
+    const QByteArray path = QFile::encodeName(session.path);
+    QCOMPARE(::chmod(path.constData(), 0600), 0);
+    edit(session, 0x10, 0x01);
+    session.saved();
+    QCOMPARE(statOf(session.path + ".bak").st_mode & 07777, mode_t(0600));
+    // A read-only backup is replaced by one with the file's permissions.
+    QCOMPARE(::chmod((path + ".bak").constData(), 0444), 0);
+    QCOMPARE(::chmod(path.constData(), 0640), 0);
+    const QByteArray before = readFile(session.path);
+    edit(session, 0x11, 0x02);
+    session.saved();
+    QCOMPARE(statOf(session.path + ".bak").st_mode & 07777, mode_t(0640));
+    QCOMPARE(readFile(session.path + ".bak"), before);
+}
+
+void TestFileCommands::saveAsOntoAnExistingFile()
+{
+    // Written in place, after its backup, as Save writes: the file keeps its identity.
+    Session session(false);
+    const QByteArray other = fixture(session.original.size(), {{0x20, 0x20}});
+    const QString target = writeFile(*session.dir, QStringLiteral("OTHER.EXE"), other);
+    const QString link = session.dir->filePath(QStringLiteral("LINKED.EXE"));
+    QCOMPARE(::link(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
+    const ino_t inode = statOf(target).st_ino;
+    edit(session, 0x10, 0x01);
+    ModalScript script;
+    script.file(target).always(QMessageBox::Yes);
+    action(session.main, "mnuFileSaveAs")->trigger();
+    QCOMPARE(session.main->imagePath(), target);
+    QCOMPARE(readFile(link), session.image().bytes());
+    QCOMPARE(statOf(target).st_ino, inode);
+    QCOMPARE(readFile(target + ".bak"), other);
+    QCOMPARE(readFile(session.path), session.original);
+}
+
+void TestFileCommands::exportWritesTheNameAskedAbout()
+{
+    // A name with an extension of no patch format, with the BPS filter: the question names
+    // that file, and that file is written.
+    Session session(false);
+    edit(session, 0x10, 0x01);
+    const QString text = writeFile(*session.dir, QStringLiteral("out.txt"), "old");
+    ModalScript script;
+    script.file(text).button(QMessageBox::Yes);
+    action(session.main, "mnuFileExportPatch")->trigger();
+    QVERIFY(script.finished());
+    QVERIFY(script.seen().value(1).text.contains(QStringLiteral("out.txt")));
+    QVERIFY(readFile(text).startsWith("BPS1"));
+    QVERIFY(!QFile::exists(text + ".bps"));
+    // Declined, nothing is written.
+    const QByteArray written = readFile(text);
+    edit(session, 0x11, 0x02);
+    ModalScript declined;
+    declined.file(text).button(QMessageBox::No).file(QString());
+    action(session.main, "mnuFileExportPatch")->trigger();
+    QCOMPARE(readFile(text), written);
+    QVERIFY(!QFile::exists(text + ".bps"));
+}
+
+void TestFileCommands::patchResultOnAnSnesImage_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("BPS made without fixing the checksum") << "bps";
+    QTest::newRow("IPS that writes the checksum itself") << "ips with checksum";
+    QTest::newRow("IPS that leaves the checksum alone") << "ips";
+}
+
+void TestFileCommands::patchResultOnAnSnesImage()
+{
+    // A patch's result is what the patch says; only one that leaves the checksum alone
+    // has it follow.
+    QFETCH(QString, kind);
+    const QByteArray original = snesImage(0x80000, 0, 0x7FC0, 31);
+    Session session(true, original);
+    QByteArray target = original;
+    target[0x100] = char(~target.at(0x100));
+    if (kind == QLatin1String("ips with checksum"))
+        target.replace(0x7FC0 + 0x1C, 4, QByteArray("\x12\x34\x56\x78", 4));
+    QByteArray patch;
+    QString error;
+    if (kind == QLatin1String("bps"))
+        patch = Patch::createBps(original, target);
+    else
+        QVERIFY(Patch::createIps(original, target, &patch, &error));
+    const QString path = writeFile(*session.dir, kind.startsWith(QLatin1String("bps")) ? QStringLiteral("mod.bps") : QStringLiteral("mod.ips"), patch);
+    for (int time = 0; time < 2; ++time) {
+        ModalScript script;
+        script.file(path);
+        action(session.main, "mnuFileApplyPatch")->trigger();
+    }
+    QCOMPARE(session.document().history().count(), 1);
+    if (kind == QLatin1String("ips")) {
+        QVERIFY(headerValid(session.image().bytes(), 0, 0x7FC0));
+        QCOMPARE(differences(session.image().bytes(), target).size(), 4);
+    } else {
+        QCOMPARE(session.image().bytes(), target);
+    }
+    if (kind == QLatin1String("bps"))
+        QVERIFY2(session.messages.last().contains(QStringLiteral("applied already")), qPrintable(session.messages.last()));
+}
 
 void TestFileCommands::init()
 {

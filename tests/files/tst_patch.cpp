@@ -104,6 +104,7 @@ private slots:
     void ipsStepsAroundEof_data();
     void ipsStepsAroundEof();
     void ipsEofAtRecordSplit();
+    void ipsIsTheSmallest();
     void ipsStopsAt16MiB_data();
     void ipsStopsAt16MiB();
     void bpsKnownPatches_data();
@@ -263,8 +264,61 @@ void TestPatch::ipsEofAtRecordSplit()
     QByteArray result;
     QVERIFY2(Patch::apply(patch, source, &result, &error), qPrintable(error));
     QVERIFY(result == target);
-    // The record that starts before 0x454F46 is followed by one at 0x454F45.
-    QCOMPARE(patch.mid(5 + 5 + 0xFFFF, 5).toHex(' '), hex("454F45 FFFF").toHex(' '));
+    // The record that starts before 0x454F46 is followed by one at 0x454F45: the first is a
+    // byte shorter than a record may be, so that none starts at the offset that reads "EOF".
+    QCOMPARE(patch.mid(5, 5).toHex(' '), hex("44 4F 47 FF FE").toHex(' '));
+    QCOMPARE(patch.mid(5 + 5 + 0xFFFE, 3).toHex(' '), hex("454F45").toHex(' '));
+}
+
+namespace {
+
+// The size of the smallest IPS patch from `source` to `target` (short arrays), found by
+// trying every way of covering the changed bytes with records: a literal record costs five
+// bytes and its bytes, a run record eight, whatever its length.
+qsizetype smallestIps(const QByteArray& source, const QByteArray& target)
+{
+    const qsizetype n = target.size();
+    QVector<qsizetype> from(n + 1, 0); // the least cost of covering the changes from i on
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        qsizetype best = source.at(i) == target.at(i) ? from[i + 1] : std::numeric_limits<qsizetype>::max();
+        bool repeated = true;
+        for (qsizetype j = i + 1; j <= n; ++j) {
+            repeated = repeated && target.at(j - 1) == target.at(i);
+            best = std::min(best, 5 + (j - i) + from[j]);
+            if (repeated)
+                best = std::min(best, 8 + from[j]);
+        }
+        from[i] = best;
+    }
+    return 5 + from[0] + 3;
+}
+
+} // namespace
+
+void TestPatch::ipsIsTheSmallest()
+{
+    // Small random differences, with runs of one byte here and there: never a byte longer
+    // than the smallest patch there is.
+    QRandomGenerator random(17);
+    for (int round = 0; round < 3000; ++round) {
+        const QByteArray source = randomBytes(&random, 24);
+        QByteArray target = source;
+        for (int changes = random.bounded(1, 6); changes > 0; --changes) {
+            const int at = random.bounded(24);
+            const int length = random.bounded(1, 9);
+            const char byte = char(random.bounded(4));
+            for (int i = at; i < qMin(24, at + length); ++i)
+                target[i] = random.bounded(3) ? byte : char(random.bounded(256));
+        }
+        QByteArray patch;
+        QString error;
+        QVERIFY(Patch::createIps(source, target, &patch, &error));
+        QByteArray result;
+        QVERIFY(Patch::apply(patch, source, &result, &error));
+        QCOMPARE(result, target);
+        QVERIFY2(patch.size() == smallestIps(source, target),
+                 qPrintable(QStringLiteral("round %1: %2 bytes, the smallest %3").arg(round).arg(patch.size()).arg(smallestIps(source, target))));
+    }
 }
 
 void TestPatch::ipsStopsAt16MiB_data()

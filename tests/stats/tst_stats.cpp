@@ -6,6 +6,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QRandomGenerator>
 
@@ -70,6 +71,7 @@ private slots:
     void numberText();
     void numberBoxes_data();
     void numberBoxes();
+    void pastedNumbers();
     void sorcererReadsAsPumpkin();
     void avatarSizePair_data();
     void avatarSizePair();
@@ -369,6 +371,27 @@ void TestStats::numberBoxes()
         QCOMPARE(w.image.byteAt(low + 1), value >> 8);
         for (qint64 at : differences(bytes, w.image.bytes()))
             QVERIFY(at == low || at == low + 1);
+    }
+}
+
+void TestStats::pastedNumbers()
+{
+    // A pasted number is taken whole: above 65535 it is 65535, as a typed one is. Pasted
+    // text that is no number is refused, the box and the file as they were.
+    const qint64 low = ::at(StatsSnes, "txtBaseCost", 0x30);
+    const QByteArray bytes = fixture(kSnesSize);
+    Window w(StatsSnes, bytes);
+    QVERIFY(w.code(0x30));
+    QLineEdit* box = w.box("txtBaseCost");
+    box->setFocus();
+    for (const auto& [pasted, shown, value] : {std::tuple{"123456", "65535", 65535}, std::tuple{"70001", "65535", 65535},
+                                               std::tuple{"1234", "1234", 1234}, std::tuple{"abc", "1234", 1234},
+                                               std::tuple{"12a", "1234", 1234}}) {
+        QApplication::clipboard()->setText(QString::fromLatin1(pasted));
+        box->selectAll();
+        QTest::keySequence(box, QKeySequence::Paste);
+        QCOMPARE(box->text(), QString::fromLatin1(shown));
+        QCOMPARE(w.image.byteAt(low) | w.image.byteAt(low + 1) << 8, value);
     }
 }
 

@@ -353,6 +353,10 @@ void ModalScript::poll()
         seen.directory = dialog->directory().absolutePath();
     }
     m_seen.append(seen);
+    // A question a dialog asks (Qt's "Replace?") goes back to the dialog when declined:
+    // the dialog may be answered again.
+    if (box && box->parentWidget())
+        box->parentWidget()->setProperty("quarvelAnswered", false);
 
     if (m_answers.isEmpty() && box && m_always != QMessageBox::NoButton && box->button(m_always)) {
         box->button(m_always)->click();

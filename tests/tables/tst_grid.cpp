@@ -453,6 +453,21 @@ void TestGrid::csvQuotes()
     QVERIFY(Csv::read("a,\"b\nc\"\nd,e", &rows, &error));
     QCOMPARE(rows, (QVector<QStringList>{{"a", "b\nc"}, {"d", "e"}}));
     QVERIFY(!Csv::read("a,\"b", &rows, &error));
+    // An unclosed quote is named where it opened, not at the file's end.
+    QVERIFY(!Csv::read("a,b\r\nc,\"d\r\ne,f\r\ng,h\r\n", &rows, &error));
+    QVERIFY2(error.contains(QStringLiteral("line 2")), qPrintable(error));
+    // UTF-16 without a byte order mark is read as UTF-16; bytes that are no text are refused.
+    const QString text = QStringLiteral("Record,Item 1\r\nTundra,02 - Durandal\r\n");
+    const QByteArray little(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    QVERIFY(Csv::read(little, &rows, &error));
+    QCOMPARE(rows, (QVector<QStringList>{{"Record", "Item 1"}, {"Tundra", "02 - Durandal"}}));
+    QByteArray big = little;
+    for (int i = 0; i + 1 < big.size(); i += 2)
+        std::swap(big[i], big[i + 1]);
+    QVERIFY(Csv::read(big, &rows, &error));
+    QCOMPARE(rows.value(1), (QStringList{"Tundra", "02 - Durandal"}));
+    QVERIFY(!Csv::read("Record,\xFF\xFE\xFD Item\r\n", &rows, &error));
+    QVERIFY2(error.contains(QStringLiteral("UTF-8")), qPrintable(error));
 }
 
 void TestGrid::csvRoundTrip_data()
