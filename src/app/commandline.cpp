@@ -5,7 +5,10 @@
 #include "files/filecheck.h"
 #include "files/patch.h"
 #include "files/safesave.h"
+#include "core/document.h"
 #include "history/differences.h"
+#include "mods/modmerge.h"
+#include "mods/modreader.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -79,26 +82,154 @@ std::optional<Release> releaseOption(const QCommandLineParser& parser)
     return psx ? Release::Psx : Release::Snes;
 }
 
+// The release --psx or --snes says, or else the name of `path`, as the editor decides.
+std::optional<Release> releaseFor(const QCommandLineParser& parser, const QString& path)
+{
+    if (parser.isSet(QStringLiteral("psx")) && parser.isSet(QStringLiteral("snes")))
+        return std::nullopt;
+    if (const std::optional<Release> option = releaseOption(parser))
+        return option;
+    return releaseByName(path);
+}
+
+// MODIFIED read as a file, or as a patch applied to ORIGINAL: the bytes it stands for.
+bool readModified(const QString& originalPath, const QString& modifiedPath, QByteArray* original, QByteArray* modified,
+                  QString* message)
+{
+    if (!read(originalPath, original, message) || !read(modifiedPath, modified, message))
+        return false;
+    if (Patch::detect(*modified)) {
+        QByteArray target;
+        if (!Patch::apply(*modified, *original, &target, message)) {
+            *message = tr("%1: %2").arg(modifiedPath, *message);
+            return false;
+        }
+        *modified = target;
+    }
+    if (original->size() == modified->size())
+        return true;
+    *message = tr("%1 and %2 differ in length (%3 and %4 bytes); Quarvel compares files of one length.")
+                   .arg(originalPath, modifiedPath)
+                   .arg(original->size())
+                   .arg(modified->size());
+    return false;
+}
+
 int diff(const QCommandLineParser& parser, const QStringList& arguments)
 {
-    const std::optional<Release> release = releaseOption(parser);
-    if (!release || arguments.size() != 3)
-        return wrongUsage();
+    if (arguments.size() != 3)
+        return wrongUsage(tr("diff compares two files: ORIGINAL and MODIFIED (or a patch of ORIGINAL)."));
+    const std::optional<Release> release = releaseFor(parser, arguments.at(1));
+    if (!release)
+        return wrongUsage(tr("%1: say --psx or --snes; the name does not tell the release.").arg(arguments.at(1)));
     QByteArray original;
     QByteArray modified;
     QString message;
-    if (!read(arguments.at(1), &original, &message) || !read(arguments.at(2), &modified, &message))
+    if (!readModified(arguments.at(1), arguments.at(2), &original, &modified, &message))
         return fail(message);
-    if (original.size() != modified.size())
-        return fail(tr("%1 and %2 differ in length (%3 and %4 bytes); Quarvel compares files of one length.")
-                        .arg(arguments.at(1), arguments.at(2))
-                        .arg(original.size())
-                        .arg(modified.size()));
     const CatalogueIndex index(*release, modified);
     const QStringList lines = Differences::between(index, original, modified).lines(index, original, modified);
-    if (!lines.isEmpty())
-        print(stdout, lines.join(QLatin1Char('\n')));
+    if (lines.isEmpty())
+        return Done;
+    // As diff(1) does: 1 when the files differ.
+    print(stdout, lines.join(QLatin1Char('\n')));
+    return Failed;
+}
+
+int modCreate(const QCommandLineParser& parser, const QStringList& arguments)
+{
+    if (arguments.size() != 5)
+        return wrongUsage(tr("mod create takes ORIGINAL, MODIFIED (or a patch of ORIGINAL) and OUT.toml."));
+    const std::optional<Release> release = releaseFor(parser, arguments.at(2));
+    if (!release)
+        return wrongUsage(tr("%1: say --psx or --snes; the name does not tell the release.").arg(arguments.at(2)));
+    QByteArray original;
+    QByteArray modified;
+    QString message;
+    if (!readModified(arguments.at(2), arguments.at(3), &original, &modified, &message))
+        return fail(message);
+    Mod mod = Mod::between(*release, original, modified);
+    if (mod.isEmpty())
+        return fail(tr("There are no changes to export."));
+    mod.title = parser.value(QStringLiteral("title"));
+    mod.author = parser.value(QStringLiteral("author"));
+    return write(arguments.at(4), ModFile::write(mod), &message) ? Done : fail(message);
+}
+
+// Writes the result of a command over FILE, its old contents kept in FILE.bak, or into OUT.
+int writeResult(const QCommandLineParser& parser, const QString& file, const QByteArray& result)
+{
+    QString message;
+    const QString out = parser.value(QStringLiteral("o"));
+    const bool elsewhere = parser.isSet(QStringLiteral("o"))
+                           && QFileInfo(out).absoluteFilePath() != QFileInfo(file).absoluteFilePath()
+                           && !(QFileInfo::exists(out) && QFileInfo(out).canonicalFilePath() == QFileInfo(file).canonicalFilePath());
+    if (elsewhere) {
+        if (SafeSave::isMarkedReadOnly(out))
+            return fail(tr("%1: the file is read-only.").arg(out));
+        return write(out, result, &message, file) ? Done : fail(message);
+    }
+    // FILE itself is replaced as Save replaces a file: its old contents kept in FILE.bak.
+    if (SafeSave::isMarkedReadOnly(file))
+        return fail(tr("%1: the file is read-only.").arg(file));
+    if (!SafeSave::backUp(file, &message))
+        return fail(tr("%1: no backup can be made, so the file is left as it was: %2")
+                        .arg(SafeSave::backupPath(file), message));
+    if (!SafeSave::writeInPlace(file, result, &message))
+        return fail(tr("%1: %2; its previous contents are in %3").arg(file, message, SafeSave::backupPath(file)));
     return Done;
+}
+
+int modApply(const QCommandLineParser& parser, const QStringList& arguments)
+{
+    if (arguments.size() < 4)
+        return wrongUsage(tr("mod apply takes FILE and one mod or patch or more."));
+    const QString file = arguments.at(2);
+    const std::optional<Release> release = releaseFor(parser, file);
+    if (!release)
+        return wrongUsage(tr("%1: say --psx or --snes; the name does not tell the release.").arg(file));
+    Document document;
+    QByteArray bytes;
+    QString message;
+    if (!read(file, &bytes, &message))
+        return fail(message);
+    document.open(bytes, *release);
+    ModMerge merge(document.image().bytes(), *release);
+    QStringList refusals;
+    for (const QString& path : arguments.mid(3)) {
+        Mod mod;
+        QVector<ModFile::Problem> problems;
+        if (ModReader::read(path, document.image().bytes(), *release, &mod, &problems))
+            merge.add(mod, &problems);
+        for (const ModFile::Problem& problem : problems)
+            refusals << problem.text();
+    }
+    if (!refusals.isEmpty())
+        return fail(refusals.join(QStringLiteral("\nquarvel: ")));
+    if (merge.foreignBytes() > 0 && !parser.isSet(QStringLiteral("fields-only")))
+        return fail(tr("%1 bytes outside every field belong to the other release and cannot be carried over; "
+                       "--fields-only applies the fields alone.")
+                        .arg(merge.foreignBytes()));
+    merge.settle();
+    if (!merge.conflicts().isEmpty() && !parser.isSet(QStringLiteral("last-wins"))) {
+        for (const ModMerge::Conflict& conflict : merge.conflicts()) {
+            QStringList values{tr("file %1").arg(conflict.file)};
+            for (int mod = 0; mod < merge.names().size(); ++mod)
+                if (!conflict.values.at(mod).isEmpty())
+                    values << tr("%1 %2").arg(merge.names().at(mod), conflict.values.at(mod));
+            refusals << tr("conflict: %1").arg(fieldPath(conflict.table, conflict.record, conflict.field, values.join(QStringLiteral("; "))));
+        }
+        refusals << tr("nothing was written; --last-wins lets the last mod's value win");
+        return fail(refusals.join(QStringLiteral("\nquarvel: ")));
+    }
+    const Edit edit = merge.edit();
+    if (edit.isEmpty()) {
+        print(stdout, tr("%1: the mods change nothing; it is left as it is.").arg(file));
+        return Done;
+    }
+    document.commit(edit, QStringLiteral("mod apply"));
+    print(stdout, tr("%1 fields in %2 tables changed.").arg(merge.changedFields()).arg(merge.changedTables()));
+    return writeResult(parser, file, document.image().bytes());
 }
 
 int patchCreate(const QStringList& arguments)
@@ -150,25 +281,7 @@ int patchApply(const QCommandLineParser& parser, const QStringList& arguments)
         print(stdout, tr("%1 changes nothing in %2; it is left as it is.").arg(patchPath, file));
         return Done;
     }
-    // Into another file, written anew; -o naming FILE itself replaces it as below.
-    const QString out = parser.value(QStringLiteral("o"));
-    const bool elsewhere = parser.isSet(QStringLiteral("o"))
-                           && QFileInfo(out).absoluteFilePath() != QFileInfo(file).absoluteFilePath()
-                           && !(QFileInfo::exists(out) && QFileInfo(out).canonicalFilePath() == QFileInfo(file).canonicalFilePath());
-    if (elsewhere) {
-        if (SafeSave::isMarkedReadOnly(out))
-            return fail(tr("%1: the file is read-only.").arg(out));
-        return write(out, target, &message, file) ? Done : fail(message);
-    }
-    // FILE itself is replaced as Save replaces a file: its old contents kept in FILE.bak.
-    if (SafeSave::isMarkedReadOnly(file))
-        return fail(tr("%1: the file is read-only.").arg(file));
-    if (!SafeSave::backUp(file, &message))
-        return fail(tr("%1: no backup can be made, so the file is left as it was: %2")
-                        .arg(SafeSave::backupPath(file), message));
-    if (!SafeSave::writeInPlace(file, target, &message))
-        return fail(tr("%1: %2; its previous contents are in %3").arg(file, message, SafeSave::backupPath(file)));
-    return Done;
+    return writeResult(parser, file, target);
 }
 
 int check(const QCommandLineParser& parser, const QStringList& arguments)
@@ -193,13 +306,126 @@ int check(const QCommandLineParser& parser, const QStringList& arguments)
 
 } // namespace
 
+namespace {
+
+// Qt's own options, for the editor's window system: taken out before the program's are read,
+// and left for QApplication. (Qt's X11 "-title" is no option here: --title names a mod.)
+QStringList withoutQtOptions(const QStringList& arguments)
+{
+    static const QStringList valued = {"style", "stylesheet", "platform", "platformtheme", "platformpluginpath",
+                                       "plugin", "session", "qwindowgeometry", "qwindowtitle", "qwindowicon",
+                                       "display", "geometry", "fn", "font", "bg", "background", "fg", "foreground",
+                                       "btn", "button", "name", "visual", "ncols", "cmap", "qmljsdebugger"};
+    static const QStringList flags = {"reverse", "nograb", "dograb", "sync", "widgetcount"};
+    QStringList kept;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (i == 0 || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("--")) {
+            kept << argument;
+            continue;
+        }
+        const QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
+        if (flags.contains(name))
+            continue;
+        if (!valued.contains(name)) {
+            kept << argument;
+            continue;
+        }
+        if (!argument.contains(QLatin1Char('=')))
+            ++i; // its value
+    }
+    return kept;
+}
+
+QStringList programOptions()
+{
+    return {"psx", "snes", "example", "o", "title", "author", "last-wins", "fields-only"};
+}
+
+// A subcommand: its words, which of the program's options it takes, and what it does.
+struct Subcommand
+{
+    QStringList words;
+    QStringList options;
+    int (*run)(const QCommandLineParser& parser, const QStringList& arguments);
+};
+
+int runDiff(const QCommandLineParser& parser, const QStringList& arguments)
+{
+    return diff(parser, arguments);
+}
+
+int runPatchCreate(const QCommandLineParser&, const QStringList& arguments)
+{
+    return patchCreate(arguments);
+}
+
+const QVector<Subcommand>& subcommands()
+{
+    static const QVector<Subcommand> all = {
+        {{"diff"}, {"psx", "snes"}, runDiff},
+        {{"patch", "create"}, {}, runPatchCreate},
+        {{"patch", "apply"}, {"o"}, patchApply},
+        {{"check"}, {"psx", "snes"}, check},
+        {{"mod", "create"}, {"psx", "snes", "title", "author"}, modCreate},
+        {{"mod", "apply"}, {"psx", "snes", "o", "last-wins", "fields-only"}, modApply},
+    };
+    return all;
+}
+
+// Runs the subcommand the arguments name; nothing when they name none.
+std::optional<int> runSubcommand(const QCommandLineParser& parser)
+{
+    const QStringList arguments = parser.positionalArguments();
+    for (const Subcommand& subcommand : subcommands()) {
+        if (arguments.mid(0, subcommand.words.size()) != subcommand.words)
+            continue;
+        for (const QString& option : programOptions())
+            if (parser.isSet(option) && !subcommand.options.contains(option))
+                return wrongUsage(tr("%1 takes no --%2.").arg(subcommand.words.join(QLatin1Char(' ')), option));
+        return subcommand.run(parser, arguments);
+    }
+    const QString command = arguments.value(0);
+    if (command == QLatin1String("patch") || command == QLatin1String("mod") || command == QLatin1String("check"))
+        return wrongUsage();
+    return std::nullopt;
+}
+
+// The editor: at most one file, with one release option or none, or an example.
+std::optional<int> startEditor(const QCommandLineParser& parser, Start* start)
+{
+    const QStringList arguments = parser.positionalArguments();
+    for (const char* option : {"o", "title", "author", "last-wins", "fields-only"})
+        if (parser.isSet(option))
+            return wrongUsage(tr("--%1 goes with a subcommand.").arg(QLatin1String(option)));
+    if (arguments.size() > 1 || (parser.isSet(QStringLiteral("psx")) && parser.isSet(QStringLiteral("snes"))))
+        return wrongUsage();
+    if (parser.isSet(QStringLiteral("example"))) {
+        const QString which = parser.value(QStringLiteral("example")).toLower();
+        if ((which != QLatin1String("psx") && which != QLatin1String("snes")) || !arguments.isEmpty()
+            || parser.isSet(QStringLiteral("psx")) || parser.isSet(QStringLiteral("snes")))
+            return wrongUsage();
+        start->example = which == QLatin1String("psx") ? Release::Psx : Release::Snes;
+        return std::nullopt;
+    }
+    start->file = arguments.value(0);
+    start->release = releaseOption(parser);
+    if (start->file.isEmpty() && start->release)
+        return wrongUsage(tr("--psx and --snes need a file to open."));
+    return std::nullopt;
+}
+
+} // namespace
+
 QString usage()
 {
     return tr("Usage: quarvel [--psx | --snes] [FILE]\n"
               "       quarvel --example psx|snes\n"
-              "       quarvel diff --psx|--snes ORIGINAL MODIFIED\n"
+              "       quarvel diff [--psx|--snes] ORIGINAL MODIFIED\n"
               "       quarvel patch create ORIGINAL MODIFIED OUT.bps|OUT.ips\n"
               "       quarvel patch apply PATCH FILE [-o OUT]\n"
+              "       quarvel mod create [--psx|--snes] ORIGINAL MODIFIED OUT.toml [--title TEXT] [--author TEXT]\n"
+              "       quarvel mod apply [--psx|--snes] FILE MOD... [-o OUT] [--last-wins] [--fields-only]\n"
               "       quarvel check --psx|--snes FILE\n"
               "       quarvel --help | --version\n"
               "\n"
@@ -207,10 +433,17 @@ QString usage()
               "cartridge image (.SMC). Without --psx or --snes, a file's name decides: .exe is the\n"
               "PlayStation release, .smc and .sfc the SNES release.\n"
               "\n"
-              "  diff          prints every field that differs, then the other bytes that do\n"
+              "  diff          prints every field that differs, then the other bytes that do;\n"
+              "                MODIFIED may be a patch of ORIGINAL; exits 1 when they differ\n"
               "  patch create  writes a patch that turns ORIGINAL into MODIFIED\n"
               "  patch apply   applies PATCH to FILE, keeping FILE's old contents in FILE.bak,\n"
               "                or writes the result to OUT\n"
+              "  mod create    writes a mod of every field MODIFIED (or a patch of ORIGINAL)\n"
+              "                changes, readable and for either release\n"
+              "  mod apply     applies mods (or patches) to FILE field by field, keeping its old\n"
+              "                contents in FILE.bak, or writes the result to OUT; conflicts are\n"
+              "                refused unless --last-wins, bytes outside every field of a mod of\n"
+              "                the other release unless --fields-only\n"
               "  check         tells whether FILE looks like a file of the release, and what\n"
               "                looks wrong in it; exits 1 when something does\n");
 }
@@ -225,14 +458,17 @@ std::optional<int> run(int argc, char* argv[], Start* start)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOptions({help, version, QCommandLineOption(QStringLiteral("psx")),
-                       QCommandLineOption(QStringLiteral("snes")),
+    parser.addOptions({help, version, QCommandLineOption(QStringLiteral("psx")), QCommandLineOption(QStringLiteral("snes")),
                        QCommandLineOption(QStringLiteral("example"), QString(), QStringLiteral("release")),
-                       QCommandLineOption(QStringLiteral("o"), QString(), QStringLiteral("file"))});
-    if (!parser.parse(QCoreApplication::arguments()))
+                       QCommandLineOption(QStringLiteral("o"), QString(), QStringLiteral("file")),
+                       QCommandLineOption(QStringLiteral("title"), QString(), QStringLiteral("text")),
+                       QCommandLineOption(QStringLiteral("author"), QString(), QStringLiteral("text")),
+                       QCommandLineOption(QStringLiteral("last-wins")), QCommandLineOption(QStringLiteral("fields-only"))});
+    const QStringList arguments = withoutQtOptions(QCoreApplication::arguments());
+    if (!parser.parse(arguments))
         return wrongUsage(parser.errorText());
     // --help and --version stand alone.
-    if ((parser.isSet(help) || parser.isSet(version)) && QCoreApplication::arguments().size() > 2)
+    if ((parser.isSet(help) || parser.isSet(version)) && arguments.size() > 2)
         return wrongUsage(tr("--help and --version take nothing else."));
     if (parser.isSet(help)) {
         print(stdout, usage());
@@ -242,40 +478,9 @@ std::optional<int> run(int argc, char* argv[], Start* start)
         print(stdout, QStringLiteral("Quarvel %1").arg(QCoreApplication::applicationVersion()));
         return Done;
     }
-
-    const QStringList arguments = parser.positionalArguments();
-    const QString command = arguments.value(0);
-    const bool output = parser.isSet(QStringLiteral("o"));
-    const bool example = parser.isSet(QStringLiteral("example"));
-    if (command == QLatin1String("diff") && !output && !example)
-        return diff(parser, arguments);
-    if (command == QLatin1String("patch") && arguments.value(1) == QLatin1String("create") && !output && !example
-        && !parser.isSet(QStringLiteral("psx")) && !parser.isSet(QStringLiteral("snes")))
-        return patchCreate(arguments);
-    if (command == QLatin1String("patch") && arguments.value(1) == QLatin1String("apply") && !example
-        && !parser.isSet(QStringLiteral("psx")) && !parser.isSet(QStringLiteral("snes")))
-        return patchApply(parser, arguments);
-    if (command == QLatin1String("check") && !output && !example)
-        return check(parser, arguments);
-    if (command == QLatin1String("patch") || command == QLatin1String("check"))
-        return wrongUsage();
-
-    // The editor: at most one file, with one release option or none, or an example.
-    if (output || arguments.size() > 1 || (parser.isSet(QStringLiteral("psx")) && parser.isSet(QStringLiteral("snes"))))
-        return wrongUsage();
-    if (example) {
-        const QString which = parser.value(QStringLiteral("example")).toLower();
-        if ((which != QLatin1String("psx") && which != QLatin1String("snes")) || !arguments.isEmpty()
-            || parser.isSet(QStringLiteral("psx")) || parser.isSet(QStringLiteral("snes")))
-            return wrongUsage();
-        start->example = which == QLatin1String("psx") ? Release::Psx : Release::Snes;
-        return std::nullopt;
-    }
-    start->file = arguments.value(0);
-    start->release = releaseOption(parser);
-    if (start->file.isEmpty() && start->release)
-        return wrongUsage(tr("--psx and --snes need a file to open."));
-    return std::nullopt;
+    if (const std::optional<int> done = runSubcommand(parser))
+        return done;
+    return startEditor(parser, start);
 }
 
 } // namespace CommandLine

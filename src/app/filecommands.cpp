@@ -5,6 +5,8 @@
 #include "core/document.h"
 #include "files/patch.h"
 #include "files/safesave.h"
+#include "mods/conflictsdialog.h"
+#include "mods/modreader.h"
 #include "tables/csv.h"
 #include "ui/messages.h"
 
@@ -12,6 +14,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+
+#include <numeric>
 
 namespace FileCommands {
 
@@ -351,6 +355,113 @@ void importCsv(QWidget* parent, Document& document, Release release)
         return;
     }
     document.commit(edit, tr("Import %1").arg(QFileInfo(path).fileName()));
+}
+
+void exportMod(QWidget* parent, const GameImage& image, Release release, const QString& imagePath)
+{
+    const Mod mod = Mod::between(release, image.reference(), image.bytes());
+    if (mod.isEmpty()) {
+        Messages::inform(parent, tr("There are no changes to export."));
+        return;
+    }
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dlgMod"));
+    dialog.setWindowTitle(tr("Export Mod"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({tr("Mods (*.toml)"), tr("All files (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("toml"));
+    const QFileInfo file(imagePath);
+    if (!imagePath.isEmpty())
+        dialog.setDirectory(file.absolutePath());
+    dialog.selectFile(imagePath.isEmpty() ? QStringLiteral("example.toml") : file.completeBaseName() + QStringLiteral(".toml"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().constFirst();
+    QString error;
+    if (!SafeSave::writeNew(path, ModFile::write(mod), &error)) {
+        Messages::warn(parent, tr("The mod \"%1\" could not be written.").arg(shown(path)), error);
+        return;
+    }
+    Messages::status(parent, tr("Exported %1: %2 fields, %3 other bytes")
+                                 .arg(QFileInfo(path).fileName())
+                                 .arg(mod.fields.size())
+                                 .arg(std::accumulate(mod.bytes.begin(), mod.bytes.end(), qint64(0),
+                                                      [](qint64 sum, const Mod::Bytes& run) { return sum + run.now.size(); })));
+}
+
+namespace {
+
+// Every mod read and checked first; nothing is applied when one cannot be.
+bool readMods(QWidget* parent, const QStringList& paths, const QByteArray& image, Release release, ModMerge* merge)
+{
+    QVector<ModFile::Problem> problems;
+    for (const QString& path : paths) {
+        Mod mod;
+        QVector<ModFile::Problem> found;
+        if (ModReader::read(path, image, release, &mod, &found))
+            merge->add(mod, &found);
+        problems += found;
+    }
+    if (problems.isEmpty())
+        return true;
+    QStringList lines;
+    for (ModFile::Problem problem : problems.mid(0, 20)) {
+        problem.file = QFileInfo(problem.file).fileName();
+        lines << problem.text();
+    }
+    if (problems.size() > 20)
+        lines << tr("…and %1 more.").arg(problems.size() - 20);
+    Messages::warn(parent, paths.size() == 1 ? tr("The mod cannot be applied. Nothing was changed.")
+                                             : tr("The mods cannot be applied. Nothing was changed."),
+                   lines.join(QLatin1Char('\n')));
+    return false;
+}
+
+} // namespace
+
+void applyMods(QWidget* parent, Document& document, Release release)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dlgMod"));
+    dialog.setWindowTitle(tr("Apply Mods"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters({tr("Mods and patches (*.toml *.bps *.ips)"), tr("All files (*)")});
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QStringList paths = dialog.selectedFiles();
+    const QByteArray& image = document.image().bytes();
+    ModMerge merge(image, release);
+    if (!readMods(parent, paths, image, release, &merge))
+        return;
+    if (merge.foreignBytes() > 0
+        && Messages::ask(parent,
+                         (merge.foreignBytes() == 1 ? tr("1 byte outside every field cannot be carried over to the %1 release.")
+                                                    : tr("%2 bytes outside every field cannot be carried over to the %1 release."))
+                             .arg(releaseName(release))
+                             .arg(merge.foreignBytes()),
+                         tr("They belong to the release the mod was made from. Its fields apply all the same."),
+                         {tr("Apply Fields Only")})
+               != 0)
+        return;
+    merge.settle();
+    if (!merge.conflicts().isEmpty()) {
+        ConflictsDialog conflicts(merge, parent);
+        if (conflicts.exec() != QDialog::Accepted)
+            return;
+    }
+    const Edit edit = merge.edit();
+    const QString names = merge.names().size() == 1 ? merge.names().first() : tr("%1 mods").arg(merge.names().size());
+    if (edit.isEmpty()) {
+        Messages::inform(parent, tr("%1 changes nothing in this file: it seems applied already.").arg(names));
+        return;
+    }
+    document.commit(edit, merge.names().size() == 1 ? tr("Apply Mod %1").arg(names) : tr("Apply %1 Mods").arg(merge.names().size()));
+    Messages::status(parent, tr("Applied %1: %2 fields in %3 tables changed")
+                                 .arg(names)
+                                 .arg(merge.changedFields())
+                                 .arg(merge.changedTables()));
 }
 
 } // namespace FileCommands

@@ -38,4 +38,10 @@ void exportCsv(QWidget* parent, const GameImage& image, Release release);
 // File > Import Table from CSV...: one undoable step, or nothing and the bad cells listed.
 void importCsv(QWidget* parent, Document& document, Release release);
 
+// File > Export Mod...: every field that differs from the reference, and the other bytes.
+void exportMod(QWidget* parent, const GameImage& image, Release release, const QString& imagePath);
+// File > Apply Mods...: mods (or patches) read, checked and merged, conflicts settled by the
+// user, applied as one undoable step.
+void applyMods(QWidget* parent, Document& document, Release release);
+
 } // namespace FileCommands

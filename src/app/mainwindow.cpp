@@ -123,6 +123,10 @@ void MainWindow::buildFileMenu()
             true);
     command(file, "mnuFileExportPatch", tr("Export &Patch..."), {},
             [this] { FileCommands::exportPatch(this, m_document.image(), m_imagePath); }, true);
+    command(file, "mnuFileApplyMod", tr("Apply M&ods..."), {}, [this] { FileCommands::applyMods(this, m_document, release()); },
+            true);
+    command(file, "mnuFileExportMod", tr("Export &Mod..."), {},
+            [this] { FileCommands::exportMod(this, m_document.image(), release(), m_imagePath); }, true);
     file->addSeparator();
     command(file, "mnuFileExportCsv", tr("Export &Tables as CSV..."), {},
             [this] { FileCommands::exportCsv(this, m_document.image(), release()); }, true);

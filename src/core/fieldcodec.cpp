@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 QString FieldCodec::text(const QByteArray& bytes) const
@@ -51,6 +52,106 @@ qint64 FieldCodec::sortKey(const QByteArray& bytes) const
     for (int i = bytes.size() - 1; i >= 0; --i)
         key = key * 256 + quint8(bytes.at(i));
     return key;
+}
+
+namespace {
+
+// The code of a label written "C4 - Sapphire", and its name; nothing for another label.
+bool splitLabel(const QString& label, QString* code, QString* name)
+{
+    static const QLatin1String separator(" - ");
+    const int at = int(label.indexOf(separator));
+    if (at <= 0)
+        return false;
+    *code = label.left(at);
+    *name = label.mid(at + separator.size());
+    return true;
+}
+
+int editDistance(const QString& a, const QString& b)
+{
+    QVector<int> row(b.size() + 1);
+    for (int j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (int i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = i;
+        for (int j = 1; j <= b.size(); ++j) {
+            const int above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a.at(i - 1) == b.at(j - 1) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+} // namespace
+
+FieldCodec::Match FieldCodec::match(const QString& typed) const
+{
+    const QString text = typed.trimmed();
+    Match found;
+    if (text.isEmpty())
+        return found;
+    if ((found.row = rowOfLabel(text)) >= 0)
+        return found;
+    // A code alone: hexadecimal digits, with or without "0x".
+    static const QRegularExpression hexCode(QStringLiteral("^(?:0[xX])?([0-9A-Fa-f]{1,2})$"));
+    const QRegularExpressionMatch code = hexCode.match(text);
+    QVector<int> named;
+    QVector<int> holding;
+    for (int row = 0; row < rowCount(); ++row) {
+        const QString label = this->label(row);
+        if (label.compare(text, Qt::CaseInsensitive) == 0)
+            return Match{row, {}};
+        QString labelCode;
+        QString name = label;
+        if (splitLabel(label, &labelCode, &name) && code.hasMatch()
+            && labelCode.toInt(nullptr, 16) == code.captured(1).toInt(nullptr, 16))
+            return Match{row, {}};
+        if (name.compare(text, Qt::CaseInsensitive) == 0)
+            named.append(row);
+        else if (name.contains(text, Qt::CaseInsensitive))
+            holding.append(row);
+    }
+    if (named.size() == 1)
+        return Match{named.first(), {}};
+    // Several labels of that name, or labels that hold the text, or the closest ones.
+    QVector<int> offered = !named.isEmpty() ? named : holding;
+    if (offered.isEmpty() && rowCount() > 0) {
+        QVector<std::pair<int, int>> distances;
+        for (int row = 0; row < rowCount(); ++row) {
+            QString labelCode;
+            QString name = label(row);
+            splitLabel(label(row), &labelCode, &name);
+            distances.append({editDistance(name.toLower(), text.toLower()), row});
+        }
+        std::sort(distances.begin(), distances.end());
+        for (const auto& [distance, row] : distances.mid(0, 3))
+            if (distance <= qMax(2, int(text.size()) / 2))
+                offered.append(row);
+    }
+    for (const int row : offered.mid(0, 3))
+        found.suggestions << label(row);
+    return found;
+}
+
+std::optional<QByteArray> FieldCodec::parseLoosely(const QString& text, const QByteArray& current,
+                                                   QStringList* suggestions) const
+{
+    if (std::optional<QByteArray> exact = parse(text, current))
+        return exact;
+    if (isNumber())
+        return parse(text.trimmed(), current);
+    const Match found = match(text);
+    if (found.row < 0) {
+        if (suggestions)
+            *suggestions = found.suggestions;
+        return std::nullopt;
+    }
+    QByteArray bytes = current;
+    encode(found.row, bytes);
+    return bytes;
 }
 
 QString noLabelText(const QByteArray& bytes)

@@ -59,6 +59,22 @@ public:
     // What sorts the values: the code of a label, the value of a number.
     virtual qint64 sortKey(const QByteArray& bytes) const;
 
+    // What a text people typed or pasted means: the exact label; the label in other
+    // capitals; the code alone ("C4", "0xC4") of a label written "C4 - Sapphire"; or the name
+    // alone ("Sapphire") when only one label has it. Otherwise no row, and up to three
+    // labels it may have meant: those whose name holds the text, or else the closest.
+    struct Match
+    {
+        int row = -1;
+        QStringList suggestions;
+    };
+    Match match(const QString& text) const;
+    // The bytes such a text stands for, over the field's current bytes: an item as `match`
+    // finds it, or a number in range for a number. Nothing otherwise; `suggestions` then
+    // says what it may have meant.
+    std::optional<QByteArray> parseLoosely(const QString& text, const QByteArray& current,
+                                           QStringList* suggestions = nullptr) const;
+
 private:
     mutable int m_fitsEveryValue = -1; // found out on first use
     mutable int m_numeric = -1;

@@ -1,6 +1,8 @@
 #include "ui/messages.h"
 
+#include <QMainWindow>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace Messages {
 
@@ -72,6 +74,15 @@ int ask(QWidget* parent, const QString& text, const QString& details, const QStr
     box.setEscapeButton(QMessageBox::Cancel);
     box.exec();
     return int(buttons.indexOf(box.clickedButton()));
+}
+
+void status(QWidget* parent, const QString& text)
+{
+    QWidget* window = parent ? parent->window() : nullptr;
+    while (window && !qobject_cast<QMainWindow*>(window) && window->parentWidget())
+        window = window->parentWidget()->window();
+    if (auto* main = qobject_cast<QMainWindow*>(window))
+        main->statusBar()->showMessage(text, 10000);
 }
 
 QString hex(qint64 offset)

@@ -26,6 +26,10 @@ int ask(QWidget* parent, const QString& text, const QString& details, const QStr
 
 QString hex(qint64 offset);
 
+// A result that needs no answer, in the status bar of the main window `parent` belongs to:
+// "Applied patch.bps: 14 bytes changed".
+void status(QWidget* parent, const QString& text);
+
 // What a notice or warning box shows. Tests that provoke thousands of refusals take the
 // boxes here instead of answering each; an empty recorder shows boxes again.
 struct Shown

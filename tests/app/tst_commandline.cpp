@@ -226,7 +226,7 @@ void TestCommandLine::wrongUsage_data()
     QTest::newRow("two files") << QStringList{"a.exe", "b.exe"};
     QTest::newRow("both releases") << QStringList{"--psx", "--snes", "a.bin"};
     QTest::newRow("a release, no file") << QStringList{"--snes"};
-    QTest::newRow("diff without a release") << QStringList{"diff", "a", "b"};
+    QTest::newRow("diff of names that tell no release") << QStringList{"diff", "a", "b"};
     QTest::newRow("diff with one file") << QStringList{"diff", "--psx", "a"};
     QTest::newRow("patch alone") << QStringList{"patch"};
     QTest::newRow("patch create, no name") << QStringList{"patch", "create", "a", "b"};
@@ -249,12 +249,22 @@ void TestCommandLine::wrongUsage()
 void TestCommandLine::diff()
 {
     Pair pair;
+    // As diff(1): 1 when the files differ, 0 when they do not.
     const Run run = quarvel({QStringLiteral("diff"), QStringLiteral("--psx"), pair.original, pair.modified});
-    QCOMPARE(run.code, 0);
+    QCOMPARE(run.code, 1);
     QCOMPARE(run.out, QString::fromUtf8("Shops — Lake Jansenia — Item 3: 00 - Nothing → 02 - Durandal\n"
                                         "Other bytes — 0x10 — 2 bytes: 00 00 → 7F 01\n"));
     QVERIFY(run.err.isEmpty());
-    QCOMPARE(quarvel({QStringLiteral("diff"), QStringLiteral("--psx"), pair.original, pair.original}).out, QString());
+    const Run same = quarvel({QStringLiteral("diff"), QStringLiteral("--psx"), pair.original, pair.original});
+    QCOMPARE(same.out, QString());
+    QCOMPARE(same.code, 0);
+    // Without a release option the names decide; a patch stands for what it makes.
+    QCOMPARE(quarvel({QStringLiteral("diff"), pair.original, pair.modified}).out, run.out);
+    const QString patch = pair.dir.filePath(QStringLiteral("mod.ips"));
+    QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("create"), pair.original, pair.modified, patch}).code, 0);
+    QCOMPARE(quarvel({QStringLiteral("diff"), pair.original, patch}).out, run.out);
+    const QString unnamed = writeFile(pair.dir, QStringLiteral("ORIGINAL.BIN"), pair.before);
+    QCOMPARE(quarvel({QStringLiteral("diff"), unnamed, pair.modified}).code, 2);
     // A byte its list shows as another item (0xC9 as "00 - Nothing") set to that item.
     QByteArray shown = pair.before;
     shown[GameFacts::ShopsPsx + 5 * 4 + 2] = char(0xC9);

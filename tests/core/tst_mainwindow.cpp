@@ -109,7 +109,8 @@ void TestMainWindow::startsWithNoFile()
         file << item->objectName() + '=' + item->text();
     QCOMPARE(file, (QStringList{"mnuFileOpen=Open PSX...", "mnuOpenSNES=Open SNES...", "mnuFileExample=Open &Example",
                                 "mnuFileRecent=Recent &Files", "=", "mnuFileSave=Save", "mnuFileSaveAs=Save &As...", "=", "mnuFileApplyPatch=&Apply Patch...",
-                                "mnuFileExportPatch=Export &Patch...", "=",
+                                "mnuFileExportPatch=Export &Patch...", "mnuFileApplyMod=Apply M&ods...",
+                                "mnuFileExportMod=Export &Mod...", "=",
                                 "mnuFileExportCsv=Export &Tables as CSV...",
                                 "mnuFileImportCsv=&Import Table from CSV...", "=", "mnuFileExit=E&xit"}));
     QStringList tools;

@@ -1,0 +1,64 @@
+#include "mods/mod.h"
+
+#include "core/catalogueindex.h"
+#include "core/snesheader.h"
+#include "history/differences.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+QString Mod::name() const
+{
+    if (!title.isEmpty())
+        return title;
+    return path.isEmpty() ? QCoreApplication::translate("Mod", "the mod") : QFileInfo(path).fileName();
+}
+
+Mod::Value modValue(const CatalogueField& field, const QByteArray& bytes)
+{
+    const FieldCodec& codec = *field.codec;
+    if (codec.fits(bytes) && codec.isNumeric())
+        return Mod::Value{codec.text(bytes), true};
+    if (codec.fits(bytes))
+        return Mod::Value{codec.text(bytes), false};
+    QStringList hex;
+    for (const char byte : bytes)
+        hex << QStringLiteral("0x") + QString::number(quint8(byte), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+    return Mod::Value{hex.join(QLatin1Char(' ')), false};
+}
+
+Mod Mod::between(Release release, const QByteArray& before, const QByteArray& after)
+{
+    return between(CatalogueIndex(release, after), before, after);
+}
+
+Mod Mod::between(const CatalogueIndex& index, const QByteArray& before, const QByteArray& after)
+{
+    Mod mod;
+    mod.release = index.release();
+    const Differences differences = Differences::between(index, before, after);
+    for (const int number : differences.cells) {
+        const CatalogueIndex::Cell& cell = index.cells().at(number);
+        const CatalogueField& field = index.field(cell);
+        mod.fields.append(Field{index.table(cell).name(), index.table(cell).recordName(cell.record), field.name,
+                                modValue(field, index.read(cell, before)), modValue(field, index.read(cell, after)), {}});
+    }
+    // The checksum of an SNES header follows the fields wherever the mod goes.
+    ByteRange checksum{-1, 0};
+    if (index.release() == Release::Snes)
+        if (const std::optional<SnesHeader::Header> header = SnesHeader::find(before))
+            checksum = SnesHeader::checksumBytes(*header);
+    for (const Differences::Run& run : differences.runs) {
+        for (qint64 at = run.offset; at < run.offset + run.length; ++at) {
+            if (checksum.contains(at))
+                continue;
+            if (!mod.bytes.isEmpty() && mod.bytes.last().offset + mod.bytes.last().now.size() == at) {
+                mod.bytes.last().was->append(before.at(at));
+                mod.bytes.last().now.append(after.at(at));
+            } else {
+                mod.bytes.append(Bytes{at, QByteArray(1, before.at(at)), QByteArray(1, after.at(at)), {}});
+            }
+        }
+    }
+    return mod;
+}

@@ -1,0 +1,320 @@
+#include "mods/modfile.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+#include <toml++/toml.h>
+
+namespace ModFile {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ModFile", text);
+}
+
+const QString kHeader = QStringLiteral("quarvel");
+const QString kOtherBytes = QStringLiteral("Other bytes");
+
+// A TOML basic string: quotes and backslashes escaped, control characters as \uXXXX.
+QString quoted(const QString& text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\') + c;
+        else if (c == QLatin1Char('\n'))
+            out += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            out += QStringLiteral("\\t");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
+// A key bare where TOML allows it ("Tundra"), else quoted ("05 - Black Knight").
+QString key(const QString& text)
+{
+    static const QRegularExpression bare(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    return bare.match(text).hasMatch() ? text : quoted(text);
+}
+
+QString value(const Mod::Value& value)
+{
+    return value.integer ? value.text : quoted(value.text);
+}
+
+QString hexBytes(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+QString setting(const std::optional<QString>& was, const QString& now)
+{
+    if (!was)
+        return now;
+    return QStringLiteral("{ was = %1, now = %2 }").arg(*was, now);
+}
+
+} // namespace
+
+QString Problem::text() const
+{
+    if (line <= 0)
+        return QStringLiteral("%1: %2").arg(file, what);
+    return QStringLiteral("%1:%2:%3: %4").arg(file).arg(line).arg(column).arg(what);
+}
+
+QByteArray write(const Mod& mod)
+{
+    QString out = QStringLiteral("[%1]\nformat = %2\nrelease = %3\n").arg(kHeader).arg(mod.format).arg(quoted(releaseName(mod.release)));
+    for (const auto& [name, text] : {std::pair{"title", &mod.title}, {"author", &mod.author}, {"description", &mod.description}})
+        if (!text->isEmpty())
+            out += QStringLiteral("%1 = %2\n").arg(QLatin1String(name), quoted(*text));
+    QString table;
+    QString record;
+    for (const Mod::Field& field : mod.fields) {
+        if (field.table != table || field.record != record) {
+            table = field.table;
+            record = field.record;
+            out += QStringLiteral("\n[%1.%2]\n").arg(key(table), key(record));
+        }
+        const std::optional<QString> was = field.was ? std::optional<QString>(value(*field.was)) : std::nullopt;
+        out += QStringLiteral("%1 = %2\n").arg(key(field.field), setting(was, value(field.now)));
+    }
+    if (!mod.bytes.isEmpty()) {
+        out += QStringLiteral("\n[%1]\n").arg(key(kOtherBytes));
+        for (const Mod::Bytes& bytes : mod.bytes) {
+            const std::optional<QString> was = bytes.was ? std::optional<QString>(quoted(hexBytes(*bytes.was))) : std::nullopt;
+            out += QStringLiteral("%1 = %2\n")
+                       .arg(quoted(QStringLiteral("0x") + QString::number(bytes.offset, 16).toUpper()),
+                            setting(was, quoted(hexBytes(bytes.now))));
+        }
+    }
+    return out.toUtf8();
+}
+
+namespace {
+
+QString text(std::string_view view)
+{
+    return QString::fromUtf8(view.data(), qsizetype(view.size()));
+}
+
+Mod::Place placeOf(const toml::source_region& source)
+{
+    return Mod::Place{int(source.begin.line), int(source.begin.column)};
+}
+
+// Reads one file's nodes into a mod, noting every problem.
+class Reader
+{
+public:
+    Reader(Mod* mod, QVector<Problem>* problems) : m_mod(mod), m_problems(problems) {}
+
+    void problem(const toml::source_region& where, const QString& what)
+    {
+        m_problems->append(Problem{m_mod->path, int(where.begin.line), int(where.begin.column), what});
+    }
+
+    void header(const toml::node* node, const toml::source_region& document)
+    {
+        const toml::table* table = node ? node->as_table() : nullptr;
+        if (!table) {
+            problem(node ? node->source() : document, tr("a mod starts with a [quarvel] table naming its format and release"));
+            return;
+        }
+        bool release = false;
+        bool format = false;
+        for (auto&& [name, entry] : *table) {
+            const QString key = text(name.str());
+            if (key == QLatin1String("format")) {
+                format = true;
+                const std::optional<int64_t> number = entry.value<int64_t>();
+                if (!number || *number < 1)
+                    problem(entry.source(), tr("format is a whole number: 1"));
+                else if (*number > Mod::Format)
+                    problem(entry.source(), tr("format %1 is newer than this Quarvel reads (%2); a later Quarvel reads it")
+                                                .arg(qint64(*number))
+                                                .arg(Mod::Format));
+                else
+                    m_mod->format = int(*number);
+            } else if (key == QLatin1String("release")) {
+                release = true;
+                const std::optional<std::string> named = entry.value<std::string>();
+                const std::optional<Release> found = named ? releaseNamed(QString::fromStdString(*named)) : std::nullopt;
+                if (!found)
+                    problem(entry.source(), tr("release is \"PlayStation\" or \"SNES\""));
+                else
+                    m_mod->release = *found;
+            } else if (QString* field = key == QLatin1String("title")         ? &m_mod->title
+                                        : key == QLatin1String("author")      ? &m_mod->author
+                                        : key == QLatin1String("description") ? &m_mod->description
+                                                                              : nullptr) {
+                const std::optional<std::string> written = entry.value<std::string>();
+                if (!written)
+                    problem(entry.source(), tr("%1 is a text in quotes").arg(key));
+                else
+                    *field = QString::fromStdString(*written);
+            } else {
+                problem(name.source(), tr("[quarvel] has no key named %1").arg(key));
+            }
+        }
+        if (!format)
+            problem(table->source(), tr("[quarvel] says no format (format = 1)"));
+        if (!release)
+            problem(table->source(), tr("[quarvel] says no release (release = \"PlayStation\" or \"SNES\")"));
+    }
+
+    // A value as written: a label or "0x29" in quotes, or an integer.
+    std::optional<Mod::Value> value(const toml::node& node, const QString& what)
+    {
+        if (const std::optional<std::string> label = node.value_exact<std::string>())
+            return Mod::Value{QString::fromStdString(*label), false};
+        if (const std::optional<int64_t> number = node.value_exact<int64_t>())
+            return Mod::Value{QString::number(qint64(*number)), true};
+        problem(node.source(), tr("%1 is a label in quotes or a whole number").arg(what));
+        return std::nullopt;
+    }
+
+    // A setting: a value alone, or { was = ..., now = ... }.
+    bool setting(const toml::node& node, const QString& what, std::optional<Mod::Value>* was, Mod::Value* now)
+    {
+        const toml::table* pair = node.as_table();
+        if (!pair) {
+            const std::optional<Mod::Value> alone = value(node, what);
+            if (alone)
+                *now = *alone;
+            return alone.has_value();
+        }
+        bool ok = true;
+        for (auto&& [name, entry] : *pair) {
+            if (name.str() != "was" && name.str() != "now") {
+                problem(name.source(), tr("%1 has was and now, not %2").arg(what, text(name.str())));
+                ok = false;
+            }
+        }
+        if (const toml::node* before = pair->get("was")) {
+            *was = value(*before, what);
+            ok = ok && was->has_value();
+        }
+        const toml::node* after = pair->get("now");
+        if (!after) {
+            problem(node.source(), tr("%1 says what it was but not what it is now (now = ...)").arg(what));
+            return false;
+        }
+        const std::optional<Mod::Value> written = value(*after, what);
+        if (written)
+            *now = *written;
+        return ok && written.has_value();
+    }
+
+    void fields(const toml::key& tableName, const toml::node& node)
+    {
+        const QString table = text(tableName.str());
+        const toml::table* records = node.as_table();
+        if (!records) {
+            problem(node.source(), tr("%1 is a table: [\"%1\".Record]").arg(table));
+            return;
+        }
+        for (auto&& [recordName, recordNode] : *records) {
+            const QString record = text(recordName.str());
+            const toml::table* values = recordNode.as_table();
+            if (!values) {
+                problem(recordNode.source(), tr("%1 of %2 is a table of fields: [\"%2\".\"%1\"]").arg(record, table));
+                continue;
+            }
+            for (auto&& [fieldName, fieldNode] : *values) {
+                Mod::Field field{table, record, text(fieldName.str()), std::nullopt, {}, placeOf(fieldName.source())};
+                if (setting(fieldNode, field.field, &field.was, &field.now))
+                    m_mod->fields.append(field);
+            }
+        }
+    }
+
+    std::optional<QByteArray> hex(const toml::node& node, const QString& what)
+    {
+        static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{2}( [0-9A-Fa-f]{2})*$"));
+        const std::optional<std::string> written = node.value_exact<std::string>();
+        if (!written || !pattern.match(QString::fromStdString(*written)).hasMatch()) {
+            problem(node.source(), tr("%1 is bytes in hexadecimal in quotes: \"7F 01\"").arg(what));
+            return std::nullopt;
+        }
+        return QByteArray::fromHex(QByteArray::fromStdString(*written));
+    }
+
+    void otherBytes(const toml::node& node)
+    {
+        const toml::table* runs = node.as_table();
+        if (!runs) {
+            problem(node.source(), tr("[\"Other bytes\"] is a table of offsets"));
+            return;
+        }
+        static const QRegularExpression offsetPattern(QStringLiteral("^0[xX]([0-9A-Fa-f]{1,8})$"));
+        for (auto&& [name, entry] : *runs) {
+            const QRegularExpressionMatch offset = offsetPattern.match(text(name.str()));
+            if (!offset.hasMatch()) {
+                problem(name.source(), tr("an offset of other bytes is written in hexadecimal: \"0x10\""));
+                continue;
+            }
+            const QString what = text(name.str());
+            Mod::Bytes bytes{offset.captured(1).toLongLong(nullptr, 16), std::nullopt, {}, placeOf(name.source())};
+            const toml::table* pair = entry.as_table();
+            const toml::node* after = pair ? pair->get("now") : &entry;
+            const std::optional<QByteArray> now = after ? hex(*after, what) : std::nullopt;
+            if (!after)
+                problem(entry.source(), tr("%1 says what it was but not what it is now (now = ...)").arg(what));
+            if (pair && pair->get("was"))
+                bytes.was = hex(*pair->get("was"), what);
+            if (!now || (pair && pair->get("was") && !bytes.was))
+                continue;
+            if (bytes.was && bytes.was->size() != now->size()) {
+                problem(entry.source(), tr("%1: was and now are not as long as each other").arg(what));
+                continue;
+            }
+            bytes.now = *now;
+            m_mod->bytes.append(bytes);
+        }
+    }
+
+private:
+    Mod* m_mod;
+    QVector<Problem>* m_problems;
+};
+
+} // namespace
+
+bool read(const QByteArray& bytes, const QString& path, Mod* mod, QVector<Problem>* problems)
+{
+    *mod = Mod();
+    mod->path = path;
+    problems->clear();
+    toml::table root;
+    try {
+        root = toml::parse(std::string_view(bytes.constData(), size_t(bytes.size())), path.toStdString());
+    } catch (const toml::parse_error& error) {
+        problems->append(Problem{path, int(error.source().begin.line), int(error.source().begin.column),
+                                 tr("not TOML: %1").arg(text(error.description()))});
+        return false;
+    }
+    Reader reader(mod, problems);
+    reader.header(root.get(kHeader.toStdString()), root.source());
+    if (!problems->isEmpty())
+        return false; // of another format or release, the rest may mean something else
+    for (auto&& [name, node] : root) {
+        const QString table = text(name.str());
+        if (table == kHeader)
+            continue;
+        if (table == kOtherBytes)
+            reader.otherBytes(node);
+        else
+            reader.fields(name, node);
+    }
+    return problems->isEmpty();
+}
+
+} // namespace ModFile

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "core/catalogue.h"
+#include "mods/modfile.h"
+
+#include <QHash>
+#include <QVector>
+
+#include <map>
+#include <optional>
+
+// Mods applied together to an image, field by field. For each field a mod sets, with the
+// file's value F, the mod's `was` W and `now` N: F equal to N is already done; F equal to W
+// (or no W) takes N; any other F is a conflict: the file is not what the mod was made
+// against. Fields that two mods set to different values are conflicts too; two mods that
+// agree do not conflict. Other bytes go the same way, byte by byte, but only into a file
+// of the release the mod was made from.
+class ModMerge
+{
+public:
+    ModMerge(const QByteArray& image, Release release);
+
+    // Adds a mod (in the order they apply): every field is looked up in the catalogue of the
+    // image's release and every value among its field's labels; what cannot be taken is a
+    // problem, named by file, line and column. Mod files take the exact label, "0x29" for
+    // bytes without a label, or an integer for a field of numbers.
+    void add(const Mod& mod, QVector<ModFile::Problem>* problems);
+
+    // One field (or other byte) the mods cannot settle alone.
+    struct Conflict
+    {
+        QString table;  // "Neutral Encounters", or "Other bytes"
+        QString record; // "Tundra", or the byte's offset
+        QString field;  // "Class of Unit 2", or "1 byte"
+        QString file;   // its value in the file
+        QVector<QString> values; // each mod's value, empty where a mod sets nothing
+        int choice;     // the mod whose value wins, or -1 for the file's
+    };
+    QVector<Conflict>& conflicts() { return m_conflicts; }
+    const QVector<Conflict>& conflicts() const { return m_conflicts; }
+    // How many bytes of mods of the other release cannot be carried over.
+    int foreignBytes() const { return m_foreignBytes; }
+    // The mods added, by name.
+    const QStringList& names() const { return m_names; }
+
+    // Settles every field: conflicts go as chosen. Call once every mod is added.
+    void settle();
+    // The edit of everything settled, conflicts as chosen; the other bytes of mods of this
+    // release only.
+    Edit edit();
+    // How many fields, in how many tables, the last edit changes.
+    int changedFields() const { return m_changedFields; }
+    int changedTables() const { return m_changedTables; }
+
+private:
+    // What a mod's value stands for, over a field's bytes: an item, or bytes as they are.
+    struct Value
+    {
+        int row = -1;
+        QByteArray bytes;
+        QByteArray over(const FieldCodec& codec, const QByteArray& current) const;
+    };
+    struct Setting
+    {
+        int mod;
+        std::optional<Value> was;
+        Value now;
+    };
+    struct Target
+    {
+        const CatalogueTable* table;
+        int tableIndex;
+        int record;
+        int field;
+        RecordPlace place;
+    };
+    struct FieldSettings
+    {
+        Target target;
+        QVector<Setting> settings;
+        std::optional<Value> result; // once settled
+        int conflict = -1;
+    };
+    struct ByteSetting
+    {
+        int mod;
+        int was; // -1 when the mod says nothing of it
+        char now;
+    };
+    struct ByteSettings
+    {
+        QVector<ByteSetting> settings;
+        int result = -1;
+        int conflict = -1;
+    };
+
+    std::optional<Target> find(const Mod& mod, const Mod::Field& field, QVector<ModFile::Problem>* problems);
+    std::optional<Value> parse(const Mod& mod, const Mod::Field& field, const Mod::Value& value,
+                               const CatalogueField& target, QVector<ModFile::Problem>* problems) const;
+    void settleField(FieldSettings& settings);
+    void settleByte(qint64 offset, ByteSettings& settings);
+    QString textOf(const CatalogueField& field, const QByteArray& bytes) const;
+
+    const QByteArray& m_image;
+    Release m_release;
+    QStringList m_names;
+    std::map<std::tuple<int, int, int>, FieldSettings> m_fields; // by table, record, field
+    std::map<qint64, ByteSettings> m_bytes;
+    QHash<const CatalogueTable*, QHash<QString, int>> m_records;
+    QVector<Conflict> m_conflicts;
+    int m_foreignBytes = 0;
+    int m_changedFields = 0;
+    int m_changedTables = 0;
+};
