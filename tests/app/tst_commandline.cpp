@@ -75,7 +75,76 @@ private slots:
     void backupThatIsALink();
     void patchThatChangesNothing();
     void outputTakesTheFilePermissions();
+    void modCreateAndApply();
+    void modConflictsAndReleases();
 };
+
+void TestCommandLine::modCreateAndApply()
+{
+    Pair pair;
+    const QString mod = pair.dir.filePath(QStringLiteral("lake.toml"));
+    const Run created = quarvel({QStringLiteral("mod"), QStringLiteral("create"), pair.original, pair.modified, mod,
+                                 QStringLiteral("--title"), QStringLiteral("Durandal at the lake")});
+    QCOMPARE(created.code, 0);
+    const QString text = QString::fromUtf8(readFile(mod));
+    QVERIFY2(text.startsWith(QStringLiteral("[quarvel]\nformat = 1\nrelease = \"PlayStation\"\ntitle = \"Durandal at the lake\"\n")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("[Shops.\"Lake Jansenia\"]\n\"Item 3\" = { was = \"00 - Nothing\", now = \"02 - Durandal\" }\n")));
+    QVERIFY(text.contains(QStringLiteral("\"0x10\" = { was = \"00 00\", now = \"7F 01\" }")));
+    // From a patch of the original, the same mod.
+    const QString patch = pair.dir.filePath(QStringLiteral("lake.bps"));
+    QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("create"), pair.original, pair.modified, patch}).code, 0);
+    const QString fromPatch = pair.dir.filePath(QStringLiteral("patch.toml"));
+    QCOMPARE(quarvel({QStringLiteral("mod"), QStringLiteral("create"), pair.original, patch, fromPatch,
+                      QStringLiteral("--title"), QStringLiteral("Durandal at the lake")}).code, 0);
+    QCOMPARE(readFile(fromPatch), readFile(mod));
+    // Applied: into OUT, then in place with the backup; a second time it changes nothing.
+    const QString out = pair.dir.filePath(QStringLiteral("OUT.EXE"));
+    QCOMPARE(quarvel({QStringLiteral("mod"), QStringLiteral("apply"), pair.original, mod, QStringLiteral("-o"), out}).code, 0);
+    QCOMPARE(readFile(out), pair.after);
+    QCOMPARE(readFile(pair.original), pair.before);
+    QCOMPARE(quarvel({QStringLiteral("mod"), QStringLiteral("apply"), pair.original, mod}).code, 0);
+    QCOMPARE(readFile(pair.original), pair.after);
+    QCOMPARE(readFile(pair.original + ".bak"), pair.before);
+    const Run again = quarvel({QStringLiteral("mod"), QStringLiteral("apply"), pair.original, mod});
+    QCOMPARE(again.code, 0);
+    QVERIFY(again.out.contains(QStringLiteral("change nothing")));
+    QCOMPARE(readFile(pair.original + ".bak"), pair.before);
+    // Nothing to make a mod of; wrong usage.
+    QCOMPARE(quarvel({QStringLiteral("mod"), QStringLiteral("create"), pair.original, pair.original, mod}).code, 1);
+    QCOMPARE(quarvel({QStringLiteral("mod"), QStringLiteral("apply"), pair.original}).code, 2);
+    QCOMPARE(quarvel({QStringLiteral("mod"), QStringLiteral("create"), pair.original, pair.modified, mod, QStringLiteral("--last-wins")}).code, 2);
+}
+
+void TestCommandLine::modConflictsAndReleases()
+{
+    Pair pair;
+    const QByteArray tundra = "[\"Neutral Encounters\".Tundra]\n\"Class of Unit 2\" = ";
+    const QByteArray head = "[quarvel]\nformat = 1\nrelease = \"PlayStation\"\n";
+    const QString knight = writeFile(pair.dir, QStringLiteral("knight.toml"), head + tundra + "\"02 - Knight\"\n");
+    const QString paladin = writeFile(pair.dir, QStringLiteral("paladin.toml"), head + tundra + "\"03 - Paladin\"\n");
+    const Run refused = quarvel({QStringLiteral("mod"), QStringLiteral("apply"), pair.original, knight, paladin});
+    QCOMPARE(refused.code, 1);
+    QVERIFY2(refused.err.contains(QString::fromUtf8("Neutral Encounters — Tundra — Class of Unit 2: file 0x00; knight.toml 02 - Knight; paladin.toml 03 - Paladin")),
+             qPrintable(refused.err));
+    QCOMPARE(readFile(pair.original), pair.before);
+    QCOMPARE(quarvel({QStringLiteral("mod"), QStringLiteral("apply"), pair.original, knight, paladin, QStringLiteral("--last-wins")}).code, 0);
+    QCOMPARE(readFile(pair.original).at(0x11DF88 + 12 * 14 + 5), '\x03');
+    // Other bytes of a PlayStation mod stay behind on the SNES, and only when asked.
+    const QString mod = pair.dir.filePath(QStringLiteral("lake.toml"));
+    QCOMPARE(quarvel({QStringLiteral("mod"), QStringLiteral("create"), pair.original, pair.modified, mod}).code, 0);
+    const QString snes = writeFile(pair.dir, QStringLiteral("GAME.SMC"), fixture(0x8C000));
+    const Run foreign = quarvel({QStringLiteral("mod"), QStringLiteral("apply"), snes, mod});
+    QCOMPARE(foreign.code, 1);
+    QVERIFY(foreign.err.contains(QStringLiteral("--fields-only")));
+    QCOMPARE(quarvel({QStringLiteral("mod"), QStringLiteral("apply"), snes, mod, QStringLiteral("--fields-only")}).code, 0);
+    const QByteArray ported = readFile(snes);
+    QCOMPARE(differences(fixture(0x8C000), ported), QVector<qint64>{GameFacts::ShopsSnes + 5 * 4 + 2});
+    // A mistake: every problem on stderr, each with its place; nothing written.
+    const QString bad = writeFile(pair.dir, QStringLiteral("bad.toml"), head + tundra + "\"Dragon\"\n\"Levl\" = 1\n");
+    const Run mistakes = quarvel({QStringLiteral("mod"), QStringLiteral("apply"), pair.original, bad});
+    QCOMPARE(mistakes.code, 1);
+    QCOMPARE(mistakes.err.count(QStringLiteral("bad.toml:")), 2);
+}
 
 namespace {
 

@@ -303,13 +303,31 @@ ModalScript::ModalScript()
 
 ModalScript& ModalScript::button(QMessageBox::StandardButton button)
 {
-    m_answers.enqueue(Answer{button, QString(), false, QString()});
+    Answer answer;
+    answer.button = button;
+    m_answers.enqueue(answer);
     return *this;
 }
 
 ModalScript& ModalScript::file(const QString& path)
 {
-    m_answers.enqueue(Answer{QMessageBox::NoButton, path, true, QString()});
+    Answer answer;
+    answer.path = path;
+    answer.isFile = true;
+    m_answers.enqueue(answer);
+    return *this;
+}
+
+ModalScript& ModalScript::files(const QStringList& paths)
+{
+    QStringList names;
+    for (const QString& path : paths)
+        names << QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');
+    Answer answer;
+    answer.path = names.join(QLatin1Char(' '));
+    answer.isFile = true;
+    answer.folder = QFileInfo(paths.value(0)).absolutePath();
+    m_answers.enqueue(answer);
     return *this;
 }
 
@@ -317,6 +335,14 @@ ModalScript& ModalScript::answer(const QString& buttonText)
 {
     Answer answer;
     answer.buttonText = buttonText;
+    m_answers.enqueue(answer);
+    return *this;
+}
+
+ModalScript& ModalScript::dialog(std::function<void(QDialog*)> handle)
+{
+    Answer answer;
+    answer.custom = std::move(handle);
     m_answers.enqueue(answer);
     return *this;
 }
@@ -362,7 +388,10 @@ void ModalScript::poll()
         box->button(m_always)->click();
         return;
     }
-    const bool fits = !m_answers.isEmpty() && (m_answers.head().isFile ? dialog != nullptr : box != nullptr);
+    auto* own = !box && !dialog ? qobject_cast<QDialog*>(modal) : nullptr;
+    const bool fits = !m_answers.isEmpty()
+                      && (m_answers.head().custom ? own != nullptr
+                                                  : m_answers.head().isFile ? dialog != nullptr : box != nullptr);
     if (!fits) {
         ++m_unexpected;
         if (box && box->escapeButton())
@@ -376,6 +405,10 @@ void ModalScript::poll()
         return;
     }
     const Answer answer = m_answers.dequeue();
+    if (own) {
+        answer.custom(own);
+        return;
+    }
     if (box && !answer.buttonText.isEmpty()) {
         for (QAbstractButton* button : box->buttons()) {
             if (button->text() == answer.buttonText) {
@@ -395,6 +428,8 @@ void ModalScript::poll()
     } else if (answer.path.isEmpty()) {
         dialog->reject();
     } else {
+        if (!answer.folder.isEmpty())
+            dialog->setDirectory(answer.folder);
         dialog->selectFile(answer.path);
         // Queued: a question the dialog asks on accepting (replace the file?) is answered
         // by a later poll, which a timer cannot run while this one still runs.

@@ -16,6 +16,7 @@
 #include <QVector>
 #include <QtTest>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -149,7 +150,11 @@ public:
     ~ModalScript() override;
     ModalScript& button(QMessageBox::StandardButton button);
     ModalScript& file(const QString& path); // an empty path cancels the dialog
+    ModalScript& files(const QStringList& paths); // several files of one folder
     ModalScript& answer(const QString& buttonText); // a question's own answer, by its text
+    // A dialog of the program's own (neither a message box nor a file dialog): `handle`
+    // looks at it and closes it.
+    ModalScript& dialog(std::function<void(QDialog*)> handle);
     // Once the queued answers are used up, answers every further message box with `button`.
     ModalScript& always(QMessageBox::StandardButton button);
 
@@ -164,6 +169,8 @@ private:
         QString path;
         bool isFile = false;
         QString buttonText;
+        std::function<void(QDialog*)> custom;
+        QString folder; // where several files are picked
     };
     void poll();
 

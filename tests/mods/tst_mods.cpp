@@ -1,0 +1,426 @@
+// Mods: the TOML file written and read, mods applied field by field to either release,
+// merged, with every conflict and every refusal; the File menu's commands.
+#include "app/mainwindow.h"
+#include "core/catalogueindex.h"
+#include "core/fieldwriter.h"
+#include "files/example.h"
+#include "files/patch.h"
+#include "gamefacts.h"
+#include "history/differences.h"
+#include "mods/modfile.h"
+#include "mods/modmerge.h"
+#include "mods/modreader.h"
+#include "testsupport.h"
+
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+using namespace TestSupport;
+
+namespace {
+
+// Tundra's neutral encounters on the PlayStation, from the game's facts.
+constexpr qint64 kTundra = 0x11DF88 + 12 * 14;
+// Slot 2 of Tundra: its class and level.
+constexpr qint64 kClass2 = kTundra + 5;
+constexpr qint64 kLevel2 = kTundra + 4;
+
+// A PlayStation file of zeros but Tundra's second slot: a level 12 Paladin.
+QByteArray tundra()
+{
+    return fixture(0x11E300, {{kLevel2, 12}, {kClass2, 0x03}});
+}
+
+QByteArray applied(QByteArray image, const Edit& edit)
+{
+    for (const Edit::Run& run : edit.runs())
+        image.replace(run.offset, run.after.size(), run.after);
+    return image;
+}
+
+Mod parsed(const QByteArray& text, const QString& name = QStringLiteral("mod.toml"))
+{
+    Mod mod;
+    QVector<ModFile::Problem> problems;
+    if (!ModFile::read(text, name, &mod, &problems))
+        qWarning("%s", qPrintable(problems.value(0).text()));
+    return mod;
+}
+
+QByteArray header(const char* release = "PlayStation")
+{
+    return QByteArray("[quarvel]\nformat = 1\nrelease = \"") + release + "\"\n";
+}
+
+// The problems of applying mod texts to an image.
+QStringList problemsOf(const QByteArray& image, const QVector<QByteArray>& texts)
+{
+    ModMerge merge(image, Release::Psx);
+    QVector<ModFile::Problem> problems;
+    for (int i = 0; i < texts.size(); ++i) {
+        Mod mod;
+        QVector<ModFile::Problem> found;
+        if (ModFile::read(texts.at(i), QStringLiteral("mod%1.toml").arg(i + 1), &mod, &found))
+            merge.add(mod, &found);
+        problems += found;
+    }
+    QStringList lines;
+    for (const ModFile::Problem& problem : problems)
+        lines << problem.text();
+    return lines;
+}
+
+// An edit in every table: the first field of the second record of each takes its next item.
+QByteArray editEveryTable(Release release, const QByteArray& image)
+{
+    FieldWriter writer(image);
+    for (const CatalogueTable* table : catalogue(release)) {
+        const RecordPlace place = table->locate(image, 1);
+        const FieldCodec& codec = *table->fields().at(0).codec;
+        QByteArray bytes = writer.read(*table, place, 0);
+        const int row = codec.rowFor(bytes);
+        if (codec.isNumber())
+            bytes[0] = char(bytes.at(0) + 1);
+        else
+            codec.encode((row + 1) % codec.rowCount(), bytes);
+        writer.write(*table, place, 0, bytes);
+    }
+    writer.writeBytes(0x10, "\x7F\x01");
+    return applied(image, writer.edit());
+}
+
+} // namespace
+
+class TestMods : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fileIsReadable();
+    void roundTrip_data();
+    void roundTrip();
+    void portsToTheOtherRelease();
+    void merging();
+    void patchReadsAsTheModOfItsResult();
+    void refusals_data();
+    void refusals();
+    void handWritten();
+    void menus();
+};
+
+void TestMods::fileIsReadable()
+{
+    QByteArray after = tundra();
+    after[kClass2] = 0x05;
+    after[kLevel2] = 14;
+    after[GameFacts::ShopsPsx + 5 * 14 + 2] = 0x02;
+    after[0x10] = 0x7F;
+    after[0x11] = 0x01;
+    Mod mod = Mod::between(Release::Psx, tundra(), after);
+    mod.title = QStringLiteral("Harder Tundra");
+    // Tables in the Tools menu's order, fields in their window's order, one a line.
+    QCOMPARE(QString::fromUtf8(ModFile::write(mod)),
+             QStringLiteral("[quarvel]\n"
+                            "format = 1\n"
+                            "release = \"PlayStation\"\n"
+                            "title = \"Harder Tundra\"\n"
+                            "\n"
+                            "[\"Neutral Encounters\".Tundra]\n"
+                            "\"Level of Unit 2\" = { was = 12, now = 14 }\n"
+                            "\"Class of Unit 2\" = { was = \"03 - Paladin\", now = \"05 - Black Knight\" }\n"
+                            "\n"
+                            "[Shops.Tundra]\n"
+                            "\"Item 3\" = { was = \"00 - Nothing\", now = \"02 - Durandal\" }\n"
+                            "\n"
+                            "[\"Other bytes\"]\n"
+                            "\"0x10\" = { was = \"00 00\", now = \"7F 01\" }\n"));
+    // A byte without a label is written as itself; a label with a backslash, escaped.
+    const Mod lists = Mod::between(Release::Psx, fixture(0x11E300, {{kClass2, 0x90}}), fixture(0x11E300));
+    QCOMPARE(lists.fields.value(0).was->text, QStringLiteral("0x90"));
+    QVERIFY(ModFile::write(parsed(ModFile::write(lists))) == ModFile::write(lists));
+}
+
+void TestMods::roundTrip_data()
+{
+    QTest::addColumn<bool>("snes");
+    QTest::newRow("PlayStation") << false;
+    QTest::newRow("SNES") << true;
+}
+
+void TestMods::roundTrip()
+{
+    // An edit in every table, exported and applied to the unchanged file: the same bytes.
+    QFETCH(bool, snes);
+    const Release release = snes ? Release::Snes : Release::Psx;
+    const QByteArray original = Example::image(release);
+    const QByteArray modified = editEveryTable(release, original);
+    const Mod mod = parsed(ModFile::write(Mod::between(release, original, modified)));
+    QCOMPARE(mod.fields.size(), catalogue(release).size());
+    QCOMPARE(mod.bytes.size(), 1);
+    Document document;
+    document.open(original, release);
+    ModMerge merge(original, release);
+    QVector<ModFile::Problem> problems;
+    merge.add(mod, &problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.value(0).text()));
+    merge.settle();
+    QVERIFY(merge.conflicts().isEmpty());
+    document.commit(merge.edit(), QStringLiteral("Apply"));
+    // The SNES example's checksum followed the fields, as it follows every edit.
+    for (const qint64 at : differences(document.image().bytes(), modified))
+        QVERIFY(snes && at >= 0x7FC0 + 0x1C && at < 0x7FC0 + 0x20);
+    QCOMPARE(merge.changedFields(), catalogue(release).size());
+    QCOMPARE(merge.changedTables(), catalogue(release).size());
+    // Applied again, it changes nothing.
+    ModMerge again(document.image().bytes(), release);
+    again.add(mod, &problems);
+    again.settle();
+    QVERIFY(again.edit().isEmpty());
+}
+
+void TestMods::portsToTheOtherRelease()
+{
+    // A mod made on a PlayStation file, with a change in every table, applied to an SNES
+    // file holding what the PlayStation one held: the same fields take the same values, and
+    // a diff names exactly those fields. Its other bytes stay behind.
+    const QByteArray psx = Example::image(Release::Psx);
+    const Mod mod = parsed(ModFile::write(Mod::between(Release::Psx, psx, editEveryTable(Release::Psx, psx))));
+    QByteArray snes = Example::image(Release::Snes);
+    {
+        FieldWriter writer(snes);
+        for (const Mod::Field& field : mod.fields) {
+            const CatalogueTable& table = *catalogueTable(Release::Snes, field.table);
+            const RecordPlace place = table.locate(snes, table.recordNamed(field.record));
+            const int index = table.fieldNamed(field.field);
+            const QByteArray current = writer.read(table, place, index);
+            writer.write(table, place, index, *table.fields().at(index).codec->parseLoosely(field.was->text, current));
+        }
+        snes = applied(snes, writer.edit());
+    }
+    ModMerge merge(snes, Release::Snes);
+    QVector<ModFile::Problem> problems;
+    merge.add(mod, &problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.value(0).text()));
+    QCOMPARE(merge.foreignBytes(), 2);
+    merge.settle();
+    QVERIFY(merge.conflicts().isEmpty());
+    const QByteArray result = applied(snes, merge.edit());
+    const CatalogueIndex index(Release::Snes, result);
+    QStringList lines = Differences::between(index, snes, result).lines(index, snes, result);
+    QStringList expected;
+    for (const Mod::Field& field : mod.fields)
+        expected << fieldPath(field.table, field.record, field.field, QStringLiteral("%1 → %2").arg(field.was->text, field.now.text));
+    lines.sort();
+    expected.sort();
+    QCOMPARE(lines, expected);
+}
+
+void TestMods::merging()
+{
+    const QByteArray image = tundra();
+    const QByteArray tundraHeader = "[\"Neutral Encounters\".Tundra]\n";
+    const QByteArray blackKnight = header() + tundraHeader + "\"Class of Unit 2\" = { was = \"03 - Paladin\", now = \"05 - Black Knight\" }\n";
+    const QByteArray level = header() + tundraHeader + "\"Level of Unit 2\" = { was = 12, now = 14 }\n";
+    const QByteArray knight = header() + tundraHeader + "\"Class of Unit 2\" = { was = \"03 - Paladin\", now = \"02 - Knight\" }\n";
+    const QByteArray madeElsewhere = header() + tundraHeader + "\"Class of Unit 2\" = { was = \"06 - Samurai\", now = \"02 - Knight\" }\n";
+    const auto merged = [&](const QVector<QByteArray>& texts, int* conflicts, int choice = -2) {
+        ModMerge merge(image, Release::Psx);
+        QVector<ModFile::Problem> problems;
+        for (int i = 0; i < texts.size(); ++i)
+            merge.add(parsed(texts.at(i), QStringLiteral("mod%1.toml").arg(i + 1)), &problems);
+        merge.settle();
+        *conflicts = int(merge.conflicts().size());
+        if (choice != -2 && !merge.conflicts().isEmpty())
+            merge.conflicts()[0].choice = choice;
+        return applied(image, merge.edit());
+    };
+    int conflicts = 0;
+    // Different fields of one record: together, no conflict; the union of their fields.
+    QByteArray result = merged({blackKnight, level}, &conflicts);
+    QCOMPARE(conflicts, 0);
+    QCOMPARE(differences(image, result), (QVector<qint64>{kLevel2, kClass2}));
+    QCOMPARE(result.at(kClass2), '\x05');
+    QCOMPARE(result.at(kLevel2), char(14));
+    // The same value twice: no conflict.
+    result = merged({blackKnight, blackKnight}, &conflicts);
+    QCOMPARE(conflicts, 0);
+    QCOMPARE(result.at(kClass2), '\x05');
+    // Different values: one conflict, resolved as chosen; the last mod's by default.
+    QCOMPARE(merged({blackKnight, knight}, &conflicts).at(kClass2), '\x02');
+    QCOMPARE(conflicts, 1);
+    QCOMPARE(merged({blackKnight, knight}, &conflicts, 0).at(kClass2), '\x05');
+    QCOMPARE(merged({blackKnight, knight}, &conflicts, -1), image);
+    // A mod made against another value than the file's: one conflict.
+    QCOMPARE(merged({madeElsewhere}, &conflicts, -1), image);
+    QCOMPARE(conflicts, 1);
+    // Already applied: nothing to do, no conflict.
+    QByteArray done = image;
+    done[kClass2] = 0x05;
+    ModMerge merge(done, Release::Psx);
+    QVector<ModFile::Problem> problems;
+    merge.add(parsed(blackKnight), &problems);
+    merge.settle();
+    QVERIFY(merge.conflicts().isEmpty());
+    QVERIFY(merge.edit().isEmpty());
+}
+
+void TestMods::patchReadsAsTheModOfItsResult()
+{
+    const QByteArray original = Example::image(Release::Psx);
+    const QByteArray modified = editEveryTable(Release::Psx, original);
+    QTemporaryDir dir;
+    QByteArray ips;
+    QString error;
+    QVERIFY(Patch::createIps(original, modified, &ips, &error));
+    for (const QByteArray& patch : {Patch::createBps(original, modified), ips}) {
+        const QString path = writeFile(dir, QStringLiteral("mod.patch"), patch);
+        Mod mod;
+        QVector<ModFile::Problem> problems;
+        QVERIFY(ModReader::read(path, original, Release::Psx, &mod, &problems));
+        Mod expected = Mod::between(Release::Psx, original, modified);
+        expected.path = path;
+        QCOMPARE(ModFile::write(mod), ModFile::write(expected));
+    }
+}
+
+void TestMods::refusals_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("problem");
+    const QByteArray tundraHeader = "[\"Neutral Encounters\".Tundra]\n";
+    QTest::newRow("no TOML") << QByteArray("[quarvel\nformat = 1\n") << "mod1.toml:1:";
+    QTest::newRow("a later format") << QByteArray("[quarvel]\nformat = 2\nrelease = \"SNES\"\n")
+                                    << "mod1.toml:2:10: format 2 is newer than this Quarvel reads (1)";
+    QTest::newRow("no release") << QByteArray("[quarvel]\nformat = 1\n") << "says no release";
+    QTest::newRow("unknown table") << header() + "[\"Neutral Encounter\".Tundra]\n\"Level of Unit 2\" = 14\n"
+                                   << "mod1.toml:5:1: no table named \"Neutral Encounter\"";
+    QTest::newRow("unknown record") << header() + "[\"Neutral Encounters\".Tundraa]\n\"Level of Unit 2\" = 14\n"
+                                    << "mod1.toml:5:1: no record named \"Tundraa\" in Neutral Encounters";
+    QTest::newRow("unknown field") << header() + tundraHeader + "\"Levl of Unit 2\" = 14\n"
+                                   << "mod1.toml:5:1: no field named \"Levl of Unit 2\" in Neutral Encounters";
+    QTest::newRow("no label") << header() + tundraHeader + "\"Class of Unit 2\" = \"Black Knight\"\n"
+                              << "did you mean \"05 - Black Knight\"?";
+    QTest::newRow("out of range") << header() + tundraHeader + "\"Level of Unit 2\" = 0\n"
+                                  << "0 is not a number from 1 to 255";
+    QTest::newRow("a number in quotes") << header() + tundraHeader + "\"Level of Unit 2\" = \"14\"\n"
+                                        << "\"14\" is a number: write it without quotes";
+    QTest::newRow("a number for a label") << header() + tundraHeader + "\"Class of Unit 2\" = 5\n"
+                                          << "5 is no label: write the label in quotes";
+    QTest::newRow("a wrong kind of value") << header() + tundraHeader + "\"Class of Unit 2\" = 1.5\n"
+                                           << "mod1.toml:5:21: Class of Unit 2 is a label in quotes or a whole number";
+    QTest::newRow("a record beyond the file") << header() + "[\"Starting Units\".\"Special Characters, Galf\"]\n\"Leader Level\" = 5\n"
+                                              << "Special Characters, Galf of Starting Units lies beyond the end of the file";
+}
+
+void TestMods::refusals()
+{
+    // Each refused with its file, line and column; nothing applies.
+    QFETCH(QByteArray, text);
+    QFETCH(QString, problem);
+    // The file ends inside the record of the last special character.
+    const QByteArray image = fixture(GameFacts::UnitListsPsx[2] + 8 * 17 + 3, {{kLevel2, 12}, {kClass2, 3}});
+    const QStringList problems = problemsOf(image, {text});
+    QVERIFY2(problems.size() == 1 && problems.first().contains(problem), qPrintable(problems.join('\n')));
+    // Among good mods, one bad one is named with its own file.
+    const QByteArray good = header() + "[\"Neutral Encounters\".Tundra]\n\"Level of Unit 2\" = 14\n";
+    const QStringList among = problemsOf(image, {good, text});
+    QVERIFY2(among.size() == 1 && among.first().startsWith(QStringLiteral("mod2.toml")), qPrintable(among.join('\n')));
+}
+
+void TestMods::handWritten()
+{
+    // Comments, another order of keys and tables, plain values.
+    const QByteArray text = "# A harder Tundra\n"
+                            "[\"Neutral Encounters\".Tundra]\n"
+                            "\"Level of Unit 2\" = 14 # two levels up\n"
+                            "\"Class of Unit 2\" = { now = \"05 - Black Knight\", was = \"03 - Paladin\" }\n"
+                            "\n"
+                            "[quarvel]\n"
+                            "release = \"PlayStation\"\n"
+                            "title = \"Harder Tundra\"\n"
+                            "format = 1\n";
+    const Mod mod = parsed(text);
+    QCOMPARE(mod.title, QStringLiteral("Harder Tundra"));
+    ModMerge merge(tundra(), Release::Psx);
+    QVector<ModFile::Problem> problems;
+    merge.add(mod, &problems);
+    QVERIFY(problems.isEmpty());
+    merge.settle();
+    QCOMPARE(differences(tundra(), applied(tundra(), merge.edit())), (QVector<qint64>{kLevel2, kClass2}));
+}
+
+void TestMods::menus()
+{
+    // Export Mod writes the changes; Apply Mods takes two mods that disagree, and the
+    // conflict is settled in Mod Conflicts; one step, named after the mods.
+    Session session(false, tundra());
+    Edit::Builder edit;
+    edit.set(kClass2, char(0x03), char(0x05));
+    session.document().commit(edit.build(), QStringLiteral("Edit"));
+    const QString path = session.dir->filePath(QStringLiteral("harder.toml"));
+    {
+        ModalScript script;
+        script.file(path);
+        action(session.main, "mnuFileExportMod")->trigger();
+        QCOMPARE(script.seen().value(0).objectName, QStringLiteral("dlgMod"));
+    }
+    QVERIFY(readFile(path).contains("\"Class of Unit 2\" = { was = \"03 - Paladin\", now = \"05 - Black Knight\" }"));
+    session.document().undo();
+    const QString other = writeFile(*session.dir, QStringLiteral("other.toml"),
+                                    header() + "title = \"Knights\"\n[\"Neutral Encounters\".Tundra]\n\"Class of Unit 2\" = \"02 - Knight\"\n"
+                                               "\"Level of Unit 2\" = 20\n");
+    QStringList columns;
+    ModalScript script;
+    script.files({path, other}).dialog([&](QDialog* dialog) {
+        QCOMPARE(dialog->objectName(), QStringLiteral("dlgModConflicts"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Mod Conflicts"));
+        auto* list = dialog->findChild<QTreeView*>(QStringLiteral("lstConflicts"));
+        QAbstractItemModel* model = list->model();
+        for (int column = 0; column < model->columnCount(); ++column)
+            columns << model->headerData(column, Qt::Horizontal).toString();
+        const QModelIndex table = model->index(0, 0);
+        QCOMPARE(table.data().toString(), QStringLiteral("Neutral Encounters"));
+        QCOMPARE(model->rowCount(table), 1);
+        QCOMPARE(model->index(0, 2, table).data().toString(), QStringLiteral("03 - Paladin"));
+        // The last mod's value wins until another is checked: the first mod's here.
+        QCOMPARE(model->index(0, 4, table).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QVERIFY(model->setData(model->index(0, 3, table), Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(model->index(0, 4, table).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        dialog->accept();
+    });
+    action(session.main, "mnuFileApplyMod")->trigger();
+    QVERIFY(script.finished());
+    QCOMPARE(script.unexpected(), 0);
+    QCOMPARE(columns, (QStringList{"Record", "Field", "File", "harder.toml", "Knights"}));
+    QCOMPARE(differences(session.original, session.image().bytes()), (QVector<qint64>{kLevel2, kClass2}));
+    QCOMPARE(session.image().byteAt(kClass2), 0x05);
+    QCOMPARE(session.image().byteAt(kLevel2), 20);
+    QCOMPARE(action(session.main, "mnuEditUndo")->text(), QStringLiteral("&Undo Apply 2 Mods"));
+    QCOMPARE(session.main->statusBar()->currentMessage(), QStringLiteral("Applied 2 mods: 2 fields in 1 tables changed"));
+    // Cancelled in Mod Conflicts: nothing written.
+    session.document().undo();
+    ModalScript cancelled;
+    cancelled.files({path, other}).dialog([](QDialog* dialog) { dialog->reject(); });
+    action(session.main, "mnuFileApplyMod")->trigger();
+    QCOMPARE(session.image().bytes(), session.original);
+    // A mod with a mistake: nothing written, the message names the file, line and column.
+    const QString bad = writeFile(*session.dir, QStringLiteral("bad.toml"), header() + "[Shops.Tundra]\n\"Item 9\" = \"02 - Durandal\"\n");
+    ModalScript refused;
+    refused.files({path, bad});
+    action(session.main, "mnuFileApplyMod")->trigger();
+    QCOMPARE(session.image().bytes(), session.original);
+    QVERIFY2(session.messages.last().contains(QStringLiteral("bad.toml:5:1: no field named \"Item 9\" in Shops")),
+             qPrintable(session.messages.last()));
+    // Already applied: said, and nothing written.
+    ModalScript once;
+    once.file(path);
+    action(session.main, "mnuFileApplyMod")->trigger();
+    ModalScript twice;
+    twice.file(path);
+    action(session.main, "mnuFileApplyMod")->trigger();
+    QCOMPARE(session.document().history().count(), 1);
+    QVERIFY(session.messages.last().contains(QStringLiteral("applied already")));
+}
+
+QUARVEL_TEST_MAIN(TestMods)
+#include "tst_mods.moc"
