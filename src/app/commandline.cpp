@@ -9,6 +9,7 @@
 #include "history/differences.h"
 #include "mods/modmerge.h"
 #include "mods/modreader.h"
+#include "rules/rule.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -304,6 +305,52 @@ int check(const QCommandLineParser& parser, const QStringList& arguments)
     return check.clean() ? Done : Failed;
 }
 
+int edit(const QCommandLineParser& parser, const QStringList& arguments)
+{
+    if (arguments.size() != 4)
+        return wrongUsage(tr("edit takes FILE, TABLE and RULE."));
+    const QString file = arguments.at(1);
+    const std::optional<Release> release = releaseFor(parser, file);
+    if (!release)
+        return wrongUsage(tr("%1: say --psx or --snes; the name does not tell the release.").arg(file));
+    const CatalogueTable* table = catalogueTable(*release, arguments.at(2));
+    if (!table) {
+        QStringList names;
+        for (const CatalogueTable* known : catalogue(*release))
+            names << known->name();
+        return fail(tr("no table named \"%1\"; the tables are: %2").arg(arguments.at(2), names.join(QStringLiteral(", "))));
+    }
+    Rule::Error error;
+    const std::optional<Rule> rule = Rule::parse(*table, arguments.at(3), &error);
+    if (!rule)
+        return fail(error.text());
+    QByteArray bytes;
+    QString message;
+    if (!read(file, &bytes, &message))
+        return fail(message);
+    const Rule::Result result = rule->apply(bytes, bytes);
+    QStringList lines;
+    for (const Rule::Change& change : result.changes) {
+        const CatalogueField& field = table->fields().at(change.field);
+        lines << fieldPath(table->name(), table->recordName(change.record), field.name,
+                           QStringLiteral("%1 → %2").arg(Differences::valueText(*field.codec, change.before),
+                                                          Differences::valueText(*field.codec, change.after)));
+    }
+    if (!lines.isEmpty())
+        print(stdout, lines.join(QLatin1Char('\n')));
+    if (result.edit.isEmpty()) {
+        print(stdout, tr("The rule changes nothing in %1; it is left as it is.").arg(file));
+        return Done;
+    }
+    if (parser.isSet(QStringLiteral("dry-run")))
+        return Done;
+    // The checksum of an SNES header follows, as it follows every edit.
+    Document document;
+    document.open(bytes, *release);
+    document.commit(result.edit, QStringLiteral("edit"));
+    return writeResult(parser, file, document.image().bytes());
+}
+
 } // namespace
 
 namespace {
@@ -339,7 +386,7 @@ QStringList withoutQtOptions(const QStringList& arguments)
 
 QStringList programOptions()
 {
-    return {"psx", "snes", "example", "o", "title", "author", "last-wins", "fields-only"};
+    return {"psx", "snes", "example", "o", "title", "author", "last-wins", "fields-only", "dry-run"};
 }
 
 // A subcommand: its words, which of the program's options it takes, and what it does.
@@ -369,6 +416,7 @@ const QVector<Subcommand>& subcommands()
         {{"check"}, {"psx", "snes"}, check},
         {{"mod", "create"}, {"psx", "snes", "title", "author"}, modCreate},
         {{"mod", "apply"}, {"psx", "snes", "o", "last-wins", "fields-only"}, modApply},
+        {{"edit"}, {"psx", "snes", "o", "dry-run"}, edit},
     };
     return all;
 }
@@ -395,7 +443,7 @@ std::optional<int> runSubcommand(const QCommandLineParser& parser)
 std::optional<int> startEditor(const QCommandLineParser& parser, Start* start)
 {
     const QStringList arguments = parser.positionalArguments();
-    for (const char* option : {"o", "title", "author", "last-wins", "fields-only"})
+    for (const char* option : {"o", "title", "author", "last-wins", "fields-only", "dry-run"})
         if (parser.isSet(option))
             return wrongUsage(tr("--%1 goes with a subcommand.").arg(QLatin1String(option)));
     if (arguments.size() > 1 || (parser.isSet(QStringLiteral("psx")) && parser.isSet(QStringLiteral("snes"))))
@@ -426,6 +474,7 @@ QString usage()
               "       quarvel patch apply PATCH FILE [-o OUT]\n"
               "       quarvel mod create [--psx|--snes] ORIGINAL MODIFIED OUT.toml [--title TEXT] [--author TEXT]\n"
               "       quarvel mod apply [--psx|--snes] FILE MOD... [-o OUT] [--last-wins] [--fields-only]\n"
+              "       quarvel edit [--psx|--snes] FILE TABLE RULE [-o OUT] [--dry-run]\n"
               "       quarvel check --psx|--snes FILE\n"
               "       quarvel --help | --version\n"
               "\n"
@@ -444,6 +493,10 @@ QString usage()
               "                contents in FILE.bak, or writes the result to OUT; conflicts are\n"
               "                refused unless --last-wins, bytes outside every field of a mod of\n"
               "                the other release unless --fields-only\n"
+              "  edit          changes the fields of TABLE that RULE names, as Edit > Change\n"
+              "                Fields does (\"Leader Level += 2 where record contains \\\"Tundra\\\"\"),\n"
+              "                prints each change, and writes FILE (keeping FILE.bak) or OUT;\n"
+              "                --dry-run writes nothing\n"
               "  check         tells whether FILE looks like a file of the release, and what\n"
               "                looks wrong in it; exits 1 when something does\n");
 }
@@ -463,7 +516,8 @@ std::optional<int> run(int argc, char* argv[], Start* start)
                        QCommandLineOption(QStringLiteral("o"), QString(), QStringLiteral("file")),
                        QCommandLineOption(QStringLiteral("title"), QString(), QStringLiteral("text")),
                        QCommandLineOption(QStringLiteral("author"), QString(), QStringLiteral("text")),
-                       QCommandLineOption(QStringLiteral("last-wins")), QCommandLineOption(QStringLiteral("fields-only"))});
+                       QCommandLineOption(QStringLiteral("last-wins")), QCommandLineOption(QStringLiteral("fields-only")),
+                       QCommandLineOption(QStringLiteral("dry-run"))});
     const QStringList arguments = withoutQtOptions(QCoreApplication::arguments());
     if (!parser.parse(arguments))
         return wrongUsage(parser.errorText());

@@ -10,6 +10,7 @@
 #include "files/patch.h"
 #include "files/filecheck.h"
 #include "history/changeswindow.h"
+#include "rules/changefieldswindow.h"
 #include "tables/findwindow.h"
 #include "tables/tableswindow.h"
 #include "ui/editorwindow.h"
@@ -185,6 +186,8 @@ void MainWindow::buildEditMenu()
     edit->addSeparator();
     command(edit, "mnuEditChanges", tr("&Changes..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
             [this] { showWindow(QStringLiteral("frmChanges")); }, true);
+    command(edit, "mnuEditChangeFields", tr("Change &Fields..."), QKeySequence(Qt::CTRL | Qt::Key_H),
+            [this] { showWindow(QStringLiteral("frmChangeFields")); }, true);
 }
 
 void MainWindow::open(Release release)
@@ -423,7 +426,16 @@ QWidget* MainWindow::showWindow(const QString& name)
     if (name == QLatin1String("frmChanges"))
         return view([this] { return new ChangesWindow(m_document, release(), this); });
     if (name == QLatin1String("frmTables"))
-        return view([this] { return new TablesWindow(m_document, release(), this); });
+        return view([this] {
+            auto* tables = new TablesWindow(m_document, release(), this);
+            connect(tables, &TablesWindow::changeFieldsRequested, this, [this](int table) {
+                if (auto* window = qobject_cast<ChangeFieldsWindow*>(showWindow(QStringLiteral("frmChangeFields"))))
+                    window->showTable(table);
+            });
+            return tables;
+        });
+    if (name == QLatin1String("frmChangeFields"))
+        return view([this] { return new ChangeFieldsWindow(m_document, release(), this); });
     if (name == QLatin1String("frmFind"))
         return view([this] { return new FindWindow(m_document.image(), release(), this); });
     if (name == QLatin1String("frmCheck"))

@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
@@ -127,10 +128,15 @@ TablesWindow::TablesWindow(Document& document, Release release, QWidget* parent)
     m_filter->setObjectName(QStringLiteral("txtFilter"));
     m_filter->setPlaceholderText(tr("Filter"));
     m_filter->setClearButtonEnabled(true);
+    auto* changeFields = new QPushButton(tr("Change Fields..."), this);
+    changeFields->setObjectName(QStringLiteral("cmdChangeFields"));
+    changeFields->setToolTip(tr("Change many fields of this table at once, by a rule"));
     auto* top = new QHBoxLayout;
     top->addWidget(m_tables);
     top->addStretch(1);
     top->addWidget(m_filter, 1);
+    top->addWidget(changeFields);
+    connect(changeFields, &QPushButton::clicked, this, [this] { emit changeFieldsRequested(m_tables->currentIndex()); });
 
     m_proxy = new RecordFilter(this);
     m_proxy->setSortRole(TableModel::SortRole);

@@ -30,6 +30,8 @@ public:
 
 signals:
     void openRequested(const CatalogueTable& table, int record, const QString& field);
+    // The user asked to change many fields of table `table` by a rule.
+    void changeFieldsRequested(int table);
 
 private:
     Document& m_document;

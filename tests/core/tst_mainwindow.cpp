@@ -134,7 +134,7 @@ void TestMainWindow::startsWithNoFile()
         QCOMPARE(item->shortcutContext(), Qt::ApplicationShortcut);
     }
     shortcuts.sort();
-    QCOMPARE(shortcuts, (QStringList{"mnuEditChanges=Ctrl+Shift+C", "mnuEditRedo=Ctrl+Shift+Z,Ctrl+Y",
+    QCOMPARE(shortcuts, (QStringList{"mnuEditChangeFields=Ctrl+H", "mnuEditChanges=Ctrl+Shift+C", "mnuEditRedo=Ctrl+Shift+Z,Ctrl+Y",
                                      "mnuEditUndo=Ctrl+Z", "mnuFileOpen=Ctrl+O", "mnuFileSave=Ctrl+S",
                                      "mnuFileSaveAs=Ctrl+Shift+S",
                                      "mnuOpenSNES=Ctrl+Shift+O", "mnuToolsFind=Ctrl+F", "mnuToolsTables=Ctrl+T"}));

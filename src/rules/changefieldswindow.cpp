@@ -1,0 +1,193 @@
+#include "rules/changefieldswindow.h"
+
+#include "core/document.h"
+#include "history/differences.h"
+#include "ui/widgets.h"
+
+#include <QAbstractTableModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+// What a rule would change: a row per field, its record, its name, before and after.
+class RulePreviewModel : public QAbstractTableModel
+{
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void show(const CatalogueTable* table, const QVector<Rule::Change>& changes)
+    {
+        beginResetModel();
+        m_table = table;
+        m_changes = changes;
+        endResetModel();
+    }
+    const Rule::Change& change(int row) const { return m_changes.at(row); }
+    const CatalogueTable* table() const { return m_table; }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_changes.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 4; }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return {};
+        const char* const headers[] = {"Record", "Field", "Before", "After"};
+        return section >= 0 && section < 4 ? tr(headers[section]) : QVariant();
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || !m_table || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+            return {};
+        const Rule::Change& change = m_changes.at(index.row());
+        const CatalogueField& field = m_table->fields().at(change.field);
+        switch (index.column()) {
+        case 0:
+            return m_table->recordName(change.record);
+        case 1:
+            return field.name;
+        case 2:
+            return Differences::valueText(*field.codec, change.before);
+        default:
+            return Differences::valueText(*field.codec, change.after);
+        }
+    }
+
+private:
+    const CatalogueTable* m_table = nullptr;
+    QVector<Rule::Change> m_changes;
+};
+
+namespace {
+
+// How a step of the history names a rule: its first change, and "..." for the rest.
+QString stepText(const QString& rule)
+{
+    QString shown = rule.simplified();
+    const int where = int(shown.indexOf(QLatin1String(" where "), 0, Qt::CaseInsensitive));
+    const int next = int(shown.indexOf(QLatin1Char(';')));
+    int cut = where < 0 ? next : next < 0 ? where : qMin(where, next);
+    if (cut < 0 && shown.size() > 60)
+        cut = 60;
+    return cut < 0 ? shown : shown.left(cut).trimmed() + QStringLiteral(" ...");
+}
+
+QString count(int n, const char* one, const char* many)
+{
+    return n == 1 ? QObject::tr(one) : QObject::tr(many).arg(n);
+}
+
+} // namespace
+
+ChangeFieldsWindow::ChangeFieldsWindow(Document& document, Release release, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_document(document), m_release(release), m_model(new RulePreviewModel(this))
+{
+    setObjectName(QStringLiteral("frmChangeFields"));
+    setWindowTitle(tr("Change Fields"));
+
+    QStringList names;
+    for (const CatalogueTable* table : catalogue(release))
+        names << table->name();
+    m_table = createSelector("cboTable", names, this);
+    m_rule = new QLineEdit(this);
+    m_rule->setObjectName(QStringLiteral("txtRule"));
+    m_rule->setPlaceholderText(tr("Leader Level += 2 where record contains \"Tundra\""));
+    m_rule->setClearButtonEnabled(true);
+    m_preview = new QTreeView(this);
+    m_preview->setObjectName(QStringLiteral("lstPreview"));
+    m_preview->setModel(m_model);
+    m_preview->setRootIsDecorated(false);
+    m_preview->setUniformRowHeights(true);
+    m_preview->setAllColumnsShowFocus(true);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblRuleStatus"));
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_apply = new QPushButton(tr("Apply"), this);
+    m_apply->setObjectName(QStringLiteral("cmdApply"));
+    m_apply->setEnabled(false);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_table);
+    top->addWidget(m_rule, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_status, 1);
+    bottom->addWidget(m_apply);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_preview, 1);
+    layout->addLayout(bottom);
+    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    m_preview->setColumnWidth(0, 22 * em);
+    m_preview->setColumnWidth(1, 14 * em);
+    m_preview->setColumnWidth(2, 16 * em);
+    resize(75 * em, 30 * fontMetrics().height());
+
+    connect(m_table, &QComboBox::activated, this, &ChangeFieldsWindow::preview);
+    connect(m_rule, &QLineEdit::textChanged, this, &ChangeFieldsWindow::preview);
+    connect(m_rule, &QLineEdit::returnPressed, this, &ChangeFieldsWindow::apply);
+    connect(m_apply, &QPushButton::clicked, this, &ChangeFieldsWindow::apply);
+    connect(&document.image(), &GameImage::changed, this, &ChangeFieldsWindow::preview);
+    connect(&document.image(), &GameImage::referenceChanged, this, &ChangeFieldsWindow::preview);
+    connect(m_preview, &QTreeView::activated, this, [this](const QModelIndex& index) {
+        if (!m_model->table())
+            return;
+        const Rule::Change& change = m_model->change(index.row());
+        emit openRequested(*m_model->table(), change.record, QString::fromLatin1(m_model->table()->fields().at(change.field).id));
+    });
+    showTable(0);
+}
+
+void ChangeFieldsWindow::showTable(int index)
+{
+    if (index < 0 || index >= catalogue(m_release).size())
+        return;
+    m_table->setCurrentIndex(index);
+    preview();
+}
+
+void ChangeFieldsWindow::preview()
+{
+    m_current.reset();
+    m_result = Rule::Result();
+    const CatalogueTable* table = catalogue(m_release).value(m_table->currentIndex());
+    if (!table || m_rule->text().trimmed().isEmpty()) {
+        m_model->show(table, {});
+        m_status->setText(tr("Write a rule: a field, =, +=, -=, *= or /=, a value, and maybe where and conditions."));
+        m_apply->setEnabled(false);
+        return;
+    }
+    Rule::Error error;
+    m_current = Rule::parse(*table, m_rule->text(), &error);
+    if (!m_current) {
+        m_model->show(table, {});
+        m_status->setText(error.text());
+        m_apply->setEnabled(false);
+        return;
+    }
+    const GameImage& image = m_document.image();
+    m_result = m_current->apply(image.bytes(), image.reference());
+    m_model->show(table, m_result.changes);
+    QString status = count(int(m_result.changes.size()), "1 field", "%1 fields")
+                     + QLatin1Char(' ') + count(m_result.records, "in 1 record will change", "in %1 records will change");
+    if (m_result.held > 0)
+        status += QStringLiteral("; ") + count(m_result.held, "1 value held to its range", "%1 values held to their range");
+    if (m_result.unlabeled > 0)
+        status += QStringLiteral("; ") + count(m_result.unlabeled, "1 field without a label left alone",
+                                               "%1 fields without a label left alone");
+    m_status->setText(status + QLatin1Char('.'));
+    m_apply->setEnabled(!m_result.edit.isEmpty());
+}
+
+void ChangeFieldsWindow::apply()
+{
+    if (!m_current || m_result.edit.isEmpty())
+        return;
+    const Edit edit = m_result.edit;
+    m_document.commit(edit, tr("Change Fields: %1").arg(stepText(m_current->text())));
+}

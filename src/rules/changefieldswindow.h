@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/release.h"
+#include "rules/rule.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class Document;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
+class RulePreviewModel;
+
+// frmChangeFields: a rule over one table, with what it would change shown as it is typed,
+// applied as one step of the history.
+class ChangeFieldsWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    ChangeFieldsWindow(Document& document, Release release, QWidget* parent = nullptr);
+
+    // Shows table `index` of the release (as the Tables window lists them).
+    void showTable(int index);
+
+signals:
+    void openRequested(const CatalogueTable& table, int record, const QString& field);
+
+private:
+    void preview();
+    void apply();
+
+    Document& m_document;
+    Release m_release;
+    QComboBox* m_table;
+    QLineEdit* m_rule;
+    QTreeView* m_preview;
+    QLabel* m_status;
+    QPushButton* m_apply;
+    RulePreviewModel* m_model;
+    std::optional<Rule> m_current;
+    Rule::Result m_result;
+};
