@@ -93,6 +93,33 @@ std::optional<Release> releaseFor(const QCommandLineParser& parser, const QStrin
     return releaseByName(path);
 }
 
+// Why no release could be decided for `path`.
+int noRelease(const QCommandLineParser& parser, const QString& path)
+{
+    if (parser.isSet(QStringLiteral("psx")) && parser.isSet(QStringLiteral("snes")))
+        return wrongUsage(tr("say --psx or --snes, not both."));
+    return wrongUsage(tr("%1: say --psx or --snes; the name does not tell the release.").arg(path));
+}
+
+// Whether `a` and `b` name one file (by name, or through links).
+bool sameFile(const QString& a, const QString& b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.absoluteFilePath() == second.absoluteFilePath())
+        return true;
+    return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
+}
+
+// An output that is also one of the inputs would destroy what is read: refused.
+std::optional<int> outputIsInput(const QString& out, const QStringList& inputs)
+{
+    for (const QString& input : inputs)
+        if (sameFile(out, input))
+            return fail(tr("%1 is written to and read from; name another file to write.").arg(out));
+    return std::nullopt;
+}
+
 // MODIFIED read as a file, or as a patch applied to ORIGINAL: the bytes it stands for.
 bool readModified(const QString& originalPath, const QString& modifiedPath, QByteArray* original, QByteArray* modified,
                   QString* message)
@@ -122,7 +149,7 @@ int diff(const QCommandLineParser& parser, const QStringList& arguments)
         return wrongUsage(tr("diff compares two files: ORIGINAL and MODIFIED (or a patch of ORIGINAL)."));
     const std::optional<Release> release = releaseFor(parser, arguments.at(1));
     if (!release)
-        return wrongUsage(tr("%1: say --psx or --snes; the name does not tell the release.").arg(arguments.at(1)));
+        return noRelease(parser, arguments.at(1));
     QByteArray original;
     QByteArray modified;
     QString message;
@@ -143,7 +170,9 @@ int modCreate(const QCommandLineParser& parser, const QStringList& arguments)
         return wrongUsage(tr("mod create takes ORIGINAL, MODIFIED (or a patch of ORIGINAL) and OUT.toml."));
     const std::optional<Release> release = releaseFor(parser, arguments.at(2));
     if (!release)
-        return wrongUsage(tr("%1: say --psx or --snes; the name does not tell the release.").arg(arguments.at(2)));
+        return noRelease(parser, arguments.at(2));
+    if (const std::optional<int> refused = outputIsInput(arguments.at(4), arguments.mid(2, 2)))
+        return *refused;
     QByteArray original;
     QByteArray modified;
     QString message;
@@ -157,18 +186,30 @@ int modCreate(const QCommandLineParser& parser, const QStringList& arguments)
     return write(arguments.at(4), ModFile::write(mod), &message) ? Done : fail(message);
 }
 
-// Writes the result of a command over FILE, its old contents kept in FILE.bak, or into OUT.
-int writeResult(const QCommandLineParser& parser, const QString& file, const QByteArray& result)
+// Writes the result of a command over FILE, its old contents kept in FILE.bak, or into OUT;
+// then says `done`. A result that changes nothing leaves FILE and its backup untouched, but
+// is still written to OUT, which a script will look for.
+int writeResult(const QCommandLineParser& parser, const QString& file, const QByteArray& original,
+                const QByteArray& result, const QString& done)
 {
+    const auto say = [](const QString& text) {
+        if (!text.isEmpty())
+            print(stdout, text);
+    };
     QString message;
     const QString out = parser.value(QStringLiteral("o"));
-    const bool elsewhere = parser.isSet(QStringLiteral("o"))
-                           && QFileInfo(out).absoluteFilePath() != QFileInfo(file).absoluteFilePath()
-                           && !(QFileInfo::exists(out) && QFileInfo(out).canonicalFilePath() == QFileInfo(file).canonicalFilePath());
+    const bool elsewhere = parser.isSet(QStringLiteral("o")) && !sameFile(out, file);
     if (elsewhere) {
         if (SafeSave::isMarkedReadOnly(out))
             return fail(tr("%1: the file is read-only.").arg(out));
-        return write(out, result, &message, file) ? Done : fail(message);
+        if (!write(out, result, &message, file))
+            return fail(message);
+        say(done);
+        return Done;
+    }
+    if (result == original) {
+        say(done);
+        return Done;
     }
     // FILE itself is replaced as Save replaces a file: its old contents kept in FILE.bak.
     if (SafeSave::isMarkedReadOnly(file))
@@ -178,6 +219,7 @@ int writeResult(const QCommandLineParser& parser, const QString& file, const QBy
                         .arg(SafeSave::backupPath(file), message));
     if (!SafeSave::writeInPlace(file, result, &message))
         return fail(tr("%1: %2; its previous contents are in %3").arg(file, message, SafeSave::backupPath(file)));
+    say(done);
     return Done;
 }
 
@@ -186,9 +228,12 @@ int modApply(const QCommandLineParser& parser, const QStringList& arguments)
     if (arguments.size() < 4)
         return wrongUsage(tr("mod apply takes FILE and one mod or patch or more."));
     const QString file = arguments.at(2);
+    if (parser.isSet(QStringLiteral("o")))
+        if (const std::optional<int> refused = outputIsInput(parser.value(QStringLiteral("o")), arguments.mid(3)))
+            return *refused;
     const std::optional<Release> release = releaseFor(parser, file);
     if (!release)
-        return wrongUsage(tr("%1: say --psx or --snes; the name does not tell the release.").arg(file));
+        return noRelease(parser, file);
     Document document;
     QByteArray bytes;
     QString message;
@@ -223,14 +268,16 @@ int modApply(const QCommandLineParser& parser, const QStringList& arguments)
         refusals << tr("nothing was written; --last-wins lets the last mod's value win");
         return fail(refusals.join(QStringLiteral("\nquarvel: ")));
     }
-    const Edit edit = merge.edit();
-    if (edit.isEmpty()) {
-        print(stdout, tr("%1: the mods change nothing; it is left as it is.").arg(file));
-        return Done;
-    }
+    QVector<ModFile::Problem> clashes;
+    const Edit edit = merge.edit(&clashes);
+    for (const ModFile::Problem& problem : clashes)
+        refusals << problem.text();
+    if (!refusals.isEmpty())
+        return fail(refusals.join(QStringLiteral("\nquarvel: ")));
+    if (edit.isEmpty())
+        return writeResult(parser, file, bytes, bytes, tr("%1: the mods change nothing; it is left as it is.").arg(file));
     document.commit(edit, QStringLiteral("mod apply"));
-    print(stdout, tr("%1 fields in %2 tables changed.").arg(merge.changedFields()).arg(merge.changedTables()));
-    return writeResult(parser, file, document.image().bytes());
+    return writeResult(parser, file, bytes, document.image().bytes(), tr("%1.").arg(merge.summary()));
 }
 
 int patchCreate(const QStringList& arguments)
@@ -241,6 +288,8 @@ int patchCreate(const QStringList& arguments)
     const QString suffix = QFileInfo(out).suffix().toLower();
     if (suffix != QLatin1String("bps") && suffix != QLatin1String("ips"))
         return wrongUsage(tr("%1: the patch's name must end in .bps or .ips.").arg(out));
+    if (const std::optional<int> refused = outputIsInput(out, arguments.mid(2, 2)))
+        return *refused;
     QByteArray original;
     QByteArray modified;
     QString message;
@@ -272,17 +321,18 @@ int patchApply(const QCommandLineParser& parser, const QStringList& arguments)
     QByteArray patch;
     QByteArray source;
     QString message;
+    if (parser.isSet(QStringLiteral("o")))
+        if (const std::optional<int> refused = outputIsInput(parser.value(QStringLiteral("o")), {patchPath}))
+            return *refused;
     if (!read(patchPath, &patch, &message) || !read(file, &source, &message))
         return fail(message);
     QByteArray target;
     if (!Patch::apply(patch, source, &target, &message))
         return fail(tr("%1: %2").arg(patchPath, message));
-    // Nothing to do: neither the file nor its backup is touched.
-    if (target == source) {
-        print(stdout, tr("%1 changes nothing in %2; it is left as it is.").arg(patchPath, file));
-        return Done;
-    }
-    return writeResult(parser, file, target);
+    if (target == source)
+        return writeResult(parser, file, source, target,
+                           tr("%1 changes nothing in %2 (it seems applied already); it is left as it is.").arg(patchPath, file));
+    return writeResult(parser, file, source, target, QString());
 }
 
 int check(const QCommandLineParser& parser, const QStringList& arguments)
@@ -312,7 +362,7 @@ int edit(const QCommandLineParser& parser, const QStringList& arguments)
     const QString file = arguments.at(1);
     const std::optional<Release> release = releaseFor(parser, file);
     if (!release)
-        return wrongUsage(tr("%1: say --psx or --snes; the name does not tell the release.").arg(file));
+        return noRelease(parser, file);
     const CatalogueTable* table = catalogueTable(*release, arguments.at(2));
     if (!table) {
         QStringList names;
@@ -338,17 +388,19 @@ int edit(const QCommandLineParser& parser, const QStringList& arguments)
     }
     if (!lines.isEmpty())
         print(stdout, lines.join(QLatin1Char('\n')));
-    if (result.edit.isEmpty()) {
-        print(stdout, tr("The rule changes nothing in %1; it is left as it is.").arg(file));
+    const QString nothing = tr("The rule changes nothing in %1; it is left as it is.").arg(file);
+    if (parser.isSet(QStringLiteral("dry-run"))) {
+        if (result.edit.isEmpty())
+            print(stdout, nothing);
         return Done;
     }
-    if (parser.isSet(QStringLiteral("dry-run")))
-        return Done;
+    if (result.edit.isEmpty())
+        return writeResult(parser, file, bytes, bytes, nothing);
     // The checksum of an SNES header follows, as it follows every edit.
     Document document;
     document.open(bytes, *release);
     document.commit(result.edit, QStringLiteral("edit"));
-    return writeResult(parser, file, document.image().bytes());
+    return writeResult(parser, file, bytes, document.image().bytes(), QString());
 }
 
 } // namespace
@@ -428,9 +480,12 @@ std::optional<int> runSubcommand(const QCommandLineParser& parser)
     for (const Subcommand& subcommand : subcommands()) {
         if (arguments.mid(0, subcommand.words.size()) != subcommand.words)
             continue;
-        for (const QString& option : programOptions())
+        for (const QString& option : programOptions()) {
             if (parser.isSet(option) && !subcommand.options.contains(option))
                 return wrongUsage(tr("%1 takes no --%2.").arg(subcommand.words.join(QLatin1Char(' ')), option));
+            if (parser.values(option).size() > 1)
+                return wrongUsage(tr("%1%2 is given once.").arg(QLatin1String(option.size() == 1 ? "-" : "--"), option));
+        }
         return subcommand.run(parser, arguments);
     }
     const QString command = arguments.value(0);

@@ -253,7 +253,7 @@ void applyPatch(QWidget* parent, Document& document)
     }
     const Edit edit = Edit::between(document.image().bytes(), target);
     if (edit.isEmpty()) {
-        Messages::inform(parent, tr("The patch \"%1\" changes nothing in this file.").arg(shown(path)));
+        Messages::inform(parent, tr("The patch \"%1\" changes nothing in this file: it seems applied already.").arg(shown(path)));
         return;
     }
     // A BPS result is what its target's CRC32 says, checksum and all; an IPS patch that
@@ -391,6 +391,8 @@ void exportMod(QWidget* parent, const GameImage& image, Release release, const Q
 
 namespace {
 
+bool refuseMods(QWidget* parent, int mods, const QVector<ModFile::Problem>& problems);
+
 // Every mod read and checked first; nothing is applied when one cannot be.
 bool readMods(QWidget* parent, const QStringList& paths, const QByteArray& image, Release release, ModMerge* merge)
 {
@@ -402,6 +404,13 @@ bool readMods(QWidget* parent, const QStringList& paths, const QByteArray& image
             merge->add(mod, &found);
         problems += found;
     }
+    return refuseMods(parent, int(paths.size()), problems);
+}
+
+// Says why mods cannot be applied, the first twenty problems by file, line and column;
+// false when there are any.
+bool refuseMods(QWidget* parent, int mods, const QVector<ModFile::Problem>& problems)
+{
     if (problems.isEmpty())
         return true;
     QStringList lines;
@@ -411,7 +420,7 @@ bool readMods(QWidget* parent, const QStringList& paths, const QByteArray& image
     }
     if (problems.size() > 20)
         lines << tr("…and %1 more.").arg(problems.size() - 20);
-    Messages::warn(parent, paths.size() == 1 ? tr("The mod cannot be applied. Nothing was changed.")
+    Messages::warn(parent, mods == 1 ? tr("The mod cannot be applied. Nothing was changed.")
                                              : tr("The mods cannot be applied. Nothing was changed."),
                    lines.join(QLatin1Char('\n')));
     return false;
@@ -451,17 +460,17 @@ void applyMods(QWidget* parent, Document& document, Release release)
         if (conflicts.exec() != QDialog::Accepted)
             return;
     }
-    const Edit edit = merge.edit();
+    QVector<ModFile::Problem> clashes;
+    const Edit edit = merge.edit(&clashes);
+    if (!refuseMods(parent, int(paths.size()), clashes))
+        return;
     const QString names = merge.names().size() == 1 ? merge.names().first() : tr("%1 mods").arg(merge.names().size());
     if (edit.isEmpty()) {
         Messages::inform(parent, tr("%1 changes nothing in this file: it seems applied already.").arg(names));
         return;
     }
     document.commit(edit, merge.names().size() == 1 ? tr("Apply Mod %1").arg(names) : tr("Apply %1 Mods").arg(merge.names().size()));
-    Messages::status(parent, tr("Applied %1: %2 fields in %3 tables changed")
-                                 .arg(names)
-                                 .arg(merge.changedFields())
-                                 .arg(merge.changedTables()));
+    Messages::status(parent, tr("Applied %1: %2").arg(names, merge.summary()));
 }
 
 } // namespace FileCommands

@@ -85,7 +85,34 @@ int editDistance(const QString& a, const QString& b)
     return row[b.size()];
 }
 
+int closeEnough(const QString& text)
+{
+    return qMax(2, int(text.size()) / 2);
+}
+
 } // namespace
+
+QStringList closestNames(const QStringList& names, const QString& typed, int most)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty() || text.size() > 100)
+        return {};
+    QStringList holding;
+    for (const QString& name : names)
+        if (name.contains(text, Qt::CaseInsensitive))
+            holding << name;
+    if (!holding.isEmpty())
+        return holding.mid(0, most);
+    QVector<std::pair<int, int>> distances;
+    for (int i = 0; i < names.size(); ++i)
+        distances.append({editDistance(names.at(i).toLower(), text.toLower()), i});
+    std::sort(distances.begin(), distances.end());
+    QStringList closest;
+    for (const auto& [distance, i] : distances.mid(0, most))
+        if (distance <= closeEnough(text))
+            closest << names.at(i);
+    return closest;
+}
 
 FieldCodec::Match FieldCodec::match(const QString& typed) const
 {
@@ -118,7 +145,7 @@ FieldCodec::Match FieldCodec::match(const QString& typed) const
         return Match{named.first(), {}};
     // Several labels of that name, or labels that hold the text, or the closest ones.
     QVector<int> offered = !named.isEmpty() ? named : holding;
-    if (offered.isEmpty() && rowCount() > 0) {
+    if (offered.isEmpty() && rowCount() > 0 && text.size() <= 100) {
         QVector<std::pair<int, int>> distances;
         for (int row = 0; row < rowCount(); ++row) {
             QString labelCode;
@@ -128,7 +155,7 @@ FieldCodec::Match FieldCodec::match(const QString& typed) const
         }
         std::sort(distances.begin(), distances.end());
         for (const auto& [distance, row] : distances.mid(0, 3))
-            if (distance <= qMax(2, int(text.size()) / 2))
+            if (distance <= closeEnough(text))
                 offered.append(row);
     }
     for (const int row : offered.mid(0, 3))

@@ -106,3 +106,7 @@ const FieldCodec& wordCodec();
 // even neighbour (12.5 is 12, 13.5 is 14). Nothing for a text that is no number (empty,
 // a lone full stop, two full stops, letters).
 std::optional<int> parseNumberText(const QString& text, QString* replacement);
+
+// Up to `most` of `names` a mistyped `text` may have meant: those that hold it, in any
+// capitals, or else the closest by spelling. None for a text far too long to be a name.
+QStringList closestNames(const QStringList& names, const QString& text, int most = 3);

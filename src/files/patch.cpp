@@ -426,6 +426,11 @@ public:
         QByteArray result(m_size, '\0');
         if (!actions(result.data()))
             return false;
+        // The file already holds what a whole, sound patch makes: applied already.
+        if (m_applied) {
+            *target = m_source;
+            return true;
+        }
         const quint32 resultCrc = crc(result);
         if (resultCrc != m_targetCrc)
             return refuse(m_error, tr("The BPS patch gave a wrong result: CRC32 %1 instead of %2.")
@@ -456,10 +461,10 @@ private:
         m_targetCrc = readLe32(m_p + m_patchLength - kBpsFooter + 4);
         const quint32 sourceCrc = crc(m_source);
         if (sourceCrc != expectedSourceCrc) {
-            if (sourceCrc == m_targetCrc && sourceSize == targetSize)
-                return refuse(m_error, tr("The file already holds what the BPS patch makes (CRC32 %1): it seems "
-                                          "applied already. The patch expects CRC32 %2.")
-                                           .arg(hex32(sourceCrc), hex32(expectedSourceCrc)));
+            if (sourceCrc == m_targetCrc && sourceSize == targetSize && targetSize == quint64(m_size)) {
+                m_applied = true;
+                return true;
+            }
             return refuse(m_error, tr("The BPS patch is for a different file: it expects CRC32 %1, this file has %2.")
                                        .arg(hex32(expectedSourceCrc), hex32(sourceCrc)));
         }
@@ -542,6 +547,7 @@ private:
     QString* m_error;
     BpsReader m_reader;
     quint32 m_targetCrc = 0;
+    bool m_applied = false;
     qint64 m_outPos = 0;
     qint64 m_sourceCursor = 0;
     qint64 m_targetCursor = 0;

@@ -41,7 +41,7 @@ Mod Mod::between(const CatalogueIndex& index, const QByteArray& before, const QB
         const CatalogueIndex::Cell& cell = index.cells().at(number);
         const CatalogueField& field = index.field(cell);
         mod.fields.append(Field{index.table(cell).name(), index.table(cell).recordName(cell.record), field.name,
-                                modValue(field, index.read(cell, before)), modValue(field, index.read(cell, after)), {}});
+                                modValue(field, index.read(cell, before)), modValue(field, index.read(cell, after)), {}, {}, {}});
     }
     // The checksum of an SNES header follows the fields wherever the mod goes.
     ByteRange checksum{-1, 0};

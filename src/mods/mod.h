@@ -41,7 +41,9 @@ struct Mod
         QString field;
         std::optional<Value> was;
         Value now;
-        Place place;
+        Place place;       // of the field's name
+        Place recordPlace; // of the record's name
+        Place tablePlace;  // of the table's name
     };
 
     struct Bytes

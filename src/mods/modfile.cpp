@@ -5,6 +5,8 @@
 
 #include <toml++/toml.h>
 
+#include <cctype>
+
 namespace ModFile {
 
 namespace {
@@ -135,8 +137,10 @@ public:
             if (key == QLatin1String("format")) {
                 format = true;
                 const std::optional<int64_t> number = entry.value<int64_t>();
-                if (!number || *number < 1)
+                if (!number)
                     problem(entry.source(), tr("format is a whole number: 1"));
+                else if (*number < 1)
+                    problem(entry.source(), tr("format %1 is no format of Quarvel's mods; they begin at format = 1").arg(qint64(*number)));
                 else if (*number > Mod::Format)
                     problem(entry.source(), tr("format %1 is newer than this Quarvel reads (%2); a later Quarvel reads it")
                                                 .arg(qint64(*number))
@@ -194,7 +198,7 @@ public:
         bool ok = true;
         for (auto&& [name, entry] : *pair) {
             if (name.str() != "was" && name.str() != "now") {
-                problem(name.source(), tr("%1 has was and now, not %2").arg(what, text(name.str())));
+                problem(name.source(), tr("%1 is set to a value, or to { was = ..., now = ... }; %2 is neither").arg(what, text(name.str())));
                 ok = false;
             }
         }
@@ -229,19 +233,24 @@ public:
                 continue;
             }
             for (auto&& [fieldName, fieldNode] : *values) {
-                Mod::Field field{table, record, text(fieldName.str()), std::nullopt, {}, placeOf(fieldName.source())};
+                Mod::Field field{table, record, text(fieldName.str()), std::nullopt, {}, placeOf(fieldName.source()), placeOf(recordName.source()),
+                                 placeOf(tableName.source())};
                 if (setting(fieldNode, field.field, &field.was, &field.now))
                     m_mod->fields.append(field);
             }
         }
     }
 
+    // "7F 01": pairs of hexadecimal digits with one space between them. Read by hand: a
+    // run of other bytes may be tens of thousands of bytes long.
     std::optional<QByteArray> hex(const toml::node& node, const QString& what)
     {
-        static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{2}( [0-9A-Fa-f]{2})*$"));
         const std::optional<std::string> written = node.value_exact<std::string>();
-        if (!written || !pattern.match(QString::fromStdString(*written)).hasMatch()) {
-            problem(node.source(), tr("%1 is bytes in hexadecimal in quotes: \"7F 01\"").arg(what));
+        bool ok = written && !written->empty() && (written->size() + 1) % 3 == 0;
+        for (size_t i = 0; ok && i < written->size(); ++i)
+            ok = i % 3 == 2 ? (*written)[i] == ' ' : std::isxdigit(static_cast<unsigned char>((*written)[i])) != 0;
+        if (!ok) {
+            problem(node.source(), tr("%1 is bytes in hexadecimal in quotes, two digits each and a space between them: \"7F 01\"").arg(what));
             return std::nullopt;
         }
         return QByteArray::fromHex(QByteArray::fromStdString(*written));
@@ -286,6 +295,78 @@ private:
     QVector<Problem>* m_problems;
 };
 
+// The TOML reader takes dotted keys apart by recursion, so a key of many thousands of parts
+// would exhaust the stack. A mod's keys have two or three parts: a chain of more than
+// kMaxKeyParts is refused before the file reaches the reader.
+constexpr int kMaxKeyParts = 16;
+
+std::optional<Problem> keyTooLong(const QByteArray& bytes, const QString& path)
+{
+    enum class In { Plain, Comment, Basic, Literal, LongBasic, LongLiteral } in = In::Plain;
+    int line = 1;
+    int column = 0;
+    int dots = 0;
+    const auto at = [&](qsizetype i) { return i < bytes.size() ? bytes.at(i) : '\0'; };
+    const auto triple = [&](qsizetype i, char c) { return at(i) == c && at(i + 1) == c && at(i + 2) == c; };
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if ((quint8(c) & 0xC0) != 0x80)
+            ++column; // columns count characters, as the reader's do
+        if (c == '\n') {
+            ++line;
+            column = 0;
+            if (in == In::Comment || in == In::Basic || in == In::Literal)
+                in = In::Plain;
+            dots = 0;
+            continue;
+        }
+        switch (in) {
+        case In::Plain:
+            if (c == '#') {
+                in = In::Comment;
+            } else if (c == '"' || c == '\'') {
+                const bool multiline = triple(i, c);
+                in = c == '"' ? (multiline ? In::LongBasic : In::Basic) : (multiline ? In::LongLiteral : In::Literal);
+                if (multiline)
+                    i += 2, column += 2;
+            } else if (c == '.' && ++dots >= kMaxKeyParts) {
+                return Problem{path, line, column,
+                               tr("a key of more than %1 parts; a mod's keys name a table, a record and a field").arg(kMaxKeyParts)};
+            } else if (c == '=' || c == ',' || c == '{' || c == '}' || c == '[' || c == ']') {
+                dots = 0;
+            }
+            break;
+        case In::Basic:
+        case In::LongBasic:
+            if (c == '\\')
+                ++i, ++column;
+            else if (in == In::Basic && c == '"')
+                in = In::Plain;
+            else if (triple(i, '"'))
+                in = In::Plain, i += 2, column += 2;
+            break;
+        case In::Literal:
+            if (c == '\'')
+                in = In::Plain;
+            break;
+        case In::LongLiteral:
+            if (triple(i, '\''))
+                in = In::Plain, i += 2, column += 2;
+            break;
+        case In::Comment:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
+// A file in UTF-16 reads as nonsense to the TOML reader: said plainly instead.
+bool isUtf16(const QByteArray& bytes)
+{
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")
+           || (bytes.size() >= 2 && (bytes.at(0) == '\0' || bytes.at(1) == '\0'));
+}
+
 } // namespace
 
 bool read(const QByteArray& bytes, const QString& path, Mod* mod, QVector<Problem>* problems)
@@ -293,6 +374,14 @@ bool read(const QByteArray& bytes, const QString& path, Mod* mod, QVector<Proble
     *mod = Mod();
     mod->path = path;
     problems->clear();
+    if (isUtf16(bytes)) {
+        problems->append(Problem{path, 0, 0, tr("the mod is saved as UTF-16; save it as UTF-8")});
+        return false;
+    }
+    if (const std::optional<Problem> problem = keyTooLong(bytes, path)) {
+        problems->append(*problem);
+        return false;
+    }
     toml::table root;
     try {
         root = toml::parse(std::string_view(bytes.constData(), size_t(bytes.size())), path.toStdString());

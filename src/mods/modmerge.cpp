@@ -1,6 +1,7 @@
 #include "mods/modmerge.h"
 
 #include "core/fieldwriter.h"
+#include "core/snesheader.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -48,10 +49,24 @@ void ModMerge::add(const Mod& mod, QVector<ModFile::Problem>* problems)
 {
     const int index = int(m_names.size());
     m_names << mod.name();
+    m_paths << mod.path;
+    const auto problem = [&](const Mod::Place& place, const QString& what) {
+        problems->append(ModFile::Problem{mod.path, place.line, place.column, what});
+    };
+    // Names are matched in any capitals, so one mod can name a field twice.
+    std::map<std::tuple<int, int, int>, Mod::Place> named;
     for (const Mod::Field& field : mod.fields) {
         const std::optional<Target> target = find(mod, field, problems);
         if (!target)
             continue;
+        const auto [earlier, first] = named.insert({{target->tableIndex, target->record, target->field}, field.place});
+        if (!first) {
+            problem(field.place, tr("%1 is set twice in this mod: here and on line %2")
+                                     .arg(fieldPath(target->table->name(), target->table->recordName(target->record),
+                                                    target->table->fields().at(target->field).name))
+                                     .arg(earlier->second.line));
+            continue;
+        }
         const CatalogueField& catalogued = target->table->fields().at(target->field);
         const std::optional<Value> now = parse(mod, field, field.now, catalogued, problems);
         const std::optional<Value> was = field.was ? parse(mod, field, *field.was, catalogued, problems) : std::nullopt;
@@ -59,58 +74,116 @@ void ModMerge::add(const Mod& mod, QVector<ModFile::Problem>* problems)
             continue;
         FieldSettings& settings = m_fields[{target->tableIndex, target->record, target->field}];
         settings.target = *target;
-        settings.settings.append(Setting{index, was, *now});
+        settings.settings.append(Setting{index, was, *now, field.place});
     }
+    std::map<qint64, Mod::Place> set;
     for (const Mod::Bytes& bytes : mod.bytes) {
         // Bytes outside every field mean something only in the release they come from.
         if (mod.release != m_release) {
             m_foreignBytes += int(bytes.now.size());
             continue;
         }
-        if (bytes.offset + bytes.now.size() > m_image.size()) {
-            problems->append(ModFile::Problem{mod.path, bytes.place.line, bytes.place.column,
-                                              tr("the bytes at %1 lie beyond the end of the file (%2 bytes)")
-                                                  .arg(hex(bytes.offset))
-                                                  .arg(m_image.size())});
+        const QString refused = refusal(bytes);
+        if (!refused.isEmpty()) {
+            problem(bytes.place, refused);
             continue;
         }
-        for (qint64 i = 0; i < bytes.now.size(); ++i)
+        const auto overlap = set.lower_bound(bytes.offset);
+        if (overlap != set.end() && overlap->first < bytes.offset + bytes.now.size()) {
+            problem(bytes.place, tr("the byte at %1 is set twice in this mod: here and on line %2")
+                                     .arg(hex(overlap->first))
+                                     .arg(overlap->second.line));
+            continue;
+        }
+        for (qint64 i = 0; i < bytes.now.size(); ++i) {
+            set.insert({bytes.offset + i, bytes.place});
             m_bytes[bytes.offset + i].settings.append(ByteSetting{index, bytes.was ? quint8(bytes.was->at(i)) : -1, bytes.now.at(i)});
+        }
     }
+    // In the order of each file, files as they came.
+    QStringList files;
+    for (const ModFile::Problem& found : *problems)
+        if (!files.contains(found.file))
+            files << found.file;
+    std::stable_sort(problems->begin(), problems->end(), [&](const ModFile::Problem& a, const ModFile::Problem& b) {
+        return std::tuple(files.indexOf(a.file), a.line, a.column) < std::tuple(files.indexOf(b.file), b.line, b.column);
+    });
+}
+
+QString ModMerge::refusal(const Mod::Bytes& bytes)
+{
+    if (bytes.offset + bytes.now.size() > m_image.size())
+        return tr("the bytes at %1 lie beyond the end of the file (%2 bytes)").arg(hex(bytes.offset)).arg(m_image.size());
+    if (!m_index)
+        m_index.emplace(m_release, m_image);
+    const ByteRange range{bytes.offset, bytes.now.size()};
+    if (m_release == Release::Snes)
+        if (const std::optional<SnesHeader::Header> header = SnesHeader::find(m_image))
+            if (SnesHeader::checksumBytes(*header).intersects(range))
+                return tr("the bytes at %1 reach the SNES header's checksum, which Quarvel keeps right itself; "
+                          "a mod never sets it")
+                    .arg(hex(bytes.offset));
+    for (qint64 at = range.offset; at < range.end(); ++at) {
+        QVector<int> cells;
+        m_index->cellsAt(at, cells);
+        if (cells.isEmpty())
+            continue;
+        const CatalogueIndex::Cell& cell = m_index->cells().at(cells.first());
+        const CatalogueTable& table = m_index->table(cell);
+        return tr("the byte at %1 is %2, not an other byte: set the field by its name")
+            .arg(hex(at), fieldPath(table.name(), table.recordName(cell.record), m_index->field(cell).name));
+    }
+    return QString();
 }
 
 std::optional<ModMerge::Target> ModMerge::find(const Mod& mod, const Mod::Field& field,
                                                QVector<ModFile::Problem>* problems)
 {
-    const auto problem = [&](const QString& what) {
-        problems->append(ModFile::Problem{mod.path, field.place.line, field.place.column, what});
+    const auto problem = [&](const Mod::Place& place, const QString& what) {
+        problems->append(ModFile::Problem{mod.path, place.line, place.column, what});
         return std::nullopt;
+    };
+    const auto guess = [](const QStringList& names, const QString& typed) {
+        QStringList quoted;
+        for (const QString& name : closestNames(names, typed))
+            quoted << QLatin1Char('"') + name + QLatin1Char('"');
+        return quoted.isEmpty() ? QString() : tr("; did you mean %1?").arg(either(quoted));
     };
     const QVector<const CatalogueTable*>& tables = catalogue(m_release);
     const CatalogueTable* table = catalogueTable(m_release, field.table);
     if (!table) {
         QStringList names;
         for (const CatalogueTable* known : tables)
-            names << known->name();
-        return problem(tr("no table named \"%1\"; the tables are %2").arg(field.table, either(names)));
+            names << QLatin1Char('"') + known->name() + QLatin1Char('"');
+        return problem(field.tablePlace, tr("no table named \"%1\"; the tables are %2").arg(field.table, either(names)));
     }
     QHash<QString, int>& records = m_records[table];
     if (records.isEmpty())
         for (int record = 0; record < table->recordCount(); ++record)
-            records.insert(table->recordName(record), record);
-    const int record = records.value(field.record, -1);
-    if (record < 0)
-        return problem(tr("no record named \"%1\" in %2").arg(field.record, table->name()));
+            records.insert(table->recordName(record).toCaseFolded(), record);
+    const int record = records.value(field.record.toCaseFolded(), -1);
+    if (record < 0) {
+        QStringList names;
+        for (int known = 0; known < table->recordCount(); ++known)
+            names << table->recordName(known);
+        return problem(field.recordPlace, tr("no record named \"%1\" in %2%3").arg(field.record, table->name(), guess(names, field.record)));
+    }
     const int index = table->fieldNamed(field.field);
-    if (index < 0)
-        return problem(tr("no field named \"%1\" in %2").arg(field.field, table->name()));
+    if (index < 0) {
+        QStringList names;
+        for (const CatalogueField& known : table->fields())
+            names << known.name;
+        return problem(field.place, tr("no field named \"%1\" in %2%3").arg(field.field, table->name(), guess(names, field.field)));
+    }
     const RecordPlace place = table->locate(m_image, record);
+    const QString recordName = table->recordName(record);
     if (place.status == RecordPlace::Status::BeyondImage)
-        return problem(tr("%1 of %2 lies beyond the end of the file").arg(field.record, table->name()));
+        return problem(field.recordPlace, tr("%1 of %2 lies beyond the end of the file").arg(recordName, table->name()));
     if (!place.found())
-        return problem(tr("the pointer of %1 of %2 leads into a pointer table").arg(field.record, table->name()));
+        return problem(field.recordPlace, tr("the pointer of %1 of %2 leads into a pointer table").arg(recordName, table->name()));
     if (!place.has(index))
-        return problem(tr("%1 of %2 has no %3 in this file: its list is shorter").arg(field.record, table->name(), field.field));
+        return problem(field.place, tr("%1 of %2 has no %3 in this file: its list is shorter")
+                                        .arg(recordName, table->name(), table->fields().at(index).name));
     return Target{table, int(tables.indexOf(table)), record, index, place};
 }
 
@@ -229,28 +302,43 @@ void ModMerge::settleByte(qint64 offset, ByteSettings& settings)
     m_conflicts.append(conflict);
 }
 
-Edit ModMerge::edit()
+Edit ModMerge::edit(QVector<ModFile::Problem>* problems)
 {
     m_changedFields = 0;
+    m_changedBytes = 0;
     QSet<int> tables;
     FieldWriter writer(m_image);
+    // The fields of one record write together (two halves of a byte are two fields); two
+    // records write one byte only if they agree on it.
+    QVector<std::pair<int, int>> records;
     for (const auto& [key, settings] : m_fields) {
-        std::optional<Value> value = settings.result;
-        if (settings.conflict >= 0) {
-            const int choice = m_conflicts.at(settings.conflict).choice;
-            for (const Setting& setting : settings.settings)
-                if (setting.mod == choice)
-                    value = setting.now;
-        }
-        if (!value)
+        const Setting* chosen = nullptr;
+        const int choice = settings.conflict >= 0 ? m_conflicts.at(settings.conflict).choice : -2;
+        for (const Setting& setting : settings.settings)
+            if (setting.mod == choice || (choice == -2 && settings.result))
+                chosen = &setting;
+        if (!chosen)
             continue;
         const Target& target = settings.target;
         const FieldCodec& codec = *target.table->fields().at(target.field).codec;
         const QByteArray current = writer.read(*target.table, target.place, target.field);
-        const QByteArray bytes = value->over(codec, current);
+        const QByteArray bytes = chosen->now.over(codec, current);
         if (bytes == current)
             continue;
-        writer.write(*target.table, target.place, target.field, bytes);
+        const std::pair<int, int> record{target.tableIndex, target.record};
+        if (!records.contains(record))
+            records.append(record);
+        FieldWriter::Clash clash;
+        if (!writer.write(*target.table, target.place, target.field, bytes, int(records.indexOf(record)), &clash)) {
+            const auto name = [&](int writer) {
+                const CatalogueTable* table = catalogue(m_release).at(records.at(writer).first);
+                return fieldPath(table->name(), table->recordName(records.at(writer).second));
+            };
+            problems->append(ModFile::Problem{m_paths.at(chosen->mod), chosen->place.line, chosen->place.column,
+                                              tr("%1 and %2 share the byte at %3 in this file, and the mods set it two ways")
+                                                  .arg(name(clash.first), name(clash.second), hex(clash.offset))});
+            continue;
+        }
         ++m_changedFields;
         tables.insert(target.tableIndex);
     }
@@ -263,9 +351,25 @@ Edit ModMerge::edit()
                 if (setting.mod == choice)
                     value = quint8(setting.now);
         }
-        if (value >= 0)
+        if (value >= 0 && char(value) != m_image.at(offset)) {
             writer.writeBytes(offset, QByteArray(1, char(value)));
+            ++m_changedBytes;
+        }
     }
     m_changedTables = int(tables.size());
+    if (!problems->isEmpty())
+        return Edit();
     return writer.edit();
+}
+
+QString ModMerge::summary() const
+{
+    const QString fields = m_changedFields == 1 ? tr("1 field") : tr("%1 fields").arg(m_changedFields);
+    const QString tables = m_changedTables == 1 ? tr("1 table") : tr("%1 tables").arg(m_changedTables);
+    const QString bytes = m_changedBytes == 1 ? tr("1 other byte") : tr("%1 other bytes").arg(m_changedBytes);
+    if (m_changedBytes == 0)
+        return tr("%1 in %2 changed").arg(fields, tables);
+    if (m_changedFields == 0)
+        return tr("%1 changed").arg(bytes);
+    return tr("%1 in %2 and %3 changed").arg(fields, tables, bytes);
 }

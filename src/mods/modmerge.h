@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalogue.h"
+#include "core/catalogueindex.h"
 #include "mods/modfile.h"
 
 #include <QHash>
@@ -22,8 +23,10 @@ public:
 
     // Adds a mod (in the order they apply): every field is looked up in the catalogue of the
     // image's release and every value among its field's labels; what cannot be taken is a
-    // problem, named by file, line and column. Mod files take the exact label, "0x29" for
-    // bytes without a label, or an integer for a field of numbers.
+    // problem, named by file, line and column, in the order of the file. Mod files take the
+    // exact label, "0x29" for bytes without a label, or an integer for a field of numbers;
+    // tables, records and fields are named in any capitals. A mod that sets one thing twice,
+    // or sets "other bytes" inside a field or over the SNES header's checksum, is refused.
     void add(const Mod& mod, QVector<ModFile::Problem>* problems);
 
     // One field (or other byte) the mods cannot settle alone.
@@ -46,11 +49,16 @@ public:
     // Settles every field: conflicts go as chosen. Call once every mod is added.
     void settle();
     // The edit of everything settled, conflicts as chosen; the other bytes of mods of this
-    // release only.
-    Edit edit();
-    // How many fields, in how many tables, the last edit changes.
+    // release only. Records can share bytes (two lists whose pointers overlap): when the
+    // values chosen for two of them set one byte two ways, each such byte is a problem and
+    // the edit is empty.
+    Edit edit(QVector<ModFile::Problem>* problems);
+    // How many fields, in how many tables, and how many other bytes the last edit changes.
     int changedFields() const { return m_changedFields; }
     int changedTables() const { return m_changedTables; }
+    int changedBytes() const { return m_changedBytes; }
+    // "2 fields in 1 table changed", "1 field in 1 table and 3 other bytes changed".
+    QString summary() const;
 
 private:
     // What a mod's value stands for, over a field's bytes: an item, or bytes as they are.
@@ -65,6 +73,7 @@ private:
         int mod;
         std::optional<Value> was;
         Value now;
+        Mod::Place place;
     };
     struct Target
     {
@@ -95,6 +104,9 @@ private:
     };
 
     std::optional<Target> find(const Mod& mod, const Mod::Field& field, QVector<ModFile::Problem>* problems);
+    // Why `bytes` may not be set as other bytes: they lie beyond the file, inside a field, or
+    // over the SNES header's checksum. Empty when they may.
+    QString refusal(const Mod::Bytes& bytes);
     std::optional<Value> parse(const Mod& mod, const Mod::Field& field, const Mod::Value& value,
                                const CatalogueField& target, QVector<ModFile::Problem>* problems) const;
     void settleField(FieldSettings& settings);
@@ -104,6 +116,8 @@ private:
     const QByteArray& m_image;
     Release m_release;
     QStringList m_names;
+    QStringList m_paths;
+    std::optional<CatalogueIndex> m_index; // of the image, to tell field bytes from others
     std::map<std::tuple<int, int, int>, FieldSettings> m_fields; // by table, record, field
     std::map<qint64, ByteSettings> m_bytes;
     QHash<const CatalogueTable*, QHash<QString, int>> m_records;
@@ -111,4 +125,5 @@ private:
     int m_foreignBytes = 0;
     int m_changedFields = 0;
     int m_changedTables = 0;
+    int m_changedBytes = 0;
 };

@@ -74,6 +74,7 @@ private slots:
     void outputsThatAreNoFiles();
     void backupThatIsALink();
     void patchThatChangesNothing();
+    void outputThatIsAnInput();
     void outputTakesTheFilePermissions();
     void modCreateAndApply();
     void modConflictsAndReleases();
@@ -166,8 +167,11 @@ void TestCommandLine::outputsThatAreNoFiles()
     QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("create"), pair.original, pair.modified, patch}).code, 0);
     const QString pipe = pair.dir.filePath(QStringLiteral("pipe.ips"));
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString mod = pair.dir.filePath(QStringLiteral("mod.toml"));
+    QCOMPARE(quarvel({QStringLiteral("mod"), QStringLiteral("create"), pair.original, pair.modified, mod}).code, 0);
     const QList<QStringList> runs = {
         {QStringLiteral("patch"), QStringLiteral("create"), pair.original, pair.modified, pipe},
+        {QStringLiteral("mod"), QStringLiteral("apply"), pair.original, mod, QStringLiteral("-o"), pipe},
         {QStringLiteral("patch"), QStringLiteral("apply"), patch, pair.original, QStringLiteral("-o"), pipe},
         {QStringLiteral("patch"), QStringLiteral("apply"), patch, pair.original, QStringLiteral("-o"), QStringLiteral("/dev/null")},
         {QStringLiteral("patch"), QStringLiteral("apply"), patch, pair.original, QStringLiteral("-o"), pair.dir.path()},
@@ -176,6 +180,7 @@ void TestCommandLine::outputsThatAreNoFiles()
         const Run run = quarvel(arguments);
         QCOMPARE(run.code, 1);
         QVERIFY2(run.err.contains(QStringLiteral("pipe")) || run.err.contains(QStringLiteral("folder")), qPrintable(run.err));
+        QVERIFY2(run.out.isEmpty(), qPrintable(run.out)); // no word of success before the refusal
     }
     QVERIFY(S_ISFIFO(modeOf(pipe)));
     QVERIFY(S_ISCHR(modeOf(QStringLiteral("/dev/null"))));
@@ -198,20 +203,56 @@ void TestCommandLine::backupThatIsALink()
 
 void TestCommandLine::patchThatChangesNothing()
 {
-    // An empty IPS patch, and one applied a second time: the file and its backup as they were.
+    // An empty IPS patch, and patches of either kind applied a second time: the file and its
+    // backup as they were; OUT, when asked for, is written all the same.
     Pair pair;
     const QString empty = writeFile(pair.dir, QStringLiteral("empty.ips"), "PATCHEOF");
     const Run run = quarvel({QStringLiteral("patch"), QStringLiteral("apply"), empty, pair.original});
     QCOMPARE(run.code, 0);
     QVERIFY2(run.out.contains(QStringLiteral("changes nothing")), qPrintable(run.out));
     QVERIFY(!QFile::exists(pair.original + ".bak"));
+    const QString out = pair.dir.filePath(QStringLiteral("OUT.EXE"));
+    QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("apply"), empty, pair.original, QStringLiteral("-o"), out}).code, 0);
+    QCOMPARE(readFile(out), pair.before);
+    for (const QString& name : {QStringLiteral("mod.ips"), QStringLiteral("mod.bps")}) {
+        QFile::remove(pair.original + ".bak");
+        QVERIFY(QFile::remove(pair.original) && QFile::copy(pair.dir.filePath(QStringLiteral("OUT.EXE")), pair.original));
+        const QString patch = pair.dir.filePath(name);
+        QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("create"), pair.original, pair.modified, patch}).code, 0);
+        QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("apply"), patch, pair.original}).code, 0);
+        QCOMPARE(readFile(pair.original + ".bak"), pair.before);
+        const Run again = quarvel({QStringLiteral("patch"), QStringLiteral("apply"), patch, pair.original});
+        QCOMPARE(again.code, 0);
+        QVERIFY2(again.out.contains(QStringLiteral("applied already")), qPrintable(again.out));
+        QCOMPARE(readFile(pair.original + ".bak"), pair.before);
+        QCOMPARE(readFile(pair.original), pair.after);
+    }
+}
+
+void TestCommandLine::outputThatIsAnInput()
+{
+    // A command never writes over what it reads: refused, and every input as it was.
+    Pair pair;
+    const QString mod = pair.dir.filePath(QStringLiteral("mod.toml"));
+    QCOMPARE(quarvel({QStringLiteral("mod"), QStringLiteral("create"), pair.original, pair.modified, mod}).code, 0);
+    const QByteArray modText = readFile(mod);
     const QString patch = pair.dir.filePath(QStringLiteral("mod.ips"));
     QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("create"), pair.original, pair.modified, patch}).code, 0);
-    QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("apply"), patch, pair.original}).code, 0);
-    QCOMPARE(readFile(pair.original + ".bak"), pair.before);
-    QCOMPARE(quarvel({QStringLiteral("patch"), QStringLiteral("apply"), patch, pair.original}).code, 0);
-    QCOMPARE(readFile(pair.original + ".bak"), pair.before);
-    QCOMPARE(readFile(pair.original), pair.after);
+    const QByteArray patchBytes = readFile(patch);
+    const QList<QStringList> runs = {
+        {QStringLiteral("mod"), QStringLiteral("create"), pair.original, pair.modified, pair.original},
+        {QStringLiteral("mod"), QStringLiteral("apply"), pair.original, mod, QStringLiteral("-o"), mod},
+        {QStringLiteral("patch"), QStringLiteral("apply"), patch, pair.original, QStringLiteral("-o"), patch},
+    };
+    for (const QStringList& arguments : runs) {
+        const Run run = quarvel(arguments);
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("is written to and read from")), qPrintable(run.err));
+    }
+    QCOMPARE(readFile(pair.original), pair.before);
+    QCOMPARE(readFile(mod), modText);
+    QCOMPARE(readFile(patch), patchBytes);
+    QVERIFY(!QFile::exists(pair.original + ".bak"));
 }
 
 void TestCommandLine::outputTakesTheFilePermissions()
@@ -304,6 +345,8 @@ void TestCommandLine::wrongUsage_data()
     QTest::newRow("example of nothing") << QStringList{"--example", "n64"};
     QTest::newRow("help and more") << QStringList{"--help", "extra"};
     QTest::newRow("version and more") << QStringList{"--version", "x"};
+    QTest::newRow("two outputs") << QStringList{"patch", "apply", "p.bps", "a.exe", "-o", "x.exe", "-o", "y.exe"};
+    QTest::newRow("both releases for a subcommand") << QStringList{"mod", "apply", "--psx", "--snes", "a.exe", "m.toml"};
 }
 
 void TestCommandLine::wrongUsage()

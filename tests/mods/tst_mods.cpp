@@ -48,6 +48,16 @@ Mod parsed(const QByteArray& text, const QString& name = QStringLiteral("mod.tom
     return mod;
 }
 
+// The edit of a settled merge, which must set no byte two ways.
+Edit editOf(ModMerge& merge)
+{
+    QVector<ModFile::Problem> problems;
+    const Edit edit = merge.edit(&problems);
+    if (!problems.isEmpty())
+        qWarning("%s", qPrintable(problems.first().text()));
+    return edit;
+}
+
 QByteArray header(const char* release = "PlayStation")
 {
     return QByteArray("[quarvel]\nformat = 1\nrelease = \"") + release + "\"\n";
@@ -104,6 +114,7 @@ private slots:
     void patchReadsAsTheModOfItsResult();
     void refusals_data();
     void refusals();
+    void bytesTheModMayNotSet();
     void handWritten();
     void menus();
 };
@@ -138,6 +149,10 @@ void TestMods::fileIsReadable()
     const Mod lists = Mod::between(Release::Psx, fixture(0x11E300, {{kClass2, 0x90}}), fixture(0x11E300));
     QCOMPARE(lists.fields.value(0).was->text, QStringLiteral("0x90"));
     QVERIFY(ModFile::write(parsed(ModFile::write(lists))) == ModFile::write(lists));
+    // A long run of other bytes, as a patch may hold, reads back whole.
+    QByteArray run = fixture(0x11E300);
+    run.replace(0x20, 65535, QByteArray(65535, '\x07'));
+    QCOMPARE(parsed(ModFile::write(Mod::between(Release::Psx, fixture(0x11E300), run))).bytes.value(0).now, QByteArray(65535, '\x07'));
 }
 
 void TestMods::roundTrip_data()
@@ -165,7 +180,7 @@ void TestMods::roundTrip()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.value(0).text()));
     merge.settle();
     QVERIFY(merge.conflicts().isEmpty());
-    document.commit(merge.edit(), QStringLiteral("Apply"));
+    document.commit(editOf(merge), QStringLiteral("Apply"));
     // The SNES example's checksum followed the fields, as it follows every edit.
     for (const qint64 at : differences(document.image().bytes(), modified))
         QVERIFY(snes && at >= 0x7FC0 + 0x1C && at < 0x7FC0 + 0x20);
@@ -175,7 +190,7 @@ void TestMods::roundTrip()
     ModMerge again(document.image().bytes(), release);
     again.add(mod, &problems);
     again.settle();
-    QVERIFY(again.edit().isEmpty());
+    QVERIFY(editOf(again).isEmpty());
 }
 
 void TestMods::portsToTheOtherRelease()
@@ -204,7 +219,7 @@ void TestMods::portsToTheOtherRelease()
     QCOMPARE(merge.foreignBytes(), 2);
     merge.settle();
     QVERIFY(merge.conflicts().isEmpty());
-    const QByteArray result = applied(snes, merge.edit());
+    const QByteArray result = applied(snes, editOf(merge));
     const CatalogueIndex index(Release::Snes, result);
     QStringList lines = Differences::between(index, snes, result).lines(index, snes, result);
     QStringList expected;
@@ -232,7 +247,7 @@ void TestMods::merging()
         *conflicts = int(merge.conflicts().size());
         if (choice != -2 && !merge.conflicts().isEmpty())
             merge.conflicts()[0].choice = choice;
-        return applied(image, merge.edit());
+        return applied(image, editOf(merge));
     };
     int conflicts = 0;
     // Different fields of one record: together, no conflict; the union of their fields.
@@ -261,7 +276,7 @@ void TestMods::merging()
     merge.add(parsed(blackKnight), &problems);
     merge.settle();
     QVERIFY(merge.conflicts().isEmpty());
-    QVERIFY(merge.edit().isEmpty());
+    QVERIFY(editOf(merge).isEmpty());
 }
 
 void TestMods::patchReadsAsTheModOfItsResult()
@@ -293,9 +308,23 @@ void TestMods::refusals_data()
                                     << "mod1.toml:2:10: format 2 is newer than this Quarvel reads (1)";
     QTest::newRow("no release") << QByteArray("[quarvel]\nformat = 1\n") << "says no release";
     QTest::newRow("unknown table") << header() + "[\"Neutral Encounter\".Tundra]\n\"Level of Unit 2\" = 14\n"
-                                   << "mod1.toml:5:1: no table named \"Neutral Encounter\"";
+                                   << "mod1.toml:4:2: no table named \"Neutral Encounter\"";
     QTest::newRow("unknown record") << header() + "[\"Neutral Encounters\".Tundraa]\n\"Level of Unit 2\" = 14\n"
-                                    << "mod1.toml:5:1: no record named \"Tundraa\" in Neutral Encounters";
+                                    << "mod1.toml:4:23: no record named \"Tundraa\" in Neutral Encounters; did you mean \"Tundra\"?";
+    QTest::newRow("a field set twice") << header() + tundraHeader + "\"Level of Unit 2\" = 14\n\"level of unit 2\" = 13\n"
+                                       << "mod1.toml:6:1: Neutral Encounters — Tundra — Level of Unit 2 is set twice in this mod: here and on line 5";
+    QTest::newRow("other bytes inside a field")
+        << header() + "[\"Other bytes\"]\n\"0x" + QByteArray::number(kLevel2, 16) + "\" = \"0E\"\n"
+        << "is Neutral Encounters — Tundra — Level of Unit 2, not an other byte";
+    QTest::newRow("other bytes set twice") << header() + "[\"Other bytes\"]\n\"0x10\" = \"02 05\"\n\"0x0000011\" = \"03\"\n"
+                                           << "the byte at 0x11 is set twice in this mod";
+    QTest::newRow("a key of thousands of parts") << header() + "a" + QByteArray(".a").repeated(100000) + " = 1\n"
+                                                 << "mod1.toml:4:32: a key of more than 16 parts";
+    QTest::newRow("a table of thousands of parts") << header() + "[a" + QByteArray(".a").repeated(100000) + "]\n"
+                                                   << "mod1.toml:4:33: a key of more than 16 parts";
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE") + QByteArray("[\0q\0]\0", 6) << "mod1.toml: the mod is saved as UTF-16; save it as UTF-8";
+    QTest::newRow("bytes not in hexadecimal") << header() + "[\"Other bytes\"]\n\"0x10\" = \"7F 1\"\n"
+                                              << "mod1.toml:5:10: 0x10 is bytes in hexadecimal in quotes";
     QTest::newRow("unknown field") << header() + tundraHeader + "\"Levl of Unit 2\" = 14\n"
                                    << "mod1.toml:5:1: no field named \"Levl of Unit 2\" in Neutral Encounters";
     QTest::newRow("no label") << header() + tundraHeader + "\"Class of Unit 2\" = \"Black Knight\"\n"
@@ -327,11 +356,58 @@ void TestMods::refusals()
     QVERIFY2(among.size() == 1 && among.first().startsWith(QStringLiteral("mod2.toml")), qPrintable(among.join('\n')));
 }
 
+void TestMods::bytesTheModMayNotSet()
+{
+    // Two records whose lists share their bytes (the pointer of the third promotion list
+    // copied from the second's): mods that agree on them apply; mods, or one mod, that set
+    // them two ways are refused, naming both records.
+    QByteArray image = Example::image(Release::Psx);
+    const GameFacts::Pointers p = GameFacts::PromotionPointersPsx;
+    image.replace(p.table + 2 * p.width, p.width, image.mid(p.table + 1 * p.width, p.width));
+    const CatalogueTable& table = *catalogueTable(Release::Psx, QStringLiteral("Promotions"));
+    const CatalogueField& field = table.fields().at(0);
+    const auto setting = [&](int record, int row) {
+        return "[Promotions.\"" + table.recordName(record).toUtf8() + "\"]\n\"" + field.name.toUtf8() + "\" = \""
+               + field.codec->label(row).toUtf8() + "\"\n";
+    };
+    const auto apply = [&](const QVector<QByteArray>& texts, QStringList* problems) {
+        ModMerge merge(image, Release::Psx);
+        QVector<ModFile::Problem> found;
+        for (int i = 0; i < texts.size(); ++i)
+            merge.add(parsed(header() + texts.at(i), QStringLiteral("mod%1.toml").arg(i + 1)), &found);
+        merge.settle();
+        const Edit edit = merge.edit(&found);
+        for (const ModFile::Problem& problem : found)
+            *problems << problem.text();
+        return applied(image, edit);
+    };
+    const qint64 shared = table.locate(image, 1).offsets(field).value(0, -1);
+    QVERIFY(shared > 0 && shared == table.locate(image, 2).offsets(field).value(0));
+    QStringList problems;
+    QByteArray seven(1, '\0');
+    field.codec->encode(7, seven);
+    QCOMPARE(apply({setting(1, 7), setting(2, 7)}, &problems).at(shared), seven.at(0));
+    QVERIFY(problems.isEmpty());
+    for (const QVector<QByteArray>& texts : {QVector<QByteArray>{setting(1, 7), setting(2, 9)}, {setting(1, 7) + setting(2, 9)}}) {
+        problems.clear();
+        QCOMPARE(apply(texts, &problems), image);
+        const QString both = fieldPath(table.name(), table.recordName(1)) + " and " + fieldPath(table.name(), table.recordName(2));
+        QVERIFY2(problems.size() == 1 && problems.first().contains(both + QStringLiteral(" share the byte at 0x")),
+                 qPrintable(problems.join('\n')));
+    }
+    // An SNES mod never sets the header's checksum, which follows the fields.
+    const QByteArray snes = Example::image(Release::Snes);
+    ModMerge merge(snes, Release::Snes);
+    QVector<ModFile::Problem> found;
+    merge.add(parsed(header("SNES") + "[\"Other bytes\"]\n\"0x7FDC\" = \"00 00 FF FF\"\n"), &found);
+    QVERIFY(found.size() == 1 && found.first().text().contains(QStringLiteral("mod.toml:5:1: the bytes at 0x7FDC reach the SNES header's checksum")));
+}
+
 void TestMods::handWritten()
 {
     // Comments, another order of keys and tables, plain values.
     const QByteArray text = "# A harder Tundra\n"
-                            "[\"Neutral Encounters\".Tundra]\n"
+                            "[\"neutral encounters\".TUNDRA] # names in any capitals\n"
                             "\"Level of Unit 2\" = 14 # two levels up\n"
                             "\"Class of Unit 2\" = { now = \"05 - Black Knight\", was = \"03 - Paladin\" }\n"
                             "\n"
@@ -346,7 +422,7 @@ void TestMods::handWritten()
     merge.add(mod, &problems);
     QVERIFY(problems.isEmpty());
     merge.settle();
-    QCOMPARE(differences(tundra(), applied(tundra(), merge.edit())), (QVector<qint64>{kLevel2, kClass2}));
+    QCOMPARE(differences(tundra(), applied(tundra(), editOf(merge))), (QVector<qint64>{kLevel2, kClass2}));
 }
 
 void TestMods::menus()
@@ -396,7 +472,7 @@ void TestMods::menus()
     QCOMPARE(session.image().byteAt(kClass2), 0x05);
     QCOMPARE(session.image().byteAt(kLevel2), 20);
     QCOMPARE(action(session.main, "mnuEditUndo")->text(), QStringLiteral("&Undo Apply 2 Mods"));
-    QCOMPARE(session.main->statusBar()->currentMessage(), QStringLiteral("Applied 2 mods: 2 fields in 1 tables changed"));
+    QCOMPARE(session.main->statusBar()->currentMessage(), QStringLiteral("Applied 2 mods: 2 fields in 1 table changed"));
     // Cancelled in Mod Conflicts: nothing written.
     session.document().undo();
     ModalScript cancelled;
