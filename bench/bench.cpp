@@ -10,10 +10,16 @@
 //   check        the file check of a whole image, and the File Check window after an edit
 //   example      building the example image of each release
 //   patches      a BPS patch of a 1.2 MB image with 10,000 changed bytes: making it, applying it
+//   mods         a mod of every field of every table: written, then read, checked and applied,
+//                beside a BPS patch of the same change
+//   rules        the Change Fields preview following the typing of a rule over the enemy formations
 //   memory       the process's peak resident memory once every window has been open
 // Runs headless (offscreen). Start-up is measured in fresh processes of this program.
 #include "core/catalogueindex.h"
 #include "core/document.h"
+#include "core/fieldwriter.h"
+#include "mods/modfile.h"
+#include "mods/modmerge.h"
 #include "core/gameimage.h"
 #include "files/checkwindow.h"
 #include "files/filecheck.h"
@@ -31,6 +37,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -159,6 +166,104 @@ Edit spreadEdit(const QByteArray& image, Release release)
     return builder.build();
 }
 
+// Every field of every table of the release set to another of its values (a list's next
+// label, a number one off), each list keeping its length.
+QByteArray everyFieldChanged(const QByteArray& image, Release release)
+{
+    const CatalogueIndex index(release, image);
+    FieldWriter writer(image);
+    for (const CatalogueIndex::Cell& cell : index.cells()) {
+        const CatalogueTable& table = index.table(cell);
+        const RecordPlace& place = index.place(cell.table, cell.record);
+        const FieldCodec& codec = *index.field(cell).codec;
+        QByteArray bytes = writer.read(table, place, cell.field);
+        if (codec.isNumber()) {
+            bytes[0] = char(bytes.at(0) ^ 0x01);
+        } else {
+            const int row = qMax(0, codec.rowFor(bytes));
+            for (int step = 1; step < codec.rowCount(); ++step) {
+                codec.encode((row + step) % codec.rowCount(), bytes);
+                if (bytes.count('\0') < bytes.size()) // a list's end stays where it was
+                    break;
+            }
+        }
+        writer.write(table, place, cell.field, bytes);
+    }
+    QByteArray after = image;
+    const Edit edit = writer.edit();
+    for (const Edit::Run& run : edit.runs())
+        after.replace(run.offset, run.after.size(), run.after);
+    return after;
+}
+
+// A mod of every field: written, then read, checked and applied; a BPS patch of the same
+// change made and applied, for scale.
+QString modFigures(Release release)
+{
+    const QByteArray before = Example::image(release);
+    const QByteArray after = everyFieldChanged(before, release);
+    QVector<double> writing, applying, patching, patchApplying;
+    QByteArray text;
+    int fields = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        writing << milliseconds([&] {
+            const Mod mod = Mod::between(release, before, after);
+            fields = int(mod.fields.size());
+            text = ModFile::write(mod);
+        });
+        applying << milliseconds([&] {
+            Mod mod;
+            QVector<ModFile::Problem> problems;
+            ModFile::read(text, QStringLiteral("every.toml"), &mod, &problems);
+            ModMerge merge(before, release);
+            merge.add(mod, &problems);
+            merge.settle();
+            merge.edit(&problems);
+            if (!problems.isEmpty())
+                qWarning("%s", qPrintable(problems.first().text()));
+        });
+        QByteArray patch;
+        patching << milliseconds([&] { patch = Patch::createBps(before, after); });
+        QByteArray result;
+        QString error;
+        patchApplying << milliseconds([&] { Patch::apply(patch, before, &result, &error); });
+    }
+    return QStringLiteral("| %1 | %2 | %3 ms | %4 ms | %5 ms | %6 ms |\n")
+        .arg(QLatin1String(facts(release).tag))
+        .arg(fields)
+        .arg(median(writing), 0, 'f', 1)
+        .arg(median(applying), 0, 'f', 1)
+        .arg(median(patching), 0, 'f', 1)
+        .arg(median(patchApplying), 0, 'f', 1);
+}
+
+// The Change Fields preview over the enemy formations as a rule is typed: each keystroke
+// parses the rule, runs it over every record and fills the list, painted.
+QString rulePreviewFigure(MainWindow& main)
+{
+    QWidget* window = main.showWindow(QStringLiteral("frmChangeFields"));
+    auto* tables = window->findChild<QComboBox*>(QStringLiteral("cboTable"));
+    const CatalogueTable* formations = catalogueTable(main.release(), QStringLiteral("Enemy Formations"));
+    tables->setCurrentIndex(int(catalogue(main.release()).indexOf(formations)));
+    emit tables->activated(tables->currentIndex());
+    QString level;
+    for (const CatalogueField& field : formations->fields())
+        if (level.isEmpty() && field.codec->isNumeric())
+            level = field.name;
+    auto* rule = window->findChild<QLineEdit*>(QStringLiteral("txtRule"));
+    QVector<double> typing;
+    for (int i = 0; i < 21; ++i)
+        typing << milliseconds([&] {
+            rule->setText(QStringLiteral("%1 += %2").arg(level).arg(1 + i % 2));
+            QApplication::processEvents();
+        });
+    const QString status = window->findChild<QLabel*>(QStringLiteral("lblRuleStatus"))->text();
+    window->close();
+    return QStringLiteral("| %1 | `%2` (%3) | %4 ms |\n")
+        .arg(QLatin1String(facts(main.release()).tag), rule->text(), status)
+        .arg(median(typing), 0, 'f', 2);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -236,6 +341,10 @@ int main(int argc, char* argv[])
             out << QStringLiteral("| Building the %1 example | %2 ms |\n").arg(releaseName(release)).arg(median(building), 0, 'f', 2);
         }
     }
+    out << "\n| Release | Fields | A mod of every field written | Read, checked and applied | A BPS patch of it made | Applied |\n"
+           "|---|---|---|---|---|---|\n";
+    for (const Release release : AllReleases)
+        out << modFigures(release);
     out.flush();
 
     MainWindow main(allEditors());
@@ -252,6 +361,7 @@ int main(int argc, char* argv[])
     QString changes;
     QString grid;
     QString checked;
+    QString rules;
     const QStringList windows = {"frmNeutrals", "frmEnemyFormations", "frmAllyFormations", "frmShops", "frmPromotions",
                                  "frmRecruit", "frmStats"};
     for (const Release release : AllReleases) {
@@ -384,6 +494,7 @@ int main(int argc, char* argv[])
                 QApplication::processEvents();
             });
         }
+        rules += rulePreviewFigure(main);
         checked += QStringLiteral("| %1 | %2 ms | %3 ms |\n").arg(QLatin1String(facts(release).tag)).arg(median(checks), 0, 'f', 2).arg(median(checkEdits), 0, 'f', 2);
 
         grid += QStringLiteral("| %1 | %2 ms | %3 ms | %4 ms | %5 ms | %6 ms |\n")
@@ -401,6 +512,7 @@ int main(int argc, char* argv[])
         << grid;
     out << "\n| Release | The file check of the whole image | An edit, File Check window and every other window open |\n|---|---|---|\n"
         << checked;
+    out << "\n| Release | The Change Fields preview following a keystroke | Median |\n|---|---|---|\n" << rules;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     out << QStringLiteral("\nPeak resident memory with every window open: %1 MiB\n").arg(usage.ru_maxrss / 1024.0, 0, 'f', 1);
