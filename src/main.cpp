@@ -38,5 +38,7 @@ int main(int argc, char* argv[])
         window.openExample(*start.example);
     else if (!start.file.isEmpty())
         window.openFile(QDir::current().absoluteFilePath(start.file), start.release);
+    else
+        window.offerRecovery();
     return QApplication::exec();
 }

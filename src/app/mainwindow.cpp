@@ -4,6 +4,7 @@
 #include "app/editors.h"
 #include "app/filecommands.h"
 #include "app/recentfiles.h"
+#include "app/recovery.h"
 #include "core/catalogue.h"
 #include "files/checkwindow.h"
 #include "files/example.h"
@@ -21,6 +22,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLockFile>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
@@ -72,6 +74,11 @@ MainWindow::MainWindow(EditorFactories editors, QWidget* parent)
     connect(about, &QAction::triggered, this, [this] { showWindow(QStringLiteral("frmAbout")); });
 
     connect(&m_document.image(), &GameImage::modifiedChanged, this, &QWidget::setWindowModified);
+    // Every change of the history reaches the journal before the windows show it.
+    connect(&m_document, &Document::stepped, &m_journal, &Journal::append);
+    connect(&m_journal, &Journal::failed, this, [this](const QString& reason) {
+        Messages::status(this, tr("Unsaved changes are not kept for recovery after a crash: %1").arg(reason));
+    });
     setAcceptDrops(true);
 
     adjustSize();
@@ -292,7 +299,19 @@ bool MainWindow::openFile(const QString& path, std::optional<Release> release)
     return openAsked(path, *release);
 }
 
+MainWindow::~MainWindow()
+{
+    // Nothing unsaved: nothing to recover. Unsaved edits stay in their journal.
+    if (!m_document.image().isModified())
+        m_journal.remove();
+}
+
 bool MainWindow::openPath(const QString& path, Release chosen)
+{
+    return openPathRecovering(path, chosen, std::nullopt);
+}
+
+bool MainWindow::openPathRecovering(const QString& path, Release chosen, const std::optional<Journal::Found>& journal)
 {
     QString error;
     QByteArray bytes;
@@ -315,12 +334,46 @@ bool MainWindow::openPath(const QString& path, Release chosen)
         if (answer == 0)
             release = *other;
     }
-    if (!replaceImage(bytes, release))
+    // Another Quarvel's file first, then what a crash left of this one's edits.
+    // (The file open here already is locked already.)
+    std::unique_ptr<QLockFile> lock;
+    const bool locked = m_lock && m_lock->fileName() == Journal::lockPathFor(path);
+    if (!locked && !Recovery::lock(this, path, &lock))
         return false;
+    std::optional<Journal::Found> recovery;
+    if (!Recovery::find(this, path, release, bytes, journal, &recovery) || !replaceImage(bytes, release))
+        return false;
+    if (!locked)
+        m_lock = std::move(lock);
     RecentFiles::add(path, release);
     fillRecentMenu();
     opened(path, release);
+    recover(recovery);
     return true;
+}
+
+void MainWindow::recover(const std::optional<Journal::Found>& recovery)
+{
+    if (!recovery)
+        return;
+    m_journal.adopt(*recovery);
+    m_document.restore(recovery->history());
+}
+
+void MainWindow::offerRecovery()
+{
+    const std::optional<Journal::Found> found = Recovery::offerLeft(this);
+    if (!found)
+        return;
+    if (found->path.isEmpty())
+        openExampleRecovering(found->release, found);
+    else
+        openPathRecovering(found->path, found->release, found);
+}
+
+void MainWindow::savedAs(const QString& path)
+{
+    m_journal.begin(path, release(), m_document.image().bytes());
 }
 
 bool MainWindow::replaceImage(const QByteArray& bytes, Release release)
@@ -338,9 +391,18 @@ bool MainWindow::openExample(Release release)
     if (!settleUnsavedChanges(tr("Do you want to save the changes to \"%1\" before opening another file?")
                                   .arg(documentName())))
         return false;
-    if (!replaceImage(Example::image(release), release))
+    return openExampleRecovering(release, std::nullopt);
+}
+
+bool MainWindow::openExampleRecovering(Release release, const std::optional<Journal::Found>& journal)
+{
+    const QByteArray bytes = Example::image(release);
+    std::optional<Journal::Found> recovery;
+    if (!Recovery::find(this, QString(), release, bytes, journal, &recovery) || !replaceImage(bytes, release))
         return false;
+    m_lock.reset();
     opened(QString(), release);
+    recover(recovery);
     return true;
 }
 
@@ -353,6 +415,7 @@ void MainWindow::opened(const QString& path, Release release)
     for (QAction* action : m_whileOpen)
         action->setEnabled(true);
     m_tools->setEnabled(true);
+    m_journal.begin(path, release, m_document.image().bytes());
 }
 
 QString MainWindow::documentName() const
@@ -367,7 +430,10 @@ bool MainWindow::save()
     // An example has no file yet: Save asks for one.
     if (m_imagePath.isEmpty())
         return saveAs();
-    return FileCommands::save(this, m_document.image(), m_imagePath, &m_halfWritten);
+    if (!FileCommands::save(this, m_document.image(), m_imagePath, &m_halfWritten))
+        return false;
+    savedAs(m_imagePath);
+    return true;
 }
 
 bool MainWindow::saveAs()
@@ -378,11 +444,22 @@ bool MainWindow::saveAs()
     if (path.isEmpty())
         return false;
     // The open file itself: that is Save.
-    if (!m_imagePath.isEmpty() && QFileInfo(path).canonicalFilePath() == QFileInfo(m_imagePath).canonicalFilePath())
-        return FileCommands::save(this, m_document.image(), m_imagePath, &m_halfWritten);
+    if (!m_imagePath.isEmpty() && QFileInfo(path).canonicalFilePath() == QFileInfo(m_imagePath).canonicalFilePath()) {
+        if (!FileCommands::save(this, m_document.image(), m_imagePath, &m_halfWritten))
+            return false;
+        savedAs(m_imagePath);
+        return true;
+    }
     if (!FileCommands::writeCopy(this, m_document.image(), path, m_imagePath))
         return false;
     m_document.image().markSaved();
+    // The journal and the lock follow the file.
+    savedAs(path);
+    m_lock.reset();
+    auto lock = std::make_unique<QLockFile>(Journal::lockPathFor(path));
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        m_lock = std::move(lock);
     // That file is the current one now; the history and the reference stay.
     m_imagePath = path;
     m_fileName->setText(tr("File Name: %1").arg(path));
@@ -464,6 +541,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     if (!isMinimized())
         writeSettings();
+    m_journal.remove();
+    m_lock.reset();
     event->accept();
 }
 

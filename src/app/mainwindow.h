@@ -4,14 +4,17 @@
 #include "app/windowregistry.h"
 #include "core/document.h"
 #include "core/release.h"
+#include "files/journal.h"
 
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CatalogueTable;
 class QAction;
+class QLockFile;
 class QLabel;
 class QMenu;
 
@@ -36,12 +39,18 @@ public:
     bool openPath(const QString& path, Release release);
     // Opens the example image of a release (the unsaved-changes question first).
     bool openExample(Release release);
+    ~MainWindow() override;
     // Opens `path` as the user asked from outside the open dialogs (a recent file, a file
     // dropped on the window, the command line): the unsaved-changes question first.
     bool openAsked(const QString& path, Release release);
     // The same for a file whose release the user may not have said: the name decides
     // (".exe", ".smc", ".sfc"), or else a question.
     bool openFile(const QString& path, std::optional<Release> release);
+    // Quarvel started without a file: offers the unsaved edits of files a crash left, and
+    // opens the one the user recovers.
+    void offerRecovery();
+    // The journal of the open file's unsaved edits.
+    Journal& journal() { return m_journal; }
     // Shows the editor or other window named `name`, as the menus do.
     QWidget* showWindow(const QString& name);
     // Opens the editor of `table` at `record`, with the control of `field` focused.
@@ -67,6 +76,13 @@ private:
     void opened(const QString& path, Release release);
     // Replaces the image and its release, once the editors that knew the old one closed.
     bool replaceImage(const QByteArray& bytes, Release release);
+    // openPath and openExample, with a journal chosen for recovery already, or none.
+    bool openPathRecovering(const QString& path, Release release, const std::optional<Journal::Found>& chosen);
+    bool openExampleRecovering(Release release, const std::optional<Journal::Found>& chosen);
+    // After an open: the steps of a recovered journal, applied as the history they were.
+    void recover(const std::optional<Journal::Found>& recovery);
+    // The file was saved: the journal starts anew over what it holds now.
+    void savedAs(const QString& path);
     // The open file's name, or "the example", for questions.
     QString documentName() const;
     // Asks whether to save unsaved changes first; false when the user cancelled or
@@ -79,6 +95,8 @@ private:
     std::optional<Release> m_release;
     QString m_imagePath;
     QString m_halfWritten; // a file a failed save left half-written
+    Journal m_journal;
+    std::unique_ptr<QLockFile> m_lock; // the open file's, while no other Quarvel holds it
     WindowRegistry m_windows;
 
     QLabel* m_fileName = nullptr;

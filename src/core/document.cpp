@@ -1,5 +1,6 @@
 #include "core/document.h"
 
+#include <QCoreApplication>
 #include <QUndoCommand>
 
 namespace {
@@ -15,6 +16,7 @@ public:
     {
     }
 
+    const Edit& edit() const { return m_edit; }
     void redo() override { m_image.apply(m_edit, true); }
     void undo() override { m_image.apply(m_edit, false); }
     int id() const override { return m_typingKey.isEmpty() ? -1 : TypingId; }
@@ -76,6 +78,7 @@ bool Document::push(const Edit& edit, const QString& text, const QString& typing
             return false;
     if (edit.isEmpty())
         return true;
+    const int index = m_history.index();
     if (m_header && checksum == Checksum::Follows) {
         // The edit and the checksum that follows from it are one step.
         Edit::Builder whole;
@@ -83,10 +86,22 @@ bool Document::push(const Edit& edit, const QString& text, const QString& typing
             whole.set(run.offset, run.before, run.after);
         SnesHeader::keepValid(m_image.bytes(), *m_header, edit, whole);
         m_history.push(new EditCommand(m_image, whole.build(), text, typingKey));
-        return true;
+    } else {
+        m_history.push(new EditCommand(m_image, edit, text, typingKey));
     }
-    m_history.push(new EditCommand(m_image, edit, text, typingKey));
+    // A new step, or the keystroke merged into the top one (which goes when typed back).
+    if (m_history.index() == index + 1 && m_history.count() == index + 1)
+        emit stepped(Step{Step::Kind::Push, m_history.text(index), editOf(index)});
+    else if (m_history.index() == index)
+        emit stepped(Step{Step::Kind::Merge, m_history.text(index - 1), editOf(index - 1)});
+    else if (m_history.index() == index - 1)
+        emit stepped(Step{Step::Kind::Merge, text, Edit()});
     return true;
+}
+
+const Edit& Document::editOf(int step) const
+{
+    return static_cast<const EditCommand*>(m_history.command(step))->edit();
 }
 
 void Document::endTyping()
@@ -97,11 +112,63 @@ void Document::endTyping()
 void Document::undo()
 {
     endTyping();
+    if (!m_history.canUndo())
+        return;
     m_history.undo();
+    const int step = m_history.index();
+    emit stepped(Step{Step::Kind::Undo, m_history.text(step), editOf(step)});
 }
 
 void Document::redo()
 {
     endTyping();
+    if (!m_history.canRedo())
+        return;
+    const int step = m_history.index();
     m_history.redo();
+    emit stepped(Step{Step::Kind::Redo, m_history.text(step), editOf(step)});
+}
+
+void Document::History::replay(const Step& step)
+{
+    switch (step.kind) {
+    case Step::Kind::Push:
+        steps.resize(applied);
+        steps.append({step.text, step.edit});
+        ++applied;
+        break;
+    case Step::Kind::Merge:
+        steps.resize(applied);
+        if (applied == 0) { // merged into a step made before the changes began
+            if (!step.edit.isEmpty())
+                replay(Step{Step::Kind::Push, step.text, step.edit});
+        } else if (step.edit.isEmpty()) {
+            steps.removeLast();
+            --applied;
+        } else {
+            steps.last() = {step.text, step.edit};
+        }
+        break;
+    case Step::Kind::Undo:
+        if (applied > 0 && steps.at(applied - 1).second == step.edit)
+            --applied;
+        else
+            replay(Step{Step::Kind::Push, QCoreApplication::translate("Document", "Undo %1").arg(step.text), step.edit.reversed()});
+        break;
+    case Step::Kind::Redo:
+        if (applied < steps.size() && steps.at(applied).second == step.edit)
+            ++applied;
+        else
+            replay(Step{Step::Kind::Push, step.text, step.edit});
+        break;
+    }
+}
+
+void Document::restore(const History& history)
+{
+    endTyping();
+    for (const auto& [text, edit] : history.steps)
+        m_history.push(new EditCommand(m_image, edit, text, QString()));
+    for (int i = history.applied; i < history.steps.size(); ++i)
+        m_history.undo();
 }

@@ -46,8 +46,37 @@ public:
     void undo();
     void redo();
 
+    // A change of the history as it happened, told as it happens: a new step; the top step
+    // merged with the next keystroke (its whole edit now, empty when typed back to where it
+    // started); a step undone; a step redone. With the step's text and edit, each tells
+    // all there is to know, so the changes can be replayed without the steps before them.
+    struct Step
+    {
+        enum class Kind : char { Push = 'P', Merge = 'M', Undo = 'U', Redo = 'R' };
+        Kind kind;
+        QString text;
+        Edit edit;
+    };
+    // A history replayed from such changes: its steps, and how many of them stand applied
+    // (the rest can be redone).
+    struct History
+    {
+        QVector<std::pair<QString, Edit>> steps;
+        int applied = 0;
+        // Adds a change. An undo or redo of a step this history lacks (one made before the
+        // changes began) becomes a step of its own.
+        void replay(const Step& step);
+    };
+    // Rebuilds `history` over the image as it is: its steps applied in order, then the ones
+    // after `applied` undone again.
+    void restore(const History& history);
+
+signals:
+    void stepped(const Document::Step& step);
+
 private:
     bool push(const Edit& edit, const QString& text, const QString& typingKey, Checksum checksum);
+    const Edit& editOf(int step) const;
 
     GameImage m_image;
     QUndoStack m_history;

@@ -97,3 +97,24 @@ Edit Edit::Builder::build() const
     }
     return edit;
 }
+
+Edit Edit::reversed() const
+{
+    Edit edit;
+    for (const Run& run : m_runs)
+        edit.m_runs.append(Run{run.offset, run.after, run.before});
+    return edit;
+}
+
+bool Edit::operator==(const Edit& other) const
+{
+    if (m_runs.size() != other.m_runs.size())
+        return false;
+    for (qsizetype i = 0; i < m_runs.size(); ++i) {
+        const Run& a = m_runs.at(i);
+        const Run& b = other.m_runs.at(i);
+        if (a.offset != b.offset || a.before != b.before || a.after != b.after)
+            return false;
+    }
+    return true;
+}

@@ -45,6 +45,10 @@ public:
     qint64 size() const;
     // The stretches it changes.
     ByteRanges ranges() const;
+    // The edit that takes this one back.
+    Edit reversed() const;
+    bool operator==(const Edit& other) const;
+    bool operator!=(const Edit& other) const { return !(*this == other); }
 
     // Builds an edit byte by byte: each byte keeps the first `before` it was given and the
     // last `after`; bytes whose after equals their before are left out.

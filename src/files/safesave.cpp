@@ -202,6 +202,27 @@ bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error)
     return true;
 }
 
+int openToAppend(const QString& path, QString* error)
+{
+    const int fd = ::open(encoded(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = reason(errno);
+        return -1;
+    }
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *error = QCoreApplication::translate("SafeSave", "it is not a regular file");
+        return -1;
+    }
+    return fd;
+}
+
+bool append(int fd, const QByteArray& bytes, QString* error)
+{
+    return writeAll(fd, bytes, false, error);
+}
+
 bool isMarkedReadOnly(const QString& path)
 {
     return QFileInfo::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner);

@@ -44,6 +44,14 @@ bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error);
 // system's reason, whatever the path held stays. The new file takes the permissions of
 // `like` when given, else those of the file it replaces.
 bool writeNew(const QString& path, const QByteArray& bytes, QString* error, const QString& like = QString());
+// Opens the regular file at `path` to append to it, creating it readable by the user alone
+// (a journal of unsaved edits). A symbolic link or anything but a regular file at the name
+// is refused. -1, with the reason, when it cannot be opened.
+int openToAppend(const QString& path, QString* error);
+// Appends all of `bytes` to the file `fd` opened so; false, with the reason, when the disk
+// took only part of them or none.
+bool append(int fd, const QByteArray& bytes, QString* error);
+
 // Whether the owner's write permission is off: a file the user marked read-only is never
 // written, even when we could.
 bool isMarkedReadOnly(const QString& path);

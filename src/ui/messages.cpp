@@ -76,6 +76,22 @@ int ask(QWidget* parent, const QString& text, const QString& details, const QStr
     return int(buttons.indexOf(box.clickedButton()));
 }
 
+int choose(QWidget* parent, const QString& title, const QString& text, const QString& details,
+           const QStringList& answers, int defaultAnswer, int escapeAnswer)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box.setInformativeText(details);
+    QVector<QAbstractButton*> buttons;
+    for (int i = 0; i < answers.size(); ++i)
+        buttons.append(box.addButton(answers.at(i), i == escapeAnswer ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    if (defaultAnswer >= 0 && defaultAnswer < buttons.size())
+        box.setDefaultButton(static_cast<QPushButton*>(buttons.at(defaultAnswer)));
+    if (escapeAnswer >= 0 && escapeAnswer < buttons.size())
+        box.setEscapeButton(buttons.at(escapeAnswer));
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
+}
+
 void status(QWidget* parent, const QString& text)
 {
     QWidget* window = parent ? parent->window() : nullptr;

@@ -24,6 +24,12 @@ QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text);
 int ask(QWidget* parent, const QString& text, const QString& details, const QStringList& answers,
         bool answerFirst = true);
 
+// A question with a caption of its own and only the given answers: the index of the one
+// chosen, `defaultAnswer` on Enter, `escapeAnswer` on Escape (-1: Escape does nothing).
+// -1 when the box was closed otherwise.
+int choose(QWidget* parent, const QString& title, const QString& text, const QString& details,
+           const QStringList& answers, int defaultAnswer, int escapeAnswer = -1);
+
 QString hex(qint64 offset);
 
 // A result that needs no answer, in the status bar of the main window `parent` belongs to:

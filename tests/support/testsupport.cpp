@@ -16,7 +16,6 @@
 #include <QFileDialog>
 #include <QRandomGenerator>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace TestSupport {
@@ -41,6 +40,13 @@ QTemporaryDir& scratch()
 void prepareEnvironment()
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The user's data, settings and caches (journals, locks, recent files) in a folder of
+    // this test run's own, which the processes a test starts share.
+    if (qEnvironmentVariableIsEmpty("QUARVEL_TEST_HOME")) {
+        qputenv("QUARVEL_TEST_HOME", scratch().path().toLocal8Bit());
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+            qputenv(name, (scratch().path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit());
+    }
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         static QTemporaryDir runtime;
         QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -78,7 +84,6 @@ void prepareApplication()
     guardAgainstDialogs();
     QApplication::setOrganizationName(QStringLiteral("Quarvel"));
     QApplication::setApplicationName(QStringLiteral("Quarvel"));
-    QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder());
 }
 
@@ -455,6 +460,8 @@ Session::Session(bool snes, QByteArray bytes) : dir(new QTemporaryDir), main(new
 
 Session::~Session()
 {
+    // The session's edits end with it: no journal is left for the next test to recover.
+    main->journal().remove();
     Messages::recordInsteadOfShowing(nullptr);
     main->windows().closeAll();
     delete main;

@@ -1,0 +1,177 @@
+#include "app/recovery.h"
+
+#include "files/safesave.h"
+#include "mods/mod.h"
+#include "mods/modfile.h"
+#include "ui/messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <map>
+
+namespace Recovery {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Recovery", text);
+}
+
+// "12 steps, the last made on 13/12/2026 14:05".
+QString whatItHolds(const Journal::Found& found)
+{
+    const int steps = int(found.history().steps.size());
+    return (steps == 1 ? tr("1 step") : tr("%1 steps").arg(steps)) + QStringLiteral(", ")
+           + tr("the last made on %1").arg(QLocale().toString(found.lastChange, QLocale::ShortFormat));
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// A name beside `wanted` that nothing stands at yet: NAME.recovered.toml, then
+// NAME.recovered-2.toml and on, so an earlier recovery is never replaced.
+QString freeName(const QString& folder, const QString& base)
+{
+    QString path = folder + QLatin1Char('/') + base + QStringLiteral(".recovered.toml");
+    for (int n = 2; SafeSave::kindOf(path) != SafeSave::Kind::Missing; ++n)
+        path = folder + QLatin1Char('/') + base + QStringLiteral(".recovered-%1.toml").arg(n);
+    return path;
+}
+
+} // namespace
+
+bool lock(QWidget* parent, const QString& path, std::unique_ptr<QLockFile>* held)
+{
+    const QString lockPath = Journal::lockPathFor(path);
+    held->reset();
+    if (!QDir().mkpath(QFileInfo(lockPath).path()))
+        return true; // no place for locks: nothing to tell other Quarvels, nothing to stop this one
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        *held = std::move(lock);
+        return true;
+    }
+    qint64 owner = 0;
+    if (!lock->getLockInfo(&owner, nullptr, nullptr) || owner == QCoreApplication::applicationPid())
+        return true;
+    const int answer = Messages::choose(parent, tr("File Already Open"),
+                                        tr("\"%1\" is open in another Quarvel (process %2).").arg(QFileInfo(path).fileName()).arg(owner),
+                                        tr("If both save it, the one that saves last overwrites the other's changes.\n%1").arg(shown(path)),
+                                        {tr("Open Anyway"), tr("Cancel")}, 1, 1);
+    return answer == 0;
+}
+
+QString keepAsMod(const Journal::Found& found, const QByteArray& bytes, QString* error)
+{
+    // The bytes as the edits found them and as they left them, over the file as it is now.
+    const Document::History history = found.history();
+    std::map<qint64, std::pair<char, char>> touched;
+    for (int i = 0; i < history.applied; ++i)
+        for (const Edit::Run& run : history.steps.at(i).second.runs())
+            for (qsizetype k = 0; k < run.after.size(); ++k) {
+                const auto [at, first] = touched.insert({run.offset + k, {run.before.at(k), run.after.at(k)}});
+                if (!first)
+                    at->second.second = run.after.at(k);
+            }
+    QByteArray before = bytes;
+    before.resize(found.baseLength, '\0');
+    QByteArray after = before;
+    for (const auto& [offset, values] : touched) {
+        if (offset >= before.size())
+            continue;
+        before[offset] = values.first;
+        after[offset] = values.second;
+    }
+    Mod mod = Mod::between(found.release, before, after);
+    const QString name = found.path.isEmpty() ? QStringLiteral("%1 example").arg(releaseName(found.release))
+                                              : QFileInfo(found.path).fileName();
+    mod.title = tr("Recovered changes to %1").arg(name);
+    const QByteArray text = ModFile::write(mod);
+    QStringList folders{Journal::folder()};
+    if (!found.path.isEmpty())
+        folders.prepend(QFileInfo(found.path).absolutePath());
+    for (const QString& folder : folders) {
+        const QString path = freeName(folder, name);
+        if (SafeSave::writeNew(path, text, error))
+            return path;
+    }
+    return QString();
+}
+
+bool find(QWidget* parent, const QString& path, Release release, const QByteArray& bytes,
+          const std::optional<Journal::Found>& chosen, std::optional<Journal::Found>* recovery)
+{
+    recovery->reset();
+    QVector<Journal::Found> journals = chosen ? QVector<Journal::Found>{*chosen} : Journal::left(path);
+    if (path.isEmpty()) // an example's journals are those of its release
+        journals.erase(std::remove_if(journals.begin(), journals.end(), [&](const Journal::Found& found) { return found.release != release; }),
+                       journals.end());
+    if (journals.isEmpty())
+        return true;
+    // The newest journal made over these very bytes can be recovered into them; every other
+    // one is kept as a mod.
+    int recoverable = -1;
+    for (int i = 0; i < journals.size(); ++i)
+        if (journals.at(i).isBase(bytes))
+            recoverable = i;
+    for (int i = 0; i < journals.size(); ++i) {
+        if (i == recoverable)
+            continue;
+        const Journal::Found& found = journals.at(i);
+        QString error;
+        const QString kept = keepAsMod(found, bytes, &error);
+        if (kept.isEmpty()) {
+            Messages::warn(parent, tr("The unsaved changes to \"%1\" could not be kept as a mod.").arg(found.name()),
+                           tr("%1. They stay in %2.").arg(error, shown(found.journal)));
+            continue;
+        }
+        QFile::remove(found.journal);
+        Messages::inform(parent, tr("The unsaved changes to \"%1\" were made over other bytes than the file holds now, "
+                                    "so they are not applied. They are kept in the mod \"%2\": File > Apply Mods... "
+                                    "applies them.")
+                                     .arg(found.name(), shown(kept)));
+    }
+    if (recoverable < 0)
+        return true;
+    const Journal::Found& found = journals.at(recoverable);
+    if (!chosen) {
+        const int answer = Messages::choose(parent, tr("Recover Unsaved Changes"),
+                                            tr("Quarvel closed before the changes to \"%1\" were saved: %2.")
+                                                .arg(found.name(), whatItHolds(found)),
+                                            tr("Recover shows them applied, to save or undo; Discard throws them away."),
+                                            {tr("Recover"), tr("Discard")}, 0);
+        if (answer < 0)
+            return false;
+        if (answer == 1) {
+            QFile::remove(found.journal);
+            return true;
+        }
+    }
+    *recovery = found;
+    return true;
+}
+
+std::optional<Journal::Found> offerLeft(QWidget* parent)
+{
+    for (const Journal::Found& found : Journal::left()) {
+        const QString name = found.path.isEmpty() ? found.name() : shown(found.path);
+        const int answer = Messages::choose(parent, tr("Recover Unsaved Changes"),
+                                            tr("Quarvel closed with unsaved changes to %1. Open it and recover them?").arg(name),
+                                            whatItHolds(found) + QLatin1Char('.'), {tr("Recover"), tr("Discard"), tr("Later")}, 0, 2);
+        if (answer == 0)
+            return found;
+        if (answer == 1)
+            QFile::remove(found.journal);
+    }
+    return std::nullopt;
+}
+
+} // namespace Recovery

@@ -1,0 +1,457 @@
+// Unsaved edits survive a crash: the journal written as edits are made, recovered at the
+// next open or start, kept as a mod when the file changed meanwhile; one file open in one
+// Quarvel. The crash is a real SIGKILL of a child process, or a window that goes without
+// closing, which leaves its journal as a crash does.
+#include "app/editors.h"
+#include "app/mainwindow.h"
+#include "files/journal.h"
+#include "files/safesave.h"
+#include "gamefacts.h"
+#include "mods/modmerge.h"
+#include "mods/modreader.h"
+#include "testsupport.h"
+#include "ui/messages.h"
+
+#include <QDir>
+#include <QLockFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+
+using namespace TestSupport;
+
+namespace {
+
+// Tundra's neutral encounters on the PlayStation: the level and class of its second slot.
+constexpr qint64 kTundra = GameFacts::NeutralsPsx[0] + GameFacts::NeutralsPsx[1] * 14;
+constexpr qint64 kLevel2 = kTundra + 4;
+constexpr qint64 kClass2 = kTundra + 5;
+
+QByteArray original()
+{
+    return fixture(0x11E300, {{kLevel2, 12}, {kClass2, 0x03}});
+}
+
+void commit(MainWindow& main, qint64 offset, quint8 value, const QString& text = QStringLiteral("Edit"))
+{
+    Edit::Builder edit;
+    edit.set(offset, main.image().bytes().at(offset), char(value));
+    main.document().commit(edit.build(), text);
+}
+
+// The messages a test provokes, kept instead of shown.
+struct Recorded
+{
+    QStringList messages;
+    Recorded()
+    {
+        Messages::recordInsteadOfShowing([this](const Messages::Shown& shown) { messages << shown.text; });
+    }
+    ~Recorded() { Messages::recordInsteadOfShowing(nullptr); }
+};
+
+// A file in a folder of its own, edited in a window that then goes as a crash leaves it:
+// its journal stays, no longer kept by anyone.
+struct Crashed
+{
+    QTemporaryDir dir;
+    QString path;
+    QByteArray edited;
+
+    explicit Crashed(const std::function<void(MainWindow&)>& edits = {})
+    {
+        path = writeFile(dir, QStringLiteral("MAIN.EXE"), original());
+        MainWindow main(allEditors());
+        main.openPath(path, Release::Psx);
+        if (edits) {
+            edits(main);
+        } else {
+            commit(main, kClass2, 0x05, QStringLiteral("Class of Unit 2"));
+            commit(main, kLevel2, 14, QStringLiteral("Level of Unit 2"));
+        }
+        edited = main.image().bytes();
+    }
+};
+
+QStringList journals()
+{
+    return QDir(Journal::folder()).entryList({QStringLiteral("*.journal")}, QDir::Files);
+}
+
+void removeJournals()
+{
+    for (const QString& name : journals())
+        QFile::remove(QDir(Journal::folder()).filePath(name));
+}
+
+// The child processes the tests start: this program again, with a task.
+int runChild(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quarvel"));
+    QApplication::setApplicationName(QStringLiteral("Quarvel"));
+    const QString task = QString::fromLocal8Bit(argv[1]);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    if (task == QLatin1String("--hold-lock")) {
+        // Another Quarvel with the file open: it holds the lock until it is killed.
+        QDir().mkpath(QFileInfo(Journal::lockPathFor(path)).path());
+        QLockFile lock(Journal::lockPathFor(path));
+        if (!lock.tryLock(0))
+            return 1;
+        std::fputs("locked\n", stdout);
+        std::fflush(stdout);
+        QThread::sleep(60);
+        return 0;
+    }
+    // Edits in two windows and an undo, the bytes they left written aside, then a kill.
+    MainWindow main(allEditors());
+    main.show();
+    main.openPath(path, Release::Psx);
+    QWidget* shops = main.showWindow(QStringLiteral("frmShops"));
+    if (!chooseRow(shops->findChild<QComboBox*>(QStringLiteral("cboShopStage")), 2)
+        || !choose(shops->findChild<QComboBox*>(QStringLiteral("cboStage3Item1")), QStringLiteral("02 - Durandal")))
+        return 1;
+    QWidget* neutrals = main.showWindow(QStringLiteral("frmNeutrals"));
+    auto* level = neutrals->findChild<QComboBox*>(QStringLiteral("cboLvl1"));
+    if (!chooseRow(neutrals->findChild<QComboBox*>(QStringLiteral("cboSelectStage")), 0) || !choose(level, QStringLiteral("9"))
+        || !choose(level, QStringLiteral("12")))
+        return 1;
+    main.document().undo();
+    QFile expected(path + QStringLiteral(".expected"));
+    if (!expected.open(QIODevice::WriteOnly) || expected.write(main.image().bytes()) != main.image().size())
+        return 1;
+    expected.close();
+    std::raise(SIGKILL);
+    return 1;
+}
+
+} // namespace
+
+class TestJournal : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void recoversAfterAKill();
+    void discard();
+    void fileChangedSinceTheCrash();
+    void saveRemovesAndSaveAsCarries();
+    void journalThatCannotBeWritten();
+    void journalCutOffInAStep();
+    void offeredAtStart();
+    void exampleRecoversIntoTheExample();
+    void historyReplays();
+    void locks();
+};
+
+void TestJournal::init()
+{
+    removeJournals();
+}
+
+void TestJournal::recoversAfterAKill()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("MAIN.EXE"), original());
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--crash"), path});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    const QByteArray expected = readFile(path + QStringLiteral(".expected"));
+    QCOMPARE(expected.size(), original().size());
+    QCOMPARE(differences(original(), expected).size(), 2); // an item, a level; the other level undone
+    QCOMPARE(readFile(path), original());                  // nothing written to the file itself
+
+    MainWindow main(allEditors());
+    main.show();
+    ModalScript script;
+    script.answer(QStringLiteral("Recover"));
+    QVERIFY(main.openPath(path, Release::Psx));
+    QVERIFY(script.finished());
+    QCOMPARE(script.seen().value(0).title, QStringLiteral("Recover Unsaved Changes"));
+    QVERIFY2(script.seen().value(0).text.contains(QStringLiteral("\"MAIN.EXE\"")) && script.seen().value(0).text.contains(QStringLiteral("3 steps")),
+             qPrintable(script.seen().value(0).text));
+    QCOMPARE(main.image().bytes(), expected);
+    QVERIFY(main.isWindowModified());
+    // Undo walks back to the file as opened; redo forward again, the undone level too.
+    while (main.document().history().canUndo())
+        main.document().undo();
+    QCOMPARE(main.image().bytes(), original());
+    main.document().redo();
+    main.document().redo();
+    QCOMPARE(main.image().bytes(), expected);
+    main.document().redo();
+    QCOMPARE(differences(original(), main.image().bytes()).size(), 2);
+    QVERIFY(main.image().bytes() != expected);
+    main.document().undo();
+    // The journal went on in this process: a second crash loses nothing either.
+    QVERIFY(!main.journal().path().isEmpty());
+    main.journal().remove();
+}
+
+void TestJournal::discard()
+{
+    Crashed crashed;
+    QCOMPARE(journals().size(), 1);
+    MainWindow main(allEditors());
+    ModalScript script;
+    script.answer(QStringLiteral("Discard"));
+    QVERIFY(main.openPath(crashed.path, Release::Psx));
+    QCOMPARE(main.image().bytes(), original());
+    QVERIFY(!main.isWindowModified());
+    QVERIFY(journals().isEmpty());
+    // Nothing left to ask about.
+    MainWindow again(allEditors());
+    QVERIFY(again.openPath(crashed.path, Release::Psx));
+    QCOMPARE(script.seen().size(), 1);
+}
+
+void TestJournal::fileChangedSinceTheCrash()
+{
+    // Another program changed the file: the edits are not applied, but kept as a mod beside
+    // it, which gives them back; a field it changed too is a conflict.
+    Crashed crashed;
+    QByteArray changed = original();
+    changed[0x10] = 0x7F;
+    changed[kClass2] = 0x06;
+    QString error;
+    QVERIFY(SafeSave::writeInPlace(crashed.path, changed, &error));
+    Recorded recorded;
+    MainWindow main(allEditors());
+    QVERIFY(main.openPath(crashed.path, Release::Psx));
+    QCOMPARE(main.image().bytes(), changed);
+    QVERIFY(journals().isEmpty());
+    const QString mod = crashed.path + QStringLiteral(".recovered.toml");
+    QVERIFY2(recorded.messages.value(0).contains(QDir::toNativeSeparators(mod)), qPrintable(recorded.messages.join('\n')));
+    QVERIFY(readFile(mod).contains("title = \"Recovered changes to MAIN.EXE\""));
+    Mod read;
+    QVector<ModFile::Problem> problems;
+    QVERIFY(ModReader::read(mod, changed, Release::Psx, &read, &problems));
+    ModMerge merge(changed, Release::Psx);
+    merge.add(read, &problems);
+    QVERIFY(problems.isEmpty());
+    merge.settle();
+    QCOMPARE(merge.conflicts().size(), 1); // the class: 06 now, 03 when the edit was made
+    merge.conflicts()[0].choice = 0;
+    const Edit edit = merge.edit(&problems);
+    QByteArray result = changed;
+    for (const Edit::Run& run : edit.runs())
+        result.replace(run.offset, run.after.size(), run.after);
+    QCOMPARE(result.at(kClass2), crashed.edited.at(kClass2));
+    QCOMPARE(result.at(kLevel2), crashed.edited.at(kLevel2));
+    QCOMPARE(result.at(0x10), '\x7F');
+    // A second recovery never replaces the first one's mod.
+    Crashed again;
+    QVERIFY(SafeSave::writeInPlace(again.path, changed, &error));
+    MainWindow other(allEditors());
+    QVERIFY(other.openPath(again.path, Release::Psx));
+    QVERIFY(QFile::exists(again.path + QStringLiteral(".recovered.toml")));
+}
+
+void TestJournal::saveRemovesAndSaveAsCarries()
+{
+    Session session(false, original());
+    commit(*session.main, kClass2, 0x05);
+    QCOMPARE(journals().size(), 1);
+    session.saved();
+    QVERIFY(journals().isEmpty());
+    // Save As: the journal follows the new file, over the bytes saved there.
+    commit(*session.main, kLevel2, 14);
+    const QString copy = session.dir->filePath(QStringLiteral("COPY.EXE"));
+    {
+        ModalScript script;
+        script.file(copy);
+        action(session.main, "mnuFileSaveAs")->trigger();
+    }
+    QVERIFY(journals().isEmpty());
+    commit(*session.main, kLevel2, 20);
+    const QString kept = session.main->journal().path();
+    const std::optional<Journal::Found> found = Journal::read(kept);
+    QVERIFY(found && found->path == QFileInfo(copy).absoluteFilePath() && found->isBase(readFile(copy)));
+    QCOMPARE(found->steps.size(), 1);
+    // Closing with nothing unsaved removes it.
+    session.main->document().undo();
+    QVERIFY(!session.main->isWindowModified());
+    QVERIFY(session.main->close());
+    QVERIFY(journals().isEmpty());
+}
+
+void TestJournal::journalThatCannotBeWritten()
+{
+    // A full disk: said once in the status bar; editing goes on; nothing half written stays.
+    Session session(false, original());
+    QSignalSpy failed(&session.main->journal(), &Journal::failed);
+    SafeSave::simulateFullDiskAfter(70);
+    commit(*session.main, kClass2, 0x05);
+    commit(*session.main, kLevel2, 14);
+    SafeSave::simulateFullDiskAfter(-1);
+    commit(*session.main, kLevel2, 15);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(session.main->statusBar()->currentMessage().contains(QStringLiteral("not kept for recovery")),
+             qPrintable(session.main->statusBar()->currentMessage()));
+    QCOMPARE(differences(original(), session.image().bytes()).size(), 2);
+    // What reached the disk is whole: no step, or the header alone.
+    for (const QString& name : journals())
+        QVERIFY(!Journal::read(QDir(Journal::folder()).filePath(name)));
+}
+
+void TestJournal::journalCutOffInAStep()
+{
+    // The crash came in the middle of the third step's write: the two before it recover.
+    QByteArray twoSteps;
+    Crashed crashed([&](MainWindow& main) {
+        commit(main, kClass2, 0x05);
+        commit(main, kLevel2, 14);
+        twoSteps = main.image().bytes();
+        commit(main, kLevel2, 20);
+    });
+    const QString journal = QDir(Journal::folder()).filePath(journals().value(0));
+    QFile file(journal);
+    QVERIFY(file.resize(file.size() - 3));
+    Recorded recorded;
+    MainWindow main(allEditors());
+    ModalScript script;
+    script.answer(QStringLiteral("Recover"));
+    QVERIFY(main.openPath(crashed.path, Release::Psx));
+    QCOMPARE(main.image().bytes(), twoSteps);
+    QVERIFY(recorded.messages.isEmpty());
+    QCOMPARE(script.unexpected(), 0);
+    main.journal().remove();
+}
+
+void TestJournal::offeredAtStart()
+{
+    // Started with no file: each journal offered in turn; Later keeps it, Discard removes it,
+    // Recover opens the file with the edits.
+    Crashed first;
+    Crashed second;
+    QCOMPARE(journals().size(), 2);
+    {
+        MainWindow main(allEditors());
+        ModalScript script;
+        script.answer(QStringLiteral("Later")).answer(QStringLiteral("Later"));
+        main.offerRecovery();
+        QCOMPARE(script.seen().size(), 2);
+        QVERIFY2(script.seen().value(0).text.startsWith(QStringLiteral("Quarvel closed with unsaved changes to ")), qPrintable(script.seen().value(0).text));
+        QVERIFY(!main.openRelease());
+    }
+    QCOMPARE(journals().size(), 2);
+    MainWindow main(allEditors());
+    ModalScript script;
+    script.answer(QStringLiteral("Discard")).answer(QStringLiteral("Recover"));
+    main.offerRecovery();
+    QCOMPARE(journals().size(), 1);
+    QCOMPARE(main.image().bytes(), second.edited);
+    QVERIFY(main.isWindowModified());
+    main.journal().remove();
+}
+
+void TestJournal::exampleRecoversIntoTheExample()
+{
+    {
+        MainWindow main(allEditors());
+        QVERIFY(main.openExample(Release::Snes));
+        commit(main, 0x2E69F + 4, 30);
+    }
+    MainWindow main(allEditors());
+    ModalScript script;
+    script.answer(QStringLiteral("Recover"));
+    main.offerRecovery();
+    QVERIFY(script.seen().value(0).text.contains(QStringLiteral("the SNES example")));
+    QCOMPARE(main.openRelease(), std::optional<Release>(Release::Snes));
+    QVERIFY(main.imagePath().isEmpty());
+    QCOMPARE(main.image().byteAt(0x2E69F + 4), 30);
+    QCOMPARE(main.document().history().count(), 1);
+    main.journal().remove();
+}
+
+void TestJournal::historyReplays()
+{
+    // Every way the history changes, replayed from the journal alone: typing merged into one
+    // step and typed back away, undo and redo, an undo of a step made before the journal
+    // began (a save in between), and a new step cutting the redo away.
+    Session session(false, original());
+    Document& document = session.document();
+    const auto type = [&](quint8 value) {
+        Edit::Builder edit;
+        edit.set(kLevel2, document.image().bytes().at(kLevel2), char(value));
+        document.type(edit.build(), QStringLiteral("Level"), QStringLiteral("box"));
+    };
+    commit(*session.main, kClass2, 0x05);
+    session.saved();
+    type(1);
+    type(2);
+    type(12); // typed back to where it began: the step goes
+    type(3);
+    document.undo();
+    document.redo();
+    document.undo();
+    document.undo(); // the class, saved before the journal began
+    commit(*session.main, 0x20, 0x44);
+    document.undo();
+    commit(*session.main, 0x21, 0x45); // the redo of 0x20 is cut away
+    const std::optional<Journal::Found> found = Journal::read(session.main->journal().path());
+    QVERIFY(found);
+    Document replayed;
+    replayed.open(readFile(session.path), Release::Psx);
+    replayed.restore(found->history());
+    QCOMPARE(replayed.image().bytes(), document.image().bytes());
+    while (replayed.history().canUndo())
+        replayed.undo();
+    QCOMPARE(replayed.image().bytes(), readFile(session.path));
+}
+
+void TestJournal::locks()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("MAIN.EXE"), original());
+    // Another running Quarvel holds it: asked, naming its process; Cancel opens nothing.
+    QProcess other;
+    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold-lock"), path});
+    QVERIFY(other.waitForReadyRead(30000));
+    MainWindow main(allEditors());
+    {
+        ModalScript script;
+        script.answer(QStringLiteral("Cancel"));
+        QVERIFY(!main.openPath(path, Release::Psx));
+        QCOMPARE(script.seen().value(0).title, QStringLiteral("File Already Open"));
+        QVERIFY2(script.seen().value(0).text.contains(QString::number(other.processId())), qPrintable(script.seen().value(0).text));
+        QVERIFY(!main.openRelease());
+    }
+    {
+        ModalScript script;
+        script.answer(QStringLiteral("Open Anyway"));
+        QVERIFY(main.openPath(path, Release::Psx));
+        QVERIFY(script.finished());
+    }
+    // Its journal is not offered while it runs; once it is gone, its lock is stale and
+    // taken over without a word.
+    other.kill();
+    QVERIFY(other.waitForFinished(30000));
+    MainWindow next(allEditors());
+    QVERIFY(next.openPath(path, Release::Psx));
+    QLockFile probe(Journal::lockPathFor(path));
+    qint64 owner = 0;
+    QVERIFY(!probe.tryLock(0) && probe.getLockInfo(&owner, nullptr, nullptr));
+    QCOMPARE(owner, QCoreApplication::applicationPid());
+    // This Quarvel itself is never another one: opening its own file again asks nothing.
+    QVERIFY(main.openPath(path, Release::Psx));
+    QVERIFY(next.openPath(path, Release::Psx));
+}
+
+int main(int argc, char* argv[])
+{
+    TestSupport::prepareEnvironment();
+    if (argc == 3 && (qstrcmp(argv[1], "--crash") == 0 || qstrcmp(argv[1], "--hold-lock") == 0))
+        return runChild(argc, argv);
+    QApplication app(argc, argv);
+    TestSupport::prepareApplication();
+    TestJournal test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_journal.moc"
