@@ -12,6 +12,8 @@
 //   patches      a BPS patch of a 1.2 MB image with 10,000 changed bytes: making it, applying it
 //   mods         a mod of every field of every table: written, then read, checked and applied,
 //                beside a BPS patch of the same change
+//   journal      an edit with its journal beside the same edit without, and the recovery of a
+//                journal of 10,000 steps
 //   rules        the Change Fields preview following the typing of a rule over the enemy formations
 //   memory       the process's peak resident memory once every window has been open
 // Runs headless (offscreen). Start-up is measured in fresh processes of this program.
@@ -22,6 +24,7 @@
 #include "mods/modmerge.h"
 #include "core/gameimage.h"
 #include "files/checkwindow.h"
+#include "files/journal.h"
 #include "files/filecheck.h"
 #include "files/patch.h"
 #include "files/safesave.h"
@@ -237,6 +240,74 @@ QString modFigures(Release release)
         .arg(median(patchApplying), 0, 'f', 1);
 }
 
+// One edit after another, each a step, with the journal written or without it; then a
+// journal of 10,000 steps read and replayed into a document.
+QString journalFigures()
+{
+    const QByteArray image = Example::image(Release::Psx);
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    const auto edits = [&](bool journaled) {
+        Document document;
+        document.open(image, Release::Psx);
+        Journal journal;
+        if (journaled) {
+            QObject::connect(&document, &Document::stepped, &journal, &Journal::append);
+            journal.begin(QStringLiteral("/bench/MAIN.EXE"), Release::Psx, image);
+        }
+        QVector<double> times;
+        for (int i = 0; i < 1001; ++i) {
+            Edit::Builder edit;
+            const qint64 at = 0x11DF88 + (i % 300);
+            edit.set(at, document.image().bytes().at(at), char(document.image().bytes().at(at) + 1));
+            times << milliseconds([&] { document.commit(edit.build(), QStringLiteral("Level of Unit 2, Tundra")); });
+        }
+        journal.remove();
+        return median(times);
+    };
+    const double without = edits(false);
+    const double with = edits(true);
+    // A journal of 10,000 steps, left as a crash leaves it.
+    QString kept;
+    {
+        Document document;
+        document.open(image, Release::Psx);
+        Journal journal;
+        QObject::connect(&document, &Document::stepped, &journal, &Journal::append);
+        journal.begin(QStringLiteral("/bench/MAIN.EXE"), Release::Psx, image);
+        for (int i = 0; i < 10000; ++i) {
+            Edit::Builder edit;
+            const qint64 at = 0x11DF88 + (i % 300);
+            edit.set(at, document.image().bytes().at(at), char(document.image().bytes().at(at) + 1));
+            document.commit(edit.build(), QStringLiteral("Level of Unit 2, Tundra"));
+        }
+        journal.flush();
+        kept = journal.path();
+    }
+    QVector<double> recoveries;
+    int steps = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        recoveries << milliseconds([&] {
+            const std::optional<Journal::Found> found = Journal::read(kept);
+            Document document;
+            document.open(image, Release::Psx);
+            if (found && found->isBase(image)) {
+                document.restore(found->history());
+                steps = document.history().count();
+            }
+        });
+    }
+    QFile::remove(kept);
+    qunsetenv("XDG_DATA_HOME");
+    return QStringLiteral("| An edit, one step (median of 1,001) | %1 ms | %2 ms | %3 ms |\n"
+                          "| A journal of %4 steps read, checked and replayed into the history | | %5 ms | |\n")
+        .arg(without, 0, 'f', 4)
+        .arg(with, 0, 'f', 4)
+        .arg(with - without, 0, 'f', 4)
+        .arg(steps)
+        .arg(median(recoveries), 0, 'f', 1);
+}
+
 // The Change Fields preview over the enemy formations as a rule is typed: each keystroke
 // parses the rule, runs it over every record and fills the list, painted.
 QString rulePreviewFigure(MainWindow& main)
@@ -345,6 +416,7 @@ int main(int argc, char* argv[])
            "|---|---|---|---|---|---|\n";
     for (const Release release : AllReleases)
         out << modFigures(release);
+    out << "\n| Measure | Without the journal | With it | Added |\n|---|---|---|---|\n" << journalFigures();
     out.flush();
 
     MainWindow main(allEditors());
