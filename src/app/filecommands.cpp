@@ -1,6 +1,7 @@
 #include "app/filecommands.h"
 
 #include "core/catalogue.h"
+#include "core/catalogueindex.h"
 #include "app/recentfiles.h"
 #include "core/document.h"
 #include "files/patch.h"
@@ -45,6 +46,16 @@ bool backUpOrAsk(QWidget* parent, const QString& path, bool* backedUp)
                             tr("Its backup would be \"%1\": %2").arg(shown(SafeSave::backupPath(path)), error),
                             {tr("Save Without Backup")})
                   == 0;
+}
+
+// How many fields of the release's tables differ between two images, among `ranges`.
+int fieldsChanged(Release release, const QByteArray& before, const QByteArray& after, const ByteRanges& ranges)
+{
+    const CatalogueIndex index(release, after);
+    int changed = 0;
+    for (const int cell : index.cellsIn(ranges))
+        changed += index.read(index.cells().at(cell), before) != index.read(index.cells().at(cell), after) ? 1 : 0;
+    return changed;
 }
 
 } // namespace
@@ -124,11 +135,11 @@ bool save(QWidget* parent, GameImage& image, const QString& path, QString* halfW
     return true;
 }
 
-QString askSaveAsPath(QWidget* parent, Release release, const QString& currentPath)
+QString askSaveAsPath(QWidget* parent, Release release, const QString& currentPath, const QString& title)
 {
     QFileDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("dlgSaveAs"));
-    dialog.setWindowTitle(tr("Save As"));
+    dialog.setWindowTitle(title.isEmpty() ? tr("Save As") : title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QString::fromLatin1(facts(release).filter));
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
@@ -223,8 +234,14 @@ void exportPatch(QWidget* parent, const GameImage& image, const QString& imagePa
     } else {
         patch = Patch::createBps(image.reference(), image.bytes());
     }
-    if (!SafeSave::writeNew(path, patch, &error))
+    if (!SafeSave::writeNew(path, patch, &error)) {
         Messages::warn(parent, tr("The patch \"%1\" could not be written.").arg(shown(path)), error);
+        return;
+    }
+    const qint64 changed = Edit::between(image.reference(), image.bytes()).size();
+    Messages::status(parent, (changed == 1 ? tr("Exported %1: 1 byte changed") : tr("Exported %1: %2 bytes changed"))
+                                 .arg(QFileInfo(path).fileName())
+                                 .arg(changed));
 }
 
 void applyPatch(QWidget* parent, Document& document)
@@ -261,6 +278,9 @@ void applyPatch(QWidget* parent, Document& document)
     const bool exact = Patch::detect(patch) == Patch::Format::Bps;
     document.commit(edit, tr("Apply patch %1").arg(QFileInfo(path).fileName()),
                     exact ? Document::Checksum::AsWritten : Document::Checksum::Follows);
+    Messages::status(parent, (edit.size() == 1 ? tr("Applied %1: 1 byte changed") : tr("Applied %1: %2 bytes changed"))
+                                 .arg(QFileInfo(path).fileName())
+                                 .arg(edit.size()));
 }
 
 void exportCsv(QWidget* parent, const GameImage& image, Release release)
@@ -302,7 +322,7 @@ void exportCsv(QWidget* parent, const GameImage& image, Release release)
         }
         written << Csv::fileName(*table);
     }
-    Messages::inform(parent, tr("The %1 tables were written to \"%2\".").arg(written.size()).arg(shown(folder.path())));
+    Messages::status(parent, tr("Exported %1 tables to %2").arg(written.size()).arg(shown(folder.path())));
 }
 
 void importCsv(QWidget* parent, Document& document, Release release)
@@ -354,7 +374,12 @@ void importCsv(QWidget* parent, Document& document, Release release)
         Messages::inform(parent, tr("The file \"%1\" changes nothing: its values are those of the file.").arg(shown(path)));
         return;
     }
+    const QByteArray before = document.image().bytes();
     document.commit(edit, tr("Import %1").arg(QFileInfo(path).fileName()));
+    const int fields = fieldsChanged(release, before, document.image().bytes(), edit.ranges());
+    Messages::status(parent, (fields == 1 ? tr("Imported %1: 1 field changed") : tr("Imported %1: %2 fields changed"))
+                                 .arg(QFileInfo(path).fileName())
+                                 .arg(fields));
 }
 
 void exportMod(QWidget* parent, const GameImage& image, Release release, const QString& imagePath)

@@ -22,7 +22,7 @@ bool save(QWidget* parent, GameImage& image, const QString& path, QString* halfW
 
 // The file File > Save As... writes to, as the user chose it (Qt's own question comes
 // before an existing file is chosen); nothing when cancelled.
-QString askSaveAsPath(QWidget* parent, Release release, const QString& currentPath);
+QString askSaveAsPath(QWidget* parent, Release release, const QString& currentPath, const QString& title = QString());
 // Writes the image into another file than `currentPath`: an existing file in place after
 // its backup, as Save does, a new one with the permissions of the current file. False, with
 // a message, when nothing was written.

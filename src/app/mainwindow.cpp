@@ -17,6 +17,8 @@
 #include "ui/editorwindow.h"
 #include "ui/elidedlabel.h"
 #include "ui/messages.h"
+#include "ui/widgets.h"
+#include "app/helpwindow.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -26,6 +28,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,12 +69,21 @@ MainWindow::MainWindow(EditorFactories editors, QWidget* parent)
     layout->addWidget(m_size);
     setCentralWidget(client);
 
+    // Where am I: the release and file, in a status bar whose results come and go over it.
+    m_where = new ElidedLabel(QString(), this);
+    m_where->setObjectName(QStringLiteral("lblWhere"));
+    statusBar()->setObjectName(QStringLiteral("staMain"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(m_where, 1);
+    showWhere();
+
     buildFileMenu();
     buildEditMenu();
     buildToolsMenu();
-    QAction* about = menuBar()->addAction(tr("About"));
+    QAction* about = menuBar()->addAction(tr("&About"));
     about->setObjectName(QStringLiteral("mnuAbout"));
     connect(about, &QAction::triggered, this, [this] { showWindow(QStringLiteral("frmAbout")); });
+    buildHelpMenu();
 
     connect(&m_document.image(), &GameImage::modifiedChanged, this, &QWidget::setWindowModified);
     // Every change of the history reaches the journal before the windows show it.
@@ -107,9 +119,9 @@ void MainWindow::buildFileMenu()
 {
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    command(file, "mnuFileOpen", tr("Open PSX..."), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { open(Release::Psx); },
+    command(file, "mnuFileOpen", tr("&Open PSX..."), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { open(Release::Psx); },
             false);
-    command(file, "mnuOpenSNES", tr("Open SNES..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+    command(file, "mnuOpenSNES", tr("Open S&NES..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
             [this] { open(Release::Snes); }, false);
     QMenu* example = file->addMenu(tr("Open &Example"));
     example->setObjectName(QStringLiteral("mnuFileExample"));
@@ -123,15 +135,16 @@ void MainWindow::buildFileMenu()
     connect(m_recent, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
     fillRecentMenu();
     file->addSeparator();
-    command(file, "mnuFileSave", tr("Save"), QKeySequence::Save, [this] { save(); }, true);
+    command(file, "mnuFileSave", tr("&Save"), QKeySequence::Save, [this] { save(); }, true);
     command(file, "mnuFileSaveAs", tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
             [this] { saveAs(); }, true);
+    command(file, "mnuFileSaveCopy", tr("Save a Cop&y..."), {}, [this] { saveCopy(); }, true);
     file->addSeparator();
-    command(file, "mnuFileApplyPatch", tr("&Apply Patch..."), {}, [this] { FileCommands::applyPatch(this, m_document); },
+    command(file, "mnuFileApplyPatch", tr("Apply Patc&h..."), {}, [this] { FileCommands::applyPatch(this, m_document); },
             true);
     command(file, "mnuFileExportPatch", tr("Export &Patch..."), {},
             [this] { FileCommands::exportPatch(this, m_document.image(), m_imagePath); }, true);
-    command(file, "mnuFileApplyMod", tr("Apply M&ods..."), {}, [this] { FileCommands::applyMods(this, m_document, release()); },
+    command(file, "mnuFileApplyMod", tr("Apply Mo&ds..."), {}, [this] { FileCommands::applyMods(this, m_document, release()); },
             true);
     command(file, "mnuFileExportMod", tr("Export &Mod..."), {},
             [this] { FileCommands::exportMod(this, m_document.image(), release(), m_imagePath); }, true);
@@ -141,7 +154,8 @@ void MainWindow::buildFileMenu()
     command(file, "mnuFileImportCsv", tr("&Import Table from CSV..."), {},
             [this] { FileCommands::importCsv(this, m_document, release()); }, true);
     file->addSeparator();
-    command(file, "mnuFileExit", tr("E&xit"), {}, [this] { close(); }, false);
+    command(file, "mnuFileExit", tr("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); }, false);
+    giveMnemonics(example);
 }
 
 void MainWindow::buildToolsMenu()
@@ -163,8 +177,17 @@ void MainWindow::buildToolsMenu()
             [this] { showWindow(QStringLiteral("frmTables")); }, true);
     command(m_tools, "mnuToolsFind", tr("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F),
             [this] { showWindow(QStringLiteral("frmFind")); }, true);
-    command(m_tools, "mnuToolsCheck", tr("File &Check..."), {}, [this] { showWindow(QStringLiteral("frmCheck")); },
+    command(m_tools, "mnuToolsCheck", tr("File Chec&k..."), {}, [this] { showWindow(QStringLiteral("frmCheck")); },
             true);
+    giveMnemonics(m_tools);
+}
+
+void MainWindow::buildHelpMenu()
+{
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    command(help, "mnuHelpGuide", tr("Quarvel &Help"), QKeySequence(Qt::Key_F1), [this] { showWindow(QStringLiteral("frmHelp")); },
+            false);
 }
 
 void MainWindow::buildEditMenu()
@@ -255,6 +278,7 @@ void MainWindow::fillRecentMenu()
             openAsked(entry.path, entry.release);
         });
     }
+    giveMnemonics(m_recent);
     m_recent->setEnabled(!entries.isEmpty());
     m_recent->menuAction()->setEnabled(!entries.isEmpty());
 }
@@ -416,6 +440,16 @@ void MainWindow::opened(const QString& path, Release release)
         action->setEnabled(true);
     m_tools->setEnabled(true);
     m_journal.begin(path, release, m_document.image().bytes());
+    showWhere();
+}
+
+void MainWindow::showWhere()
+{
+    if (!m_release)
+        m_where->setText(tr("Open a game file, or try File > Open Example"));
+    else
+        m_where->setText(QStringLiteral("%1 — %2").arg(releaseName(*m_release),
+                                                       m_imagePath.isEmpty() ? tr("example") : QDir::toNativeSeparators(m_imagePath)));
 }
 
 QString MainWindow::documentName() const
@@ -463,10 +497,29 @@ bool MainWindow::saveAs()
     // That file is the current one now; the history and the reference stay.
     m_imagePath = path;
     m_fileName->setText(tr("File Name: %1").arg(path));
+    showWhere();
     RecentFiles::add(path, release());
     fillRecentMenu();
     Messages::inform(this, tr("File has been saved."));
     return true;
+}
+
+void MainWindow::saveCopy()
+{
+    if (!m_release)
+        return;
+    const QString path = FileCommands::askSaveAsPath(this, release(), m_imagePath, tr("Save a Copy"));
+    if (path.isEmpty())
+        return;
+    // A copy over the open file itself is a save of it.
+    if (!m_imagePath.isEmpty() && QFileInfo(path).canonicalFilePath() == QFileInfo(m_imagePath).canonicalFilePath()) {
+        if (FileCommands::save(this, m_document.image(), m_imagePath, &m_halfWritten))
+            savedAs(m_imagePath);
+        return;
+    }
+    // The copy is written; the open file stays the current one, its changes unsaved.
+    if (FileCommands::writeCopy(this, m_document.image(), path, m_imagePath))
+        Messages::status(this, tr("Saved a copy as %1").arg(QDir::toNativeSeparators(path)));
 }
 
 bool MainWindow::settleUnsavedChanges(const QString& question)
@@ -487,6 +540,8 @@ QWidget* MainWindow::showWindow(const QString& name)
 {
     if (name == QLatin1String("frmAbout"))
         return m_windows.show(name, [this] { return new AboutWindow(this); }, WindowRegistry::Kind::Other);
+    if (name == QLatin1String("frmHelp"))
+        return m_windows.show(name, [this] { return new HelpWindow(this); }, WindowRegistry::Kind::Other);
     // The windows over every table: like the editors, closed by an open.
     const auto view = [&](auto create) -> QWidget* {
         if (!m_release)

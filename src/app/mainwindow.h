@@ -68,9 +68,12 @@ private:
     void buildFileMenu();
     void buildEditMenu();
     void buildToolsMenu();
+    void buildHelpMenu();
     void open(Release release);
     bool save();
     bool saveAs();
+    // Writes the image to another file, which does not become the current one.
+    void saveCopy();
     void fillRecentMenu();
     // After an open or an example: the labels, the menus, the windows.
     void opened(const QString& path, Release release);
@@ -89,6 +92,8 @@ private:
     // the save failed.
     bool settleUnsavedChanges(const QString& question);
     void writeSettings();
+    // The status bar's word on where the user is: the release and the file.
+    void showWhere();
 
     EditorFactories m_editors;
     Document m_document;
@@ -100,6 +105,7 @@ private:
     WindowRegistry m_windows;
 
     QLabel* m_fileName = nullptr;
+    QLabel* m_where = nullptr; // the status bar's release and file
     QLabel* m_size = nullptr;
     QMenu* m_recent = nullptr;
     QMenu* m_tools = nullptr;

@@ -1,5 +1,6 @@
 #include "app/recovery.h"
 
+#include "core/snesheader.h"
 #include "files/safesave.h"
 #include "mods/mod.h"
 #include "mods/modfile.h"
@@ -25,7 +26,7 @@ QString tr(const char* text)
 // "12 steps, the last made on 13/12/2026 14:05".
 QString whatItHolds(const Journal::Found& found)
 {
-    const int steps = int(found.history().steps.size());
+    const int steps = found.history().applied;
     return (steps == 1 ? tr("1 step") : tr("%1 steps").arg(steps)) + QStringLiteral(", ")
            + tr("the last made on %1").arg(QLocale().toString(found.lastChange, QLocale::ShortFormat));
 }
@@ -54,8 +55,7 @@ bool lock(QWidget* parent, const QString& path, std::unique_ptr<QLockFile>* held
     if (!QDir().mkpath(QFileInfo(lockPath).path()))
         return true; // no place for locks: nothing to tell other Quarvels, nothing to stop this one
     auto lock = std::make_unique<QLockFile>(lockPath);
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
+    if (Journal::takeLock(*lock)) {
         *held = std::move(lock);
         return true;
     }
@@ -81,6 +81,13 @@ QString keepAsMod(const Journal::Found& found, const QByteArray& bytes, QString*
                 if (!first)
                     at->second.second = run.after.at(k);
             }
+    // The SNES checksum follows whatever the mod is applied to: it is no change of the mod's.
+    if (found.release == Release::Snes)
+        if (const std::optional<SnesHeader::Header> header = SnesHeader::find(bytes)) {
+            const ByteRange checksum = SnesHeader::checksumBytes(*header);
+            for (qint64 at = checksum.offset; at < checksum.end(); ++at)
+                touched.erase(at);
+        }
     QByteArray before = bytes;
     before.resize(found.baseLength, '\0');
     QByteArray after = before;
@@ -134,9 +141,13 @@ bool find(QWidget* parent, const QString& path, Release release, const QByteArra
             continue;
         }
         QFile::remove(found.journal);
-        Messages::inform(parent, tr("The unsaved changes to \"%1\" were made over other bytes than the file holds now, "
-                                    "so they are not applied. They are kept in the mod \"%2\": File > Apply Mods... "
-                                    "applies them.")
+        Messages::inform(parent, (found.isBase(bytes)
+                                      ? tr("Quarvel kept two sets of unsaved changes to \"%1\", from two windows that had it "
+                                           "open. The older set is not applied; it is kept in the mod \"%2\": File > Apply "
+                                           "Mods... applies it.")
+                                      : tr("The unsaved changes to \"%1\" were made over other bytes than the file holds now, "
+                                           "so they are not applied. They are kept in the mod \"%2\": File > Apply Mods... "
+                                           "applies them."))
                                      .arg(found.name(), shown(kept)));
     }
     if (recoverable < 0)
@@ -163,6 +174,11 @@ std::optional<Journal::Found> offerLeft(QWidget* parent)
 {
     for (const Journal::Found& found : Journal::left()) {
         const QString name = found.path.isEmpty() ? found.name() : shown(found.path);
+        if (!found.path.isEmpty() && !QFileInfo(found.path).isFile()) {
+            Messages::warn(parent, tr("Quarvel closed with unsaved changes to %1, which is gone.").arg(name),
+                           tr("Its changes stay in %1 until the file is back.").arg(shown(found.journal)));
+            continue;
+        }
         const int answer = Messages::choose(parent, tr("Recover Unsaved Changes"),
                                             tr("Quarvel closed with unsaved changes to %1. Open it and recover them?").arg(name),
                                             whatItHolds(found) + QLatin1Char('.'), {tr("Recover"), tr("Discard"), tr("Later")}, 0, 2);

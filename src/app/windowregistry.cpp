@@ -1,5 +1,13 @@
 #include "app/windowregistry.h"
 
+#include "ui/editorwindow.h"
+#include "ui/windowfit.h"
+
+#include <QEvent>
+#include <QKeySequence>
+#include <QSettings>
+#include <QShortcut>
+
 #include <QWidget>
 
 #include <algorithm>
@@ -36,6 +44,17 @@ QWidget* WindowRegistry::show(const QString& name, const Factory& create, Kind k
     Q_ASSERT(window->objectName() == name);
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_entries.append(Entry{window, kind});
+    // Ctrl+W closes any of them (an editor also closes on Escape).
+    auto* close = new QShortcut(QKeySequence::Close, window, window, &QWidget::close, Qt::WidgetWithChildrenShortcut);
+    close->setObjectName(QStringLiteral("keyClose"));
+    // Never larger than the screen, an editor's contents scrolling when made small; back
+    // where the user left it last time.
+    const QSize wanted = qobject_cast<EditorWindow*>(window) ? WindowFit::makeScrollable(window) : window->size();
+    WindowFit::fitToScreen(window, wanted);
+    const QByteArray geometry = QSettings(QStringLiteral("Quarvel"), QStringLiteral("Windows")).value(geometryKey(name)).toByteArray();
+    if (!geometry.isEmpty())
+        window->restoreGeometry(geometry);
+    window->installEventFilter(this);
     window->show();
     window->raise();
     window->activateWindow();
@@ -71,4 +90,18 @@ bool WindowRegistry::closeAll()
 bool WindowRegistry::closeEditors()
 {
     return close(true);
+}
+
+QString WindowRegistry::geometryKey(const QString& name)
+{
+    return QStringLiteral("Windows/%1").arg(name);
+}
+
+bool WindowRegistry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        QSettings(QStringLiteral("Quarvel"), QStringLiteral("Windows")).setValue(geometryKey(window->objectName()), window->saveGeometry());
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -29,6 +29,12 @@ public:
     // Open windows in the order they were opened.
     QVector<QWidget*> openWindows() const;
 
+    // Where a window's size and place are kept, in a store of their own beside the settings.
+    static QString geometryKey(const QString& name);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Entry
     {

@@ -118,3 +118,16 @@ bool Edit::operator==(const Edit& other) const
     }
     return true;
 }
+
+std::optional<Edit> Edit::ofRuns(QVector<Run> runs)
+{
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const Run& run = runs.at(i);
+        if (run.offset < 0 || run.after.isEmpty() || run.before.size() != run.after.size()
+            || (i > 0 && run.offset <= runs.at(i - 1).offset + runs.at(i - 1).after.size()))
+            return std::nullopt;
+    }
+    Edit edit;
+    edit.m_runs = std::move(runs);
+    return edit;
+}

@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include <map>
+#include <optional>
 
 // A stretch of bytes of the image: `length` bytes from `offset`.
 struct ByteRange
@@ -45,6 +46,9 @@ public:
     qint64 size() const;
     // The stretches it changes.
     ByteRanges ranges() const;
+    // An edit of the given runs, as runs() gives them: in order of offset, apart from each
+    // other, each with as many bytes before as after. Nothing for runs that are not.
+    static std::optional<Edit> ofRuns(QVector<Run> runs);
     // The edit that takes this one back.
     Edit reversed() const;
     bool operator==(const Edit& other) const;

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <cctype>
+#include <cerrno>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -81,7 +83,9 @@ private:
     qsizetype m_at = 0;
 };
 
-std::optional<Document::Step> decode(const QByteArray& body)
+// A record's step. The short undo or redo names the step of `history` it takes back or
+// does again.
+std::optional<Document::Step> decode(const QByteArray& body, const Document::History& history)
 {
     Reader reader(body.constData(), body.size());
     quint8 kind = 0;
@@ -96,23 +100,34 @@ std::optional<Document::Step> decode(const QByteArray& body)
     case 'R':
         step.kind = Document::Step::Kind(kind);
         break;
+    case 'u':
+        if (history.applied == 0 || runs != 0 || !reader.atEnd())
+            return std::nullopt;
+        return Document::Step{Document::Step::Kind::Undo, history.steps.at(history.applied - 1).first,
+                              history.steps.at(history.applied - 1).second};
+    case 'r':
+        if (history.applied >= history.steps.size() || runs != 0 || !reader.atEnd())
+            return std::nullopt;
+        return Document::Step{Document::Step::Kind::Redo, history.steps.at(history.applied).first,
+                              history.steps.at(history.applied).second};
     default:
         return std::nullopt;
     }
-    Edit::Builder builder;
+    QVector<Edit::Run> read;
     for (quint32 i = 0; i < runs; ++i) {
         quint64 offset = 0;
         quint32 length = 0;
-        QByteArray before;
-        QByteArray after;
+        Edit::Run run;
         if (!reader.get(&offset) || !reader.get(&length) || offset > quint64(GameImage::MaximumSize)
-            || !reader.bytes(length, &before) || !reader.bytes(length, &after))
+            || !reader.bytes(length, &run.before) || !reader.bytes(length, &run.after))
             return std::nullopt;
-        builder.set(qint64(offset), before, after);
+        run.offset = qint64(offset);
+        read.append(run);
     }
-    if (!reader.atEnd())
+    std::optional<Edit> edit = Edit::ofRuns(read);
+    if (!reader.atEnd() || !edit)
         return std::nullopt;
-    step.edit = builder.build();
+    step.edit = *edit;
     return step;
 }
 
@@ -173,9 +188,27 @@ QString Journal::lockPathFor(const QString& file)
 void Journal::begin(const QString& path, Release release, const QByteArray& base)
 {
     remove();
-    m_for = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    m_for = path.isEmpty() ? QString() : canonical(path);
     m_release = release;
     m_header = header(m_for, release, base.size(), sha256(base));
+}
+
+QString Journal::canonical(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString real = file.canonicalFilePath();
+    return real.isEmpty() ? file.absoluteFilePath() : real;
+}
+
+bool Journal::takeLock(QLockFile& lock)
+{
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        return true;
+    qint64 owner = 0;
+    if (lock.error() != QLockFile::LockFailedError || lock.getLockInfo(&owner, nullptr, nullptr))
+        return false;
+    return lock.removeStaleLockFile() && lock.tryLock(0);
 }
 
 void Journal::adopt(const Found& found)
@@ -185,19 +218,23 @@ void Journal::adopt(const Found& found)
     m_release = found.release;
     m_header = header(found.path, found.release, found.baseLength, found.baseHash);
     auto lock = std::make_unique<QLockFile>(found.journal + QStringLiteral(".lock"));
-    lock->setStaleLockTime(0);
     QString error;
-    if (!lock->tryLock(0)) {
+    if (!takeLock(*lock)) {
         fail(tr("the journal %1 is kept by another Quarvel").arg(QDir::toNativeSeparators(found.journal)));
         return;
     }
     m_fd = SafeSave::openToAppend(found.journal, &error);
-    if (m_fd < 0) {
+    // What a crash left cut short after the last whole record goes, or it would hide every
+    // record appended after it.
+    if (m_fd >= 0 && ::ftruncate(m_fd, off_t(found.wholeLength)) != 0)
+        error = qt_error_string(errno);
+    if (m_fd < 0 || !error.isEmpty()) {
         fail(tr("%1: %2").arg(QDir::toNativeSeparators(found.journal), error));
         return;
     }
     m_lock = std::move(lock);
     m_file = found.journal;
+    m_mirror = found.history();
 }
 
 void Journal::remove()
@@ -211,6 +248,7 @@ void Journal::remove()
     m_file.clear();
     m_lock.reset();
     m_broken = false;
+    m_mirror = Document::History();
 }
 
 bool Journal::open()
@@ -223,9 +261,10 @@ bool Journal::open()
     const QString file = folder + QLatin1Char('/') + nameFor(m_for, m_release) + QLatin1Char('-')
                          + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".journal");
     auto lock = std::make_unique<QLockFile>(file + QStringLiteral(".lock"));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        fail(tr("%1 cannot be locked").arg(QDir::toNativeSeparators(file)));
+    if (!takeLock(*lock)) {
+        fail(lock->error() == QLockFile::PermissionError
+                 ? tr("the folder %1 cannot be written").arg(QDir::toNativeSeparators(folder))
+                 : tr("%1 cannot be locked").arg(QDir::toNativeSeparators(file)));
         return false;
     }
     // A journal of this name is one an earlier process of this id left: it was for other bytes.
@@ -245,10 +284,11 @@ bool Journal::open()
     return true;
 }
 
-QByteArray Journal::encode(const Document::Step& step)
+QByteArray Journal::encode(const Document::Step& step, bool ofTheStepHeld)
 {
     QByteArray body;
-    put<quint8>(body, quint8(step.kind));
+    // The short form of an undo or redo is its kind in lower case.
+    put<quint8>(body, quint8(ofTheStepHeld ? std::tolower(char(step.kind)) : char(step.kind)));
     putText(body, step.text);
     put<quint32>(body, quint32(step.edit.runs().size()));
     for (const Edit::Run& run : step.edit.runs()) {
@@ -270,7 +310,16 @@ void Journal::append(const Document::Step& step)
         return;
     if (m_fd < 0 && !open())
         return;
-    const QByteArray record = encode(step);
+    // An undo or redo of a step the journal holds names it rather than repeating its edit,
+    // which may be the whole image.
+    QByteArray record;
+    const QVector<std::pair<QString, Edit>>& steps = m_mirror.steps;
+    if (step.kind == Document::Step::Kind::Undo && m_mirror.applied > 0 && steps.at(m_mirror.applied - 1).second == step.edit)
+        record = encode(Document::Step{Document::Step::Kind::Undo, QString(), Edit()}, true);
+    else if (step.kind == Document::Step::Kind::Redo && m_mirror.applied < steps.size() && steps.at(m_mirror.applied).second == step.edit)
+        record = encode(Document::Step{Document::Step::Kind::Redo, QString(), Edit()}, true);
+    else
+        record = encode(step);
     const off_t before = ::lseek(m_fd, 0, SEEK_END);
     QString error;
     if (!SafeSave::append(m_fd, record, &error)) {
@@ -280,6 +329,7 @@ void Journal::append(const Document::Step& step)
         fail(tr("%1: %2").arg(QDir::toNativeSeparators(m_file), error));
         return;
     }
+    m_mirror.replay(step);
     if (!m_sync.isActive())
         m_sync.start();
 }
@@ -317,8 +367,10 @@ QString Journal::Found::name() const
     return path.isEmpty() ? tr("the %1 example").arg(releaseName(release)) : QFileInfo(path).fileName();
 }
 
-std::optional<Journal::Found> Journal::read(const QString& journal)
+std::optional<Journal::Found> Journal::read(const QString& journal, bool* empty)
 {
+    if (empty)
+        *empty = false;
     QFile file(journal);
     if (SafeSave::kindOf(journal) != SafeSave::Kind::File || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -333,25 +385,32 @@ std::optional<Journal::Found> Journal::read(const QString& journal)
     quint64 baseLength = 0;
     if (!reader.bytes(kMagic.size(), &magic) || magic != kMagic || !reader.get(&version) || version != kVersion
         || !reader.get(&release) || release > 1 || !reader.text(&found.path) || !reader.get(&baseLength)
-        || !reader.bytes(32, &found.baseHash))
+        || !reader.bytes(32, &found.baseHash) || baseLength == 0 || baseLength > quint64(GameImage::MaximumSize))
         return std::nullopt;
     found.release = release == 0 ? Release::Psx : Release::Snes;
     found.baseLength = qint64(baseLength);
     // Every whole record; the first one cut short or damaged ends the journal.
+    Document::History history;
     for (;;) {
+        found.wholeLength = reader.at();
         quint32 length = 0;
         quint32 sum = 0;
         QByteArray body;
         if (!reader.get(&length) || length > kLongestRecord || !reader.get(&sum) || !reader.bytes(length, &body)
             || checksum(body.constData(), body.size()) != sum)
             break;
-        const std::optional<Document::Step> step = decode(body);
+        const std::optional<Document::Step> step = decode(body, history);
         if (!step)
             break;
+        history.replay(*step);
         found.steps.append(*step);
     }
-    if (found.steps.isEmpty())
+    // Nothing to recover: no change, or changes that came back to the bytes it began with.
+    if (history.applied == 0) {
+        if (empty)
+            *empty = true;
         return std::nullopt;
+    }
     return found;
 }
 
@@ -359,18 +418,19 @@ QVector<Journal::Found> Journal::left(const std::optional<QString>& path)
 {
     QVector<Found> journals;
     const QDir folder(Journal::folder());
-    const QString wanted = path ? (path->isEmpty() ? QString() : QFileInfo(*path).absoluteFilePath()) : QString();
+    const QString wanted = path ? (path->isEmpty() ? QString() : canonical(*path)) : QString();
     for (const QString& name : folder.entryList({QStringLiteral("*.journal")}, QDir::Files, QDir::Time | QDir::Reversed)) {
         const QString journal = folder.filePath(name);
         // A journal another Quarvel keeps (or this one) is theirs.
         QLockFile kept(journal + QStringLiteral(".lock"));
-        kept.setStaleLockTime(0);
-        if (!kept.tryLock(0))
+        if (!takeLock(kept))
             continue;
-        std::optional<Found> found = read(journal);
+        bool empty = false;
+        std::optional<Found> found = read(journal, &empty);
         if (!found) {
-            // Nothing in it to recover: a journal the crash came before the first change of.
-            QFile::remove(journal);
+            // Nothing in it to recover; a damaged journal stays for whoever can read it.
+            if (empty)
+                QFile::remove(journal);
             continue;
         }
         if (path && found->path != wanted)
@@ -378,9 +438,8 @@ QVector<Journal::Found> Journal::left(const std::optional<QString>& path)
         // A file another running Quarvel has open is theirs to recover.
         if (!found->path.isEmpty()) {
             QLockFile open(lockPathFor(found->path));
-            open.setStaleLockTime(0);
             qint64 owner = 0;
-            if (!open.tryLock(0) && open.getLockInfo(&owner, nullptr, nullptr) && owner != QCoreApplication::applicationPid())
+            if (!takeLock(open) && open.getLockInfo(&owner, nullptr, nullptr) && owner != QCoreApplication::applicationPid())
                 continue;
         }
         journals.append(*found);

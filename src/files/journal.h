@@ -55,6 +55,7 @@ public:
         QByteArray baseHash; // SHA-256 of the bytes the edits were made over
         QDateTime lastChange;
         QVector<Document::Step> steps;
+        qint64 wholeLength = 0; // of the header and the whole records, before any damage
 
         // Whether `bytes` are those the edits were made over.
         bool isBase(const QByteArray& bytes) const;
@@ -64,17 +65,24 @@ public:
         QString name() const;
     };
     // Reads a journal: every whole record up to the first that was cut short or is damaged.
-    // Nothing for a file that is no journal, or one with no change in it.
-    static std::optional<Found> read(const QString& journal);
+    // Nothing for a file that is no journal (or a damaged one), or one with no change in
+    // it; `empty` tells the second from the first.
+    static std::optional<Found> read(const QString& journal, bool* empty = nullptr);
     // The journals no running Quarvel keeps, oldest first: those of `path` only, when given
     // (an example is "", the release then telling which).
     static QVector<Found> left(const std::optional<QString>& path = std::nullopt);
     // Takes over a journal found on disk: its edits are this process's now, and further
-    // changes are appended to it.
+    // changes are appended to it, after its last whole record.
     void adopt(const Found& found);
+    // Takes a lock no running process holds: one left by a process that is gone, or one that
+    // cannot be read (cut short by a crash).
+    static bool takeLock(QLockFile& lock);
+    // The file the edits are for: its real path, links resolved.
+    static QString canonical(const QString& path);
 
-    // The record of one step, as a journal holds it.
-    static QByteArray encode(const Document::Step& step);
+    // The record of one step, as a journal holds it; `ofTheStepHeld`: the short record of
+    // an undo or redo of the step the journal's history holds there.
+    static QByteArray encode(const Document::Step& step, bool ofTheStepHeld = false);
     // The lock that tells other Quarvels `file` is open in this one.
     static QString lockPathFor(const QString& file);
 
@@ -88,6 +96,7 @@ private:
     QString m_for; // the file the edits are for, or "" for an example
     Release m_release = Release::Psx;
     QByteArray m_header;
+    Document::History m_mirror; // the history as the journal tells it, to write undos short
     QString m_file;
     int m_fd = -1;
     bool m_broken = false;

@@ -7,12 +7,16 @@
 #include "ui/widgets.h"
 
 #include <QComboBox>
+#include <QShortcut>
 #include <QSignalBlocker>
 
 EditorWindow::EditorWindow(Document& document, const char* name, QWidget* parent)
     : QWidget(parent, Qt::Window), m_document(document), m_fields(new FieldBinder(document, this))
 {
     setObjectName(QString::fromLatin1(name));
+    // Escape closes an editor, as it closes a dialog.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close, Qt::WidgetWithChildrenShortcut);
+    escape->setObjectName(QStringLiteral("keyEscape"));
     connect(m_fields, &FieldBinder::placeChanged, this, [this] { showCurrent(false); });
 }
 

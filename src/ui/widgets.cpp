@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QTimer>
 #include <QTreeView>
 #include <QWheelEvent>
@@ -124,4 +125,35 @@ void keepColumnFitting(QTreeView* view)
                          view->setColumnWidth(0, width);
                      });
     fit();
+}
+
+void giveMnemonics(QMenu* menu)
+{
+    QString taken;
+    QVector<QAction*> without;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString mnemonic = QKeySequence::mnemonic(action->text()).toString();
+        if (mnemonic.isEmpty())
+            without << action;
+        else
+            taken += mnemonic.right(1).toLower();
+    }
+    for (QAction* action : without) {
+        const QString text = action->text();
+        int chosen = -1;
+        // The first letter of a word, then any letter.
+        for (int pass = 0; pass < 2 && chosen < 0; ++pass)
+            for (int i = 0; i < text.size() && chosen < 0; ++i) {
+                const QChar c = text.at(i);
+                const bool wordStart = i == 0 || !text.at(i - 1).isLetterOrNumber();
+                if (c.isLetterOrNumber() && (pass == 1 || wordStart) && !taken.contains(c.toLower()))
+                    chosen = i;
+            }
+        if (chosen < 0)
+            continue;
+        taken += text.at(chosen).toLower();
+        action->setText(text.left(chosen) + QLatin1Char('&') + text.mid(chosen));
+    }
 }

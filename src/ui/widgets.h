@@ -41,6 +41,7 @@ private:
 };
 
 class QLabel;
+class QMenu;
 // A caption named `name`.
 QLabel* createLabel(const char* name, const QString& caption, QWidget* parent);
 
@@ -55,3 +56,8 @@ void keepColumnFitting(QTreeView* view);
 // While hidden, the widget keeps its place in the layout, so the window keeps its shape
 // whether a record is shown or not.
 void keepPlaceWhenHidden(QWidget* widget);
+
+// Gives every entry of `menu` that has none a mnemonic of its own within the menu: the
+// first letter of one of its words not taken yet, else any letter of it not taken. The
+// text shown stays the same.
+void giveMnemonics(QMenu* menu);

@@ -12,8 +12,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 
 #include <memory>
 
@@ -72,6 +76,10 @@ private slots:
     void unsavedChangesOnOpen();
     void aboutText();
     void aboutWindow();
+    void statusBarSaysWhere();
+    void keysCloseWindowsAndOpenTheGuide();
+    void saveACopy();
+    void editorsFitTheScreen();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -102,14 +110,15 @@ void TestMainWindow::startsWithNoFile()
     QStringList bar;
     for (QAction* item : window.menuBar()->actions())
         bar << item->text();
-    QCOMPARE(bar, (QStringList{"&File", "&Edit", "&Tools", "About"}));
+    QCOMPARE(bar, (QStringList{"&File", "&Edit", "&Tools", "&About", "&Help"}));
     QCOMPARE(action(&window, "mnuAbout")->menu(), nullptr);
     QStringList file;
     for (QAction* item : window.findChild<QMenu*>(QStringLiteral("mnuFile"))->actions())
         file << item->objectName() + '=' + item->text();
-    QCOMPARE(file, (QStringList{"mnuFileOpen=Open PSX...", "mnuOpenSNES=Open SNES...", "mnuFileExample=Open &Example",
-                                "mnuFileRecent=Recent &Files", "=", "mnuFileSave=Save", "mnuFileSaveAs=Save &As...", "=", "mnuFileApplyPatch=&Apply Patch...",
-                                "mnuFileExportPatch=Export &Patch...", "mnuFileApplyMod=Apply M&ods...",
+    QCOMPARE(file, (QStringList{"mnuFileOpen=&Open PSX...", "mnuOpenSNES=Open S&NES...", "mnuFileExample=Open &Example",
+                                "mnuFileRecent=Recent &Files", "=", "mnuFileSave=&Save", "mnuFileSaveAs=Save &As...",
+                                "mnuFileSaveCopy=Save a Cop&y...", "=", "mnuFileApplyPatch=Apply Patc&h...",
+                                "mnuFileExportPatch=Export &Patch...", "mnuFileApplyMod=Apply Mo&ds...",
                                 "mnuFileExportMod=Export &Mod...", "=",
                                 "mnuFileExportCsv=Export &Tables as CSV...",
                                 "mnuFileImportCsv=&Import Table from CSV...", "=", "mnuFileExit=E&xit"}));
@@ -117,11 +126,22 @@ void TestMainWindow::startsWithNoFile()
     auto* toolsMenu = window.findChild<QMenu*>(QStringLiteral("mnuTools"));
     for (QAction* item : toolsMenu->actions())
         tools << item->objectName() + '=' + item->text();
-    QCOMPARE(tools, (QStringList{"mnuStats=Character Stats", "mnuToolsEFormations=Enemy Formations",
-                                 "mnuNeutrals=Neutral Encounters", "mnuPromotions=Promotions",
-                                 "mnuRecruit=Recruitment Lists", "mnuToolsShops=Shops",
-                                 "mnuStartingFormations=Starting Unit Formations", "=",
-                                 "mnuToolsTables=&Tables...", "mnuToolsFind=&Find...", "mnuToolsCheck=File &Check..."}));
+    QCOMPARE(tools, (QStringList{"mnuStats=&Character Stats", "mnuToolsEFormations=&Enemy Formations",
+                                 "mnuNeutrals=&Neutral Encounters", "mnuPromotions=&Promotions",
+                                 "mnuRecruit=&Recruitment Lists", "mnuToolsShops=&Shops",
+                                 "mnuStartingFormations=Starting &Unit Formations", "=",
+                                 "mnuToolsTables=&Tables...", "mnuToolsFind=&Find...", "mnuToolsCheck=File Chec&k..."}));
+    // Every entry of every menu has a mnemonic of its own within its menu.
+    for (QMenu* menu : window.findChildren<QMenu*>()) {
+        QStringList taken;
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            const QString mnemonic = QKeySequence::mnemonic(item->text()).toString().toLower();
+            QVERIFY2(!mnemonic.isEmpty() && !taken.contains(mnemonic), qPrintable(menu->title() + ": " + item->text()));
+            taken << mnemonic;
+        }
+    }
     // The keyboard shortcuts, each working from every window of the program.
     QStringList shortcuts;
     for (QAction* item : window.findChildren<QAction*>()) {
@@ -135,8 +155,8 @@ void TestMainWindow::startsWithNoFile()
     }
     shortcuts.sort();
     QCOMPARE(shortcuts, (QStringList{"mnuEditChangeFields=Ctrl+H", "mnuEditChanges=Ctrl+Shift+C", "mnuEditRedo=Ctrl+Shift+Z,Ctrl+Y",
-                                     "mnuEditUndo=Ctrl+Z", "mnuFileOpen=Ctrl+O", "mnuFileSave=Ctrl+S",
-                                     "mnuFileSaveAs=Ctrl+Shift+S",
+                                     "mnuEditUndo=Ctrl+Z", "mnuFileExit=Ctrl+Q", "mnuFileOpen=Ctrl+O", "mnuFileSave=Ctrl+S",
+                                     "mnuFileSaveAs=Ctrl+Shift+S", "mnuHelpGuide=F1",
                                      "mnuOpenSNES=Ctrl+Shift+O", "mnuToolsFind=Ctrl+F", "mnuToolsTables=Ctrl+T"}));
 
     QVERIFY(action(&window, "mnuFileOpen")->isEnabled());
@@ -576,6 +596,81 @@ void TestMainWindow::aboutWindow()
     QCOMPARE(text->toPlainText(), AboutWindow::whatsNew().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
     QVERIFY(text->toPlainText().endsWith(QStringLiteral("\t- Enemy Formation Editor\n")));
+}
+
+void TestMainWindow::statusBarSaysWhere()
+{
+    Session session(false);
+    MainWindow window(allEditors());
+    QCOMPARE(labelText(&window, "lblWhere"), QStringLiteral("Open a game file, or try File > Open Example"));
+    QVERIFY(window.openPath(session.path, Release::Psx));
+    QCOMPARE(labelText(&window, "lblWhere"), QString::fromUtf8("PlayStation — ") + QDir::toNativeSeparators(session.path));
+    QVERIFY(window.openExample(Release::Snes));
+    QCOMPARE(labelText(&window, "lblWhere"), QString::fromUtf8("SNES — example"));
+    // Results that need no answer go to the status bar.
+    QByteArray ips("PATCH");
+    ips += QByteArray::fromHex("000050" "0002" "0909") + "EOF";
+    const QString patch = writeFile(*session.dir, QStringLiteral("two.ips"), ips);
+    ModalScript script;
+    script.file(patch);
+    action(session.main, "mnuFileApplyPatch")->trigger();
+    QCOMPARE(session.main->statusBar()->currentMessage(), QStringLiteral("Applied two.ips: 2 bytes changed"));
+    QVERIFY(session.messages.isEmpty());
+}
+
+void TestMainWindow::keysCloseWindowsAndOpenTheGuide()
+{
+    Session session(false);
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        QWidget* editor = session.open(QStringLiteral("frmNeutrals"));
+        auto* stage = editor->findChild<QComboBox*>(QStringLiteral("cboSelectStage"));
+        stage->setFocus();
+        QTest::keySequence(stage, key);
+        QVERIFY2(!session.main->windows().find(QStringLiteral("frmNeutrals")), qPrintable(key.toString()));
+    }
+    action(session.main, "mnuHelpGuide")->trigger();
+    QWidget* help = session.main->windows().find(QStringLiteral("frmHelp"));
+    QVERIFY(help);
+    QCOMPARE(help->windowTitle(), QStringLiteral("Quarvel Help"));
+    QVERIFY(help->findChild<QTextBrowser*>(QStringLiteral("txtGuide"))->toPlainText().contains(QStringLiteral("Crashes lose nothing")));
+}
+
+void TestMainWindow::saveACopy()
+{
+    // The copy holds the edits; the open file stays the current one, unsaved.
+    Session session(false);
+    QVERIFY(poke(session.image(), 0x40, 7)); // as an edit would
+    const QString copy = session.dir->filePath(QStringLiteral("COPY.EXE"));
+    ModalScript script;
+    script.file(copy);
+    action(session.main, "mnuFileSaveCopy")->trigger();
+    QCOMPARE(script.seen().value(0).title, QStringLiteral("Save a Copy"));
+    QCOMPARE(readFile(copy), session.image().bytes());
+    QCOMPARE(readFile(session.path), session.original);
+    QCOMPARE(session.main->imagePath(), session.path);
+    QVERIFY(session.main->isWindowModified());
+    QVERIFY(session.messages.isEmpty());
+}
+
+void TestMainWindow::editorsFitTheScreen()
+{
+    // Every editor window opens within the screen's available area and can be made as
+    // small as 480 × 320, its contents scrolling. (Run on a 1024 × 600 screen too.)
+    for (const bool snes : {false, true}) {
+        Session session(snes);
+        const QRect area = session.main->screen()->availableGeometry();
+        for (const EditorRow& row : editorRows()) {
+            const QString name = QString::fromLatin1(row.window(snes ? Release::Snes : Release::Psx));
+            QWidget* window = session.open(name);
+            QVERIFY2(window->frameGeometry().width() <= area.width() && window->frameGeometry().height() <= area.height(),
+                     qPrintable(name + QStringLiteral(" %1x%2 in %3x%4, min %5x%6").arg(window->frameGeometry().width()).arg(window->frameGeometry().height()).arg(area.width()).arg(area.height()).arg(window->minimumWidth()).arg(window->minimumHeight())));
+            QVERIFY2(window->minimumWidth() <= 480 && window->minimumHeight() <= 320, qPrintable(name));
+            QVERIFY(window->findChild<QScrollArea*>(QStringLiteral("scrollArea")));
+            window->resize(480, 320);
+            QCOMPARE(window->size(), QSize(480, 320));
+            window->close();
+        }
+    }
 }
 
 QUARVEL_TEST_MAIN(TestMainWindow)

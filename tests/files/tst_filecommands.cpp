@@ -698,7 +698,7 @@ void TestFileCommands::recentFiles()
     const auto texts = [&] {
         QStringList list;
         for (QAction* item : recent->actions())
-            list << item->text();
+            list << QString(item->text()).remove(QLatin1Char('&')); // the mnemonic marker
         return list;
     };
     QCOMPARE(texts(), (QStringList{"GAME.SMC (SNES)", "MAIN.EXE (PlayStation)", "GONE.SMC (SNES)"}));

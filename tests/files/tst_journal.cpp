@@ -4,6 +4,7 @@
 // closing, which leaves its journal as a crash does.
 #include "app/editors.h"
 #include "app/mainwindow.h"
+#include "files/example.h"
 #include "files/journal.h"
 #include "files/safesave.h"
 #include "gamefacts.h"
@@ -41,6 +42,13 @@ void commit(MainWindow& main, qint64 offset, quint8 value, const QString& text =
     Edit::Builder edit;
     edit.set(offset, main.image().bytes().at(offset), char(value));
     main.document().commit(edit.build(), text);
+}
+
+void commit(Document& document, qint64 offset, quint8 value)
+{
+    Edit::Builder edit;
+    edit.set(offset, document.image().bytes().at(offset), char(value));
+    document.commit(edit.build(), QStringLiteral("Edit"));
 }
 
 // The messages a test provokes, kept instead of shown.
@@ -139,9 +147,13 @@ private slots:
     void recoversAfterAKill();
     void discard();
     void fileChangedSinceTheCrash();
+    void snesRecoveredModApplies();
     void saveRemovesAndSaveAsCarries();
     void journalThatCannotBeWritten();
     void journalCutOffInAStep();
+    void damagedJournalsAndLocks();
+    void undoOfALargeStepIsShort();
+    void fileOpenedThroughALink();
     void offeredAtStart();
     void exampleRecoversIntoTheExample();
     void historyReplays();
@@ -173,7 +185,7 @@ void TestJournal::recoversAfterAKill()
     QVERIFY(main.openPath(path, Release::Psx));
     QVERIFY(script.finished());
     QCOMPARE(script.seen().value(0).title, QStringLiteral("Recover Unsaved Changes"));
-    QVERIFY2(script.seen().value(0).text.contains(QStringLiteral("\"MAIN.EXE\"")) && script.seen().value(0).text.contains(QStringLiteral("3 steps")),
+    QVERIFY2(script.seen().value(0).text.contains(QStringLiteral("\"MAIN.EXE\"")) && script.seen().value(0).text.contains(QStringLiteral("2 steps")),
              qPrintable(script.seen().value(0).text));
     QCOMPARE(main.image().bytes(), expected);
     QVERIFY(main.isWindowModified());
@@ -252,6 +264,38 @@ void TestJournal::fileChangedSinceTheCrash()
     QVERIFY(QFile::exists(again.path + QStringLiteral(".recovered.toml")));
 }
 
+void TestJournal::snesRecoveredModApplies()
+{
+    // The SNES checksum the edits moved is no part of the kept mod: it applies cleanly.
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("GAME.SMC"), Example::image(Release::Snes));
+    const qint64 level = GameFacts::NeutralsSnes[0] + 4;
+    {
+        MainWindow main(allEditors());
+        QVERIFY(main.openPath(path, Release::Snes));
+        commit(main, level, 33);
+    }
+    Document other;
+    other.open(readFile(path), Release::Snes);
+    commit(other, 0x2E69F + 9 + 4, 34);
+    QString error;
+    QVERIFY(SafeSave::writeInPlace(path, other.image().bytes(), &error));
+    Recorded recorded;
+    MainWindow main(allEditors());
+    QVERIFY(main.openPath(path, Release::Snes));
+    const QString mod = path + QStringLiteral(".recovered.toml");
+    QVERIFY2(!readFile(mod).contains("Other bytes"), readFile(mod).constData());
+    Mod read;
+    QVector<ModFile::Problem> problems;
+    QVERIFY(ModReader::read(mod, main.image().bytes(), Release::Snes, &read, &problems));
+    ModMerge merge(main.image().bytes(), Release::Snes);
+    merge.add(read, &problems);
+    merge.settle();
+    const Edit edit = merge.edit(&problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.value(0).text()));
+    QCOMPARE(edit.size() >= 1, true);
+}
+
 void TestJournal::saveRemovesAndSaveAsCarries()
 {
     Session session(false, original());
@@ -313,13 +357,108 @@ void TestJournal::journalCutOffInAStep()
     QFile file(journal);
     QVERIFY(file.resize(file.size() - 3));
     Recorded recorded;
+    QByteArray threeSteps;
+    {
+        MainWindow main(allEditors());
+        ModalScript script;
+        script.answer(QStringLiteral("Recover"));
+        QVERIFY(main.openPath(crashed.path, Release::Psx));
+        QCOMPARE(main.image().bytes(), twoSteps);
+        QVERIFY(recorded.messages.isEmpty());
+        QCOMPARE(script.unexpected(), 0);
+        // Edits after the recovery follow the whole steps, not the cut one: a second crash
+        // keeps them too.
+        commit(main, 0x30, 0x33);
+        threeSteps = main.image().bytes();
+    }
     MainWindow main(allEditors());
     ModalScript script;
     script.answer(QStringLiteral("Recover"));
     QVERIFY(main.openPath(crashed.path, Release::Psx));
-    QCOMPARE(main.image().bytes(), twoSteps);
-    QVERIFY(recorded.messages.isEmpty());
-    QCOMPARE(script.unexpected(), 0);
+    QVERIFY2(script.seen().value(0).text.contains(QStringLiteral("3 steps")), qPrintable(script.seen().value(0).text));
+    QCOMPARE(main.image().bytes(), threeSteps);
+    main.journal().remove();
+}
+
+void TestJournal::damagedJournalsAndLocks()
+{
+    // A journal whose header claims an impossible length is never offered, never crashes,
+    // and stays on disk; locks cut short by a crash count for nothing.
+    Crashed crashed;
+    const QString journal = QDir(Journal::folder()).filePath(journals().value(0));
+    QByteArray bytes = readFile(journal);
+    const int length = 16 + 2 + 4 + QFileInfo(crashed.path).canonicalFilePath().toUtf8().size();
+    bytes.replace(length, 8, QByteArray::fromHex("00000000FFFF0000"));
+    QFile::remove(journal);
+    {
+        QFile file(journal);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    {
+        MainWindow main(allEditors());
+        QVERIFY(main.openPath(crashed.path, Release::Psx));
+        QCOMPARE(main.image().bytes(), original());
+    }
+    QVERIFY(QFile::exists(journal));
+    QFile::remove(journal);
+    // An empty lock beside a journal, and an empty lock of the file: neither stops anything.
+    Crashed again;
+    const QString second = QDir(Journal::folder()).filePath(journals().value(0));
+    for (const QString& lock : {second + QStringLiteral(".lock"), Journal::lockPathFor(again.path)}) {
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    MainWindow main(allEditors());
+    ModalScript script;
+    script.answer(QStringLiteral("Recover"));
+    QVERIFY(main.openPath(again.path, Release::Psx));
+    QCOMPARE(main.image().bytes(), again.edited);
+    QLockFile probe(Journal::lockPathFor(again.path));
+    qint64 owner = 0;
+    QVERIFY(!probe.tryLock(0) && probe.getLockInfo(&owner, nullptr, nullptr) && owner == QCoreApplication::applicationPid());
+    main.journal().remove();
+}
+
+void TestJournal::undoOfALargeStepIsShort()
+{
+    // Undoing and redoing a step that changed a million bytes writes a few bytes each time,
+    // and recovers all the same.
+    QByteArray finalBytes;
+    Crashed crashed([&](MainWindow& main) {
+        main.document().commit(Edit::between(main.image().bytes(), QByteArray(main.image().size(), '\x11')), QStringLiteral("All"));
+        for (int i = 0; i < 20; ++i) {
+            main.document().undo();
+            main.document().redo();
+        }
+        finalBytes = main.image().bytes();
+    });
+    const QString journal = QDir(Journal::folder()).filePath(journals().value(0));
+    QVERIFY(QFileInfo(journal).size() < 3 * original().size());
+    MainWindow main(allEditors());
+    ModalScript script;
+    script.answer(QStringLiteral("Recover"));
+    QVERIFY(main.openPath(crashed.path, Release::Psx));
+    QCOMPARE(main.image().bytes(), finalBytes);
+    main.document().undo();
+    QCOMPARE(main.image().bytes(), original());
+    main.journal().remove();
+}
+
+void TestJournal::fileOpenedThroughALink()
+{
+    // The journal belongs to the file, whichever name opened it.
+    QTemporaryDir links;
+    Crashed crashed([&](MainWindow& main) {
+        const QString link = links.filePath(QStringLiteral("LINK.EXE"));
+        QFile::link(QFileInfo(main.imagePath()).absoluteFilePath(), link);
+        QVERIFY(main.openPath(link, Release::Psx));
+        commit(main, kClass2, 0x05);
+    });
+    MainWindow main(allEditors());
+    ModalScript script;
+    script.answer(QStringLiteral("Recover"));
+    QVERIFY(main.openPath(crashed.path, Release::Psx));
+    QCOMPARE(main.image().byteAt(kClass2), 0x05);
     main.journal().remove();
 }
 

@@ -39,7 +39,9 @@ QTemporaryDir& scratch()
 
 void prepareEnvironment()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, on the screen a test asks for ("offscreen:configfile=...") or Qt's own.
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // The user's data, settings and caches (journals, locks, recent files) in a folder of
     // this test run's own, which the processes a test starts share.
     if (qEnvironmentVariableIsEmpty("QUARVEL_TEST_HOME")) {
