@@ -1,5 +1,9 @@
 #include "core/catalogue.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 QVector<qint64> RecordPlace::offsets(const CatalogueField& field) const
 {
     QVector<qint64> at;
@@ -154,4 +158,28 @@ QString fieldPath(const QString& table, const QString& record, const QString& fi
     if (!value.isEmpty())
         path += QStringLiteral(": ") + value;
     return path;
+}
+
+QString fieldTip(const CatalogueField& field, const QVector<qint64>& offsets)
+{
+    const FieldCodec& codec = *field.codec;
+    QStringList lines;
+    if (!field.about.isEmpty())
+        lines << field.about;
+    if (codec.isNumber())
+        lines << QObject::tr("A number from 0 to 65535.");
+    else if (codec.isNumeric())
+        lines << QObject::tr("A number from %1 to %2.").arg(codec.label(0), codec.label(codec.rowCount() - 1));
+    else if (codec.rowCount() > 0)
+        lines << QObject::tr("One of %1 labels, from \"%2\" to \"%3\".")
+                     .arg(codec.rowCount())
+                     .arg(codec.label(0), codec.label(codec.rowCount() - 1));
+    if (!offsets.isEmpty()) {
+        const qint64 first = *std::min_element(offsets.begin(), offsets.end());
+        QSet<qint64> bytes(offsets.begin(), offsets.end());
+        lines << (bytes.size() == 1 ? QObject::tr("In the file: 0x%1, 1 byte.") : QObject::tr("In the file: 0x%1, %2 bytes."))
+                     .arg(QString::number(first, 16).toUpper())
+                     .arg(bytes.size());
+    }
+    return lines.join(QLatin1Char('\n'));
 }

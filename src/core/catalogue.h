@@ -201,3 +201,8 @@ const CatalogueTable* catalogueTable(Release release, const QString& name);
 // left out.
 QString fieldPath(const QString& table, const QString& record, const QString& field = QString(),
                   const QString& value = QString());
+
+// A field's tooltip: what it means in the game, the values it takes, and, for the record
+// shown, where it lies in the file ("0x11E035, 1 byte"), for those who check with a hex
+// editor. Without offsets, the first two alone.
+QString fieldTip(const CatalogueField& field, const QVector<qint64>& offsets = {});

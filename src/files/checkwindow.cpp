@@ -116,6 +116,7 @@ CheckWindow::CheckWindow(const GameImage& image, Release release, QWidget* paren
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_findings = new QTreeView(this);
     m_findings->setObjectName(QStringLiteral("lstFindings"));
+    copyRowsOnCtrlC(m_findings);
     m_findings->setModel(m_model);
     m_findings->setHeaderHidden(true);
     m_findings->setUniformRowHeights(true);

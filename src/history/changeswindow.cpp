@@ -4,6 +4,8 @@
 #include "history/changesmodel.h"
 #include "ui/messages.h"
 
+#include "ui/widgets.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -76,6 +78,7 @@ void ChangesWindow::makeList()
 {
     m_list = new QTreeView(this);
     m_list->setObjectName(QStringLiteral("lstChanges"));
+    copyRowsOnCtrlC(m_list);
     m_list->setModel(m_model);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);

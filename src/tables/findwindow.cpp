@@ -20,6 +20,7 @@ FindWindow::FindWindow(const GameImage& image, Release release, QWidget* parent)
     m_text->setClearButtonEnabled(true);
     m_results = new QTreeView(this);
     m_results->setObjectName(QStringLiteral("lstResults"));
+    copyRowsOnCtrlC(m_results);
     m_results->setModel(m_model);
     m_results->setHeaderHidden(true);
     m_results->setUniformRowHeights(true);

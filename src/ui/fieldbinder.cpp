@@ -45,6 +45,7 @@ QWidget* FieldBinder::add(std::unique_ptr<FieldControl> control, const Catalogue
             fill(binding);
     };
     control->empty();
+    widget->setToolTip(fieldTip(field));
     m_bindings.push_back(Binding{std::move(control), QString::fromLatin1(field.id), -1, {}});
     return widget;
 }
@@ -60,6 +61,8 @@ void FieldBinder::show(const CatalogueTable& table, int record, const RecordPlac
         // Where each record has controls of its own, the control takes the record's name.
         if (field >= 0)
             binding.control->widget()->setObjectName(table.fields().at(field).controlName(record));
+        if (field >= 0)
+            binding.control->widget()->setToolTip(fieldTip(table.fields().at(field), place.has(field) ? place.offsets(table.fields().at(field)) : QVector<qint64>()));
         if (field >= 0 && place.has(field)) {
             binding.field = field;
             binding.offsets = place.offsets(table.fields().at(field));

@@ -1,6 +1,11 @@
 #include "ui/widgets.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSet>
+#include <QShortcut>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -156,4 +161,45 @@ void giveMnemonics(QMenu* menu)
         taken += text.at(chosen).toLower();
         action->setText(text.left(chosen) + QLatin1Char('&') + text.mid(chosen));
     }
+}
+
+namespace {
+
+void copyRow(const QAbstractItemModel& model, const QModelIndex& index, QStringList* lines, QSet<QPersistentModelIndex>* done)
+{
+    const QModelIndex first = index.siblingAtColumn(0);
+    if (done->contains(first))
+        return;
+    done->insert(first);
+    QStringList cells;
+    for (int column = 0; column < model.columnCount(first.parent()); ++column)
+        cells << first.siblingAtColumn(column).data().toString().replace(QLatin1Char('\t'), QLatin1Char(' '));
+    while (!cells.isEmpty() && cells.last().isEmpty())
+        cells.removeLast();
+    lines->append(cells.join(QLatin1Char('\t')));
+    for (int row = 0; row < model.rowCount(first); ++row)
+        copyRow(model, model.index(row, 0, first), lines, done);
+}
+
+} // namespace
+
+void copyRowsOnCtrlC(QAbstractItemView* view)
+{
+    auto* copy = new QShortcut(QKeySequence::Copy, view, nullptr, nullptr, Qt::WidgetShortcut);
+    copy->setObjectName(QStringLiteral("keyCopyRows"));
+    QObject::connect(copy, &QShortcut::activated, view, [view] {
+        QModelIndexList rows = view->selectionModel()->selectedRows();
+        if (rows.isEmpty() && view->currentIndex().isValid())
+            rows << view->currentIndex();
+        // In the order the list shows them.
+        std::sort(rows.begin(), rows.end(), [view](const QModelIndex& a, const QModelIndex& b) {
+            return view->visualRect(a).top() < view->visualRect(b).top();
+        });
+        QStringList lines;
+        QSet<QPersistentModelIndex> done;
+        for (const QModelIndex& row : rows)
+            copyRow(*view->model(), row, &lines, &done);
+        if (!lines.isEmpty())
+            QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    });
 }

@@ -61,3 +61,8 @@ void keepPlaceWhenHidden(QWidget* widget);
 // first letter of one of its words not taken yet, else any letter of it not taken. The
 // text shown stays the same.
 void giveMnemonics(QMenu* menu);
+
+class QAbstractItemView;
+// Ctrl+C in the list copies its selected rows (with the rows under a selected group) as
+// tab-separated text, one line a row, in the order the list shows them.
+void copyRowsOnCtrlC(QAbstractItemView* view);

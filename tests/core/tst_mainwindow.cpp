@@ -1,6 +1,7 @@
 #include "app/aboutwindow.h"
 #include "app/mainwindow.h"
 #include "app/editors.h"
+#include "core/catalogue.h"
 #include "neutrals/neutralswindow.h"
 #include "testsupport.h"
 
@@ -80,6 +81,7 @@ private slots:
     void keysCloseWindowsAndOpenTheGuide();
     void saveACopy();
     void editorsFitTheScreen();
+    void fieldTips();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -671,6 +673,24 @@ void TestMainWindow::editorsFitTheScreen()
             window->close();
         }
     }
+}
+
+void TestMainWindow::fieldTips()
+{
+    // Every field says what it means; its control says so, with its values and, for the
+    // record shown, where it lies in the file.
+    for (const Release release : AllReleases)
+        for (const CatalogueTable* table : catalogue(release))
+            for (const CatalogueField& field : table->fields())
+                QVERIFY2(!field.about.isEmpty(), qPrintable(table->name() + ": " + field.name));
+    Session session(false);
+    QWidget* window = session.open(QStringLiteral("frmNeutrals"));
+    auto* slot = window->findChild<QComboBox*>(QStringLiteral("cboClass2"));
+    QVERIFY(slot->toolTip().startsWith(QStringLiteral("The class of the neutral unit met in slot 2")));
+    QVERIFY(!slot->toolTip().contains(QStringLiteral("In the file")));
+    QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboSelectStage")), QStringLiteral("Tundra")));
+    QVERIFY2(slot->toolTip().endsWith(QStringLiteral("In the file: 0x11E035, 1 byte.")), qPrintable(slot->toolTip()));
+    QVERIFY(window->findChild<QComboBox*>(QStringLiteral("cboLvl2"))->toolTip().contains(QStringLiteral("A number from 1 to 255.")));
 }
 
 QUARVEL_TEST_MAIN(TestMainWindow)

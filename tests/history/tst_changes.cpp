@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTreeView>
 
 using namespace TestSupport;
@@ -112,7 +114,23 @@ private slots:
     void followsEditsAsAFreshListWould();
     void revertOfHalfAByte();
     void valuesShownAlike();
+    void ctrlCCopiesRows();
 };
+
+void TestChanges::ctrlCCopiesRows()
+{
+    // The selected rows, a table's row with the rows under it, as tab-separated lines.
+    const qint64 slot = GameFacts::ShopsPsx + 5 * 4 + 2;
+    Session session(false);
+    QWidget* window = session.open(QStringLiteral("frmChanges"));
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("lstChanges"));
+    QVERIFY(poke(session.image(), slot, 0x02));
+    QVERIFY(poke(session.image(), 0x10, 0x7F));
+    list->selectionModel()->select(list->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    list->setFocus();
+    QTest::keySequence(list, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Shops\nLake Jansenia\tItem 3\t00 - Nothing\t02 - Durandal\n"));
+}
 
 void TestChanges::valuesShownAlike()
 {
