@@ -32,6 +32,14 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// A dialog starts in the folder last used for its kind of file.
+void startIn(QFileDialog& dialog, const QString& kind)
+{
+    const QString folder = RecentFiles::folder(kind);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+}
+
 // Keeps what a file holds now in NAME.bak before it is replaced; where that cannot be
 // done, asks. False when the user cancelled.
 bool backUpOrAsk(QWidget* parent, const QString& path, bool* backedUp)
@@ -205,13 +213,9 @@ void exportPatch(QWidget* parent, const GameImage& image, const QString& imagePa
     dialog.setWindowTitle(tr("Export Patch"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({bps, ips});
-    if (!imagePath.isEmpty()) {
-        const QFileInfo file(imagePath);
-        dialog.setDirectory(file.absolutePath());
-        dialog.selectFile(file.completeBaseName() + QStringLiteral(".bps"));
-    } else {
-        dialog.selectFile(QStringLiteral("example.bps"));
-    }
+    const QFileInfo file(imagePath);
+    dialog.setDirectory(RecentFiles::folder(QStringLiteral("patches"), imagePath.isEmpty() ? QString() : file.absolutePath()));
+    dialog.selectFile(imagePath.isEmpty() ? QStringLiteral("example.bps") : file.completeBaseName() + QStringLiteral(".bps"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     // The name written is the name Qt asked about: the filter's extension was added to a
@@ -238,6 +242,7 @@ void exportPatch(QWidget* parent, const GameImage& image, const QString& imagePa
         Messages::warn(parent, tr("The patch \"%1\" could not be written.").arg(shown(path)), error);
         return;
     }
+    RecentFiles::keepFolder(QStringLiteral("patches"), path);
     const qint64 changed = Edit::between(image.reference(), image.bytes()).size();
     Messages::status(parent, (changed == 1 ? tr("Exported %1: 1 byte changed") : tr("Exported %1: %2 bytes changed"))
                                  .arg(QFileInfo(path).fileName())
@@ -253,9 +258,11 @@ void applyPatch(QWidget* parent, Document& document)
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({tr("Patches (*.bps *.ips)"), tr("All files (*)")});
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    startIn(dialog, QStringLiteral("patches"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
+    RecentFiles::keepFolder(QStringLiteral("patches"), path);
     const QString cannot = tr("The patch \"%1\" cannot be applied.").arg(shown(path));
     QByteArray patch;
     QString error;
@@ -290,6 +297,7 @@ void exportCsv(QWidget* parent, const GameImage& image, Release release)
     dialog.setWindowTitle(tr("Export Tables as CSV"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    startIn(dialog, QStringLiteral("csv"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     // The dialog may hold more than one folder where the typed name begins another's.
@@ -322,6 +330,7 @@ void exportCsv(QWidget* parent, const GameImage& image, Release release)
         }
         written << Csv::fileName(*table);
     }
+    RecentFiles::keepFolder(QStringLiteral("csv"), folder.path(), true);
     Messages::status(parent, tr("Exported %1 tables to %2").arg(written.size()).arg(shown(folder.path())));
 }
 
@@ -334,9 +343,11 @@ void importCsv(QWidget* parent, Document& document, Release release)
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({tr("CSV files (*.csv)"), tr("All files (*)")});
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    startIn(dialog, QStringLiteral("csv"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
+    RecentFiles::keepFolder(QStringLiteral("csv"), path);
     const QString cannot = tr("The file \"%1\" cannot be imported.").arg(shown(path));
     QByteArray bytes;
     QString error;
@@ -396,12 +407,12 @@ void exportMod(QWidget* parent, const GameImage& image, Release release, const Q
     dialog.setNameFilters({tr("Mods (*.toml)"), tr("All files (*)")});
     dialog.setDefaultSuffix(QStringLiteral("toml"));
     const QFileInfo file(imagePath);
-    if (!imagePath.isEmpty())
-        dialog.setDirectory(file.absolutePath());
+    dialog.setDirectory(RecentFiles::folder(QStringLiteral("mods"), imagePath.isEmpty() ? QString() : file.absolutePath()));
     dialog.selectFile(imagePath.isEmpty() ? QStringLiteral("example.toml") : file.completeBaseName() + QStringLiteral(".toml"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
+    RecentFiles::keepFolder(QStringLiteral("mods"), path);
     QString error;
     if (!SafeSave::writeNew(path, ModFile::write(mod), &error)) {
         Messages::warn(parent, tr("The mod \"%1\" could not be written.").arg(shown(path)), error);
@@ -462,9 +473,11 @@ void applyMods(QWidget* parent, Document& document, Release release)
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setNameFilters({tr("Mods and patches (*.toml *.bps *.ips)"), tr("All files (*)")});
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    startIn(dialog, QStringLiteral("mods"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QStringList paths = dialog.selectedFiles();
+    RecentFiles::keepFolder(QStringLiteral("mods"), paths.constFirst());
     const QByteArray& image = document.image().bytes();
     ModMerge merge(image, release);
     if (!readMods(parent, paths, image, release, &merge))

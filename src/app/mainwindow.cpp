@@ -9,6 +9,7 @@
 #include "files/checkwindow.h"
 #include "files/example.h"
 #include "files/patch.h"
+#include "files/safesave.h"
 #include "files/filecheck.h"
 #include "history/changeswindow.h"
 #include "rules/changefieldswindow.h"
@@ -231,7 +232,11 @@ void MainWindow::open(Release release)
     dialog.setWindowTitle(tr("Open"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QString::fromLatin1(facts(release).filter));
+    // The release's own filter first; an SNES image may also be named .sfc; anything goes.
+    QStringList filters{QString::fromLatin1(facts(release).filter)};
+    if (release == Release::Snes)
+        filters << QStringLiteral("*.SFC (*.SFC)");
+    dialog.setNameFilters(filters << tr("All files (*)"));
     // The filters are written in capitals, but "main.exe" and "game.smc" count too.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     const QString folder = RecentFiles::folder();
@@ -275,6 +280,16 @@ void MainWindow::fillRecentMenu()
         connect(action, &QAction::triggered, this, [this, entry] {
             if (!QFileInfo::exists(entry.path))
                 RecentFiles::remove(entry.path);
+            // The open file itself: nothing to do, unless another program changed it.
+            if (!m_imagePath.isEmpty() && m_release == entry.release
+                && QFileInfo(entry.path).canonicalFilePath() == QFileInfo(m_imagePath).canonicalFilePath()) {
+                if (SafeSave::diskState(m_imagePath, m_document.image().saved()) == SafeSave::DiskState::Changed
+                    && Messages::ask(this, tr("\"%1\" was changed on disk since it was opened.").arg(documentName()),
+                                     tr("Reloading shows what it holds now."), {tr("Reload")}, false)
+                           == 0)
+                    openAsked(entry.path, entry.release);
+                return;
+            }
             openAsked(entry.path, entry.release);
         });
     }
@@ -556,7 +571,15 @@ QWidget* MainWindow::showWindow(const QString& name)
             WindowRegistry::Kind::Editor);
     };
     if (name == QLatin1String("frmChanges"))
-        return view([this] { return new ChangesWindow(m_document, release(), this); });
+        return view([this] {
+            auto* changes = new ChangesWindow(m_document, release(), this);
+            changes->offer(RecentFiles::reference(m_imagePath), RecentFiles::folder(QStringLiteral("references")));
+            connect(changes, &ChangesWindow::referenceChosen, this, [this](const QString& path) {
+                RecentFiles::keepReference(m_imagePath, path);
+                RecentFiles::keepFolder(QStringLiteral("references"), path);
+            });
+            return changes;
+        });
     if (name == QLatin1String("frmTables"))
         return view([this] {
             auto* tables = new TablesWindow(m_document, release(), this);

@@ -1,5 +1,6 @@
 #include "app/recentfiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -80,4 +81,47 @@ QString RecentFiles::folder()
 {
     const QString folder = QSettings(kOrganisation, kOrganisation).value(kFolder).toString();
     return !folder.isEmpty() && QDir(folder).exists() ? folder : QString();
+}
+
+QString RecentFiles::folder(const QString& kind, const QString& otherwise)
+{
+    const QString kept = QSettings(kOrganisation, kOrganisation).value(QStringLiteral("Folders/") + kind).toString();
+    if (!kept.isEmpty() && QDir(kept).exists())
+        return kept;
+    return otherwise.isEmpty() ? folder() : otherwise;
+}
+
+void RecentFiles::keepFolder(const QString& kind, const QString& path, bool isFolder)
+{
+    const QFileInfo file(path);
+    QSettings(kOrganisation, kOrganisation).setValue(QStringLiteral("Folders/") + kind,
+                                                     isFolder ? file.absoluteFilePath() : file.absolutePath());
+}
+
+namespace {
+
+// Settings keys name no paths: a file is known by a digest of its path.
+QString referenceKey(const QString& file)
+{
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    return QStringLiteral("References/")
+           + QString::fromLatin1(QCryptographicHash::hash((canonical.isEmpty() ? file : canonical).toUtf8(),
+                                                          QCryptographicHash::Sha1)
+                                     .toHex());
+}
+
+} // namespace
+
+QString RecentFiles::reference(const QString& file)
+{
+    if (file.isEmpty())
+        return QString();
+    const QString kept = QSettings(kOrganisation, kOrganisation).value(referenceKey(file)).toString();
+    return QFileInfo(kept).isFile() ? kept : QString();
+}
+
+void RecentFiles::keepReference(const QString& file, const QString& reference)
+{
+    if (!file.isEmpty())
+        QSettings(kOrganisation, kOrganisation).setValue(referenceKey(file), QFileInfo(reference).absoluteFilePath());
 }

@@ -1,5 +1,7 @@
 #include "core/catalogueindex.h"
 
+#include "core/snesheader.h"
+
 #include <algorithm>
 
 CatalogueIndex::CatalogueIndex(Release release, const QByteArray& image) : m_release(release)
@@ -27,6 +29,9 @@ CatalogueIndex::CatalogueIndex(Release release, const QByteArray& image) : m_rel
         }
     }
     std::sort(m_byOffset.begin(), m_byOffset.end());
+    if (release == Release::Snes)
+        if (const std::optional<SnesHeader::Header> header = SnesHeader::find(image))
+            m_checksum = SnesHeader::checksumBytes(*header);
 }
 
 const QVector<const CatalogueTable*>& CatalogueIndex::tables() const

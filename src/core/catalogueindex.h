@@ -41,6 +41,12 @@ public:
     bool isFieldByte(qint64 offset) const;
     // Whether an edit of `ranges` may move records: it touches a pointer table.
     bool movedBy(const ByteRanges& ranges) const;
+    // The SNES header's checksum and its complement, a field of their own outside the
+    // tables ("SNES Header — Checksum"); empty on the PlayStation or without a valid header.
+    const ByteRange& checksum() const { return m_checksum; }
+    // Whether a run of other bytes must begin at `at`: the checksum's bytes are a run of
+    // their own.
+    bool beginsRun(qint64 at) const { return m_checksum.length > 0 && (at == m_checksum.offset || at == m_checksum.end()); }
 
 private:
     Release m_release = Release::Psx;
@@ -48,4 +54,5 @@ private:
     QVector<Cell> m_cells;
     QVector<std::pair<qint64, int>> m_byOffset; // sorted by offset
     ByteRanges m_structure;
+    ByteRange m_checksum{-1, 0};
 };

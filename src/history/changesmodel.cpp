@@ -90,11 +90,12 @@ QVariant ChangesModel::data(const QModelIndex& index, int role) const
     const int group = keyOf(index);
     if (group == otherGroup()) {
         const Run& run = m_groups.at(group).runs.at(index.row());
+        const bool checksum = m_index.checksum().contains(run.offset);
         switch (index.column()) {
         case RecordColumn:
-            return Differences::offsetText(run.offset);
+            return checksum ? Differences::checksumRecord() : Differences::offsetText(run.offset);
         case FieldColumn:
-            return Differences::lengthText(run.length);
+            return checksum ? Differences::checksumField() : Differences::lengthText(run.length);
         case BeforeColumn:
             return Differences::bytesText(m_image.reference().mid(run.offset, run.length));
         case NowColumn:
@@ -305,14 +306,9 @@ void ChangesModel::followOtherBytes(const ByteRange& range)
     QVector<Run> measured;
     const QByteArray& now = m_image.bytes();
     const QByteArray& reference = m_image.reference();
-    for (qint64 at = start; at < end; ++at) {
-        if (now.at(at) == reference.at(at) || m_index.isFieldByte(at))
-            continue;
-        if (!measured.isEmpty() && measured.last().offset + measured.last().length == at)
-            ++measured.last().length;
-        else
-            measured.append(Run{at, 1});
-    }
+    for (qint64 at = start; at < end; ++at)
+        if (now.at(at) != reference.at(at) && !m_index.isFieldByte(at))
+            Differences::addOtherByte(m_index, at, &measured);
     if (measured == runs.mid(from, to - from)) {
         if (from < to)
             valuesChanged(group, from, to - 1);

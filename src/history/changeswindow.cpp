@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -115,6 +116,12 @@ void ChangesWindow::compareWith()
     dialog.setWindowTitle(tr("Compare With"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!m_offered.isEmpty()) {
+        dialog.setDirectory(QFileInfo(m_offered).absolutePath());
+        dialog.selectFile(m_offered);
+    } else if (!m_folder.isEmpty()) {
+        dialog.setDirectory(m_folder);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
@@ -134,6 +141,14 @@ void ChangesWindow::compareWith()
         return;
     }
     m_document.image().setReference(bytes, path);
+    m_offered = path;
+    emit referenceChosen(path);
+}
+
+void ChangesWindow::offer(const QString& reference, const QString& folder)
+{
+    m_offered = reference;
+    m_folder = folder;
 }
 
 void ChangesWindow::revertSelected()

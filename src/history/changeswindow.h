@@ -21,10 +21,15 @@ public:
     ChangesWindow(Document& document, Release release, QWidget* parent = nullptr);
 
     ChangesModel* model() const { return m_model; }
+    // The file Compare With offers first (the one this file was last compared with), and
+    // the folder it starts in.
+    void offer(const QString& reference, const QString& folder);
 
 signals:
     // The user asked to see a field in its editor.
     void openRequested(const CatalogueTable& table, int record, const QString& field);
+    // The user chose a file to compare with.
+    void referenceChosen(const QString& path);
 
 private:
     void makeList();
@@ -42,4 +47,6 @@ private:
     QPushButton* m_opened;
     QPushButton* m_revert;
     QPushButton* m_revertAll;
+    QString m_offered;
+    QString m_folder;
 };

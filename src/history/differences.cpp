@@ -6,6 +6,21 @@
 
 #include <algorithm>
 
+void Differences::addOtherByte(const CatalogueIndex& index, qint64 at, QVector<Run>* runs)
+{
+    // The SNES checksum and its complement are one field: the four bytes together.
+    const ByteRange& checksum = index.checksum();
+    if (checksum.contains(at)) {
+        if (runs->isEmpty() || runs->last().offset != checksum.offset)
+            runs->append(Run{checksum.offset, checksum.length});
+        return;
+    }
+    if (!runs->isEmpty() && runs->last().offset + runs->last().length == at && !index.beginsRun(at))
+        ++runs->last().length;
+    else
+        runs->append(Run{at, 1});
+}
+
 Differences Differences::between(const CatalogueIndex& index, const QByteArray& reference, const QByteArray& image)
 {
     Differences differences;
@@ -18,13 +33,8 @@ Differences Differences::between(const CatalogueIndex& index, const QByteArray& 
         for (qint64 at = run.offset; at < run.offset + run.after.size(); ++at) {
             found.clear();
             index.cellsAt(at, found);
-            if (found.isEmpty()) {
-                QVector<Run>& runs = differences.runs;
-                if (!runs.isEmpty() && runs.last().offset + runs.last().length == at)
-                    ++runs.last().length;
-                else
-                    runs.append(Run{at, 1});
-            }
+            if (found.isEmpty())
+                addOtherByte(index, at, &differences.runs);
             for (const int cell : found) {
                 if (seen.at(cell))
                     continue;
@@ -86,10 +96,23 @@ QStringList Differences::lines(const CatalogueIndex& index, const QByteArray& re
                            change.arg(valueText(*field.codec, index.read(cell, reference)),
                                       valueText(*field.codec, index.read(cell, image))));
     }
-    for (const Run& run : runs)
-        lines << fieldPath(QCoreApplication::translate("Differences", "Other bytes"), offsetText(run.offset),
-                           lengthText(run.length),
-                           change.arg(bytesText(reference.mid(run.offset, run.length)),
-                                      bytesText(image.mid(run.offset, run.length))));
+    for (const Run& run : runs) {
+        const QString values = change.arg(bytesText(reference.mid(run.offset, run.length)), bytesText(image.mid(run.offset, run.length)));
+        if (index.checksum().contains(run.offset))
+            lines << fieldPath(checksumRecord(), checksumField(), QString(), values);
+        else
+            lines << fieldPath(QCoreApplication::translate("Differences", "Other bytes"), offsetText(run.offset),
+                               lengthText(run.length), values);
+    }
     return lines;
+}
+
+QString Differences::checksumRecord()
+{
+    return QCoreApplication::translate("Differences", "SNES Header");
+}
+
+QString Differences::checksumField()
+{
+    return QCoreApplication::translate("Differences", "Checksum");
 }

@@ -29,12 +29,17 @@ struct Differences
     static Differences between(const CatalogueIndex& index, const QByteArray& reference, const QByteArray& image);
 
     // One line per difference, for the command line: "Shops — Tundra — Item 3: 00 - Nothing → 02 - Durandal",
-    // then "Other bytes — 0x10 — 2 bytes: 00 00 → 7F 01".
+    // then "Other bytes — 0x10 — 2 bytes: 00 00 → 7F 01" ("SNES Header — Checksum: ..." for the
+    // checksum of an SNES header).
     QStringList lines(const CatalogueIndex& index, const QByteArray& reference, const QByteArray& image) const;
 
     // Whether a field's value differs between two byte groups: its own value, where fields
     // share a byte (half a byte each), else the bytes.
     static bool differ(const FieldCodec& codec, const QByteArray& a, const QByteArray& b);
+
+    // Adds a differing byte that belongs to no table to the runs (ascending): it lengthens
+    // the last run or begins one; a byte of the SNES checksum brings the checksum's four.
+    static void addOtherByte(const CatalogueIndex& index, qint64 at, QVector<Run>* runs);
 
     // How a field's value shows in a list of differences: as its list shows it, unless the
     // bytes have no label of their own though the list shows them as an item (a shop's 0xC9
@@ -43,5 +48,8 @@ struct Differences
     // How a run of bytes shows: its first bytes in hexadecimal.
     static QString bytesText(const QByteArray& bytes);
     static QString offsetText(qint64 offset);
+    // How the SNES header's checksum is named among them: "SNES Header", "Checksum".
+    static QString checksumRecord();
+    static QString checksumField();
     static QString lengthText(qint64 length);
 };

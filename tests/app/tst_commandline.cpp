@@ -1,5 +1,6 @@
 // The command line, through the built program, without a display: no QT_QPA_PLATFORM,
 // no DISPLAY.
+#include "core/document.h"
 #include "files/example.h"
 #include "files/patch.h"
 #include "gamefacts.h"
@@ -66,6 +67,7 @@ private slots:
     void wrongUsage();
     void diff();
     void diffOfFilesOfTwoLengths();
+    void diffNamesTheSnesChecksum();
     void patchCreateAndApply_data();
     void patchCreateAndApply();
     void patchRefusals();
@@ -383,6 +385,25 @@ void TestCommandLine::diff()
     const Run alike = quarvel({QStringLiteral("diff"), QStringLiteral("--psx"),
                                writeFile(pair.dir, QStringLiteral("SHOWN.EXE"), shown), pair.original});
     QCOMPARE(alike.out, QString::fromUtf8("Shops — Lake Jansenia — Item 3: 0xC9 (no label) → 00 - Nothing\n"));
+}
+
+void TestCommandLine::diffNamesTheSnesChecksum()
+{
+    // A level changed in the SNES example, its header's checksum following: the checksum is
+    // a field of its own, not anonymous other bytes.
+    QTemporaryDir dir;
+    const QByteArray original = Example::image(Release::Snes);
+    Document document;
+    document.open(original, Release::Snes);
+    Edit::Builder edit;
+    edit.set(GameFacts::NeutralsSnes[0] + 1, original.at(GameFacts::NeutralsSnes[0] + 1), char(40));
+    document.commit(edit.build(), QStringLiteral("Level"));
+    const Run run = quarvel({QStringLiteral("diff"), writeFile(dir, QStringLiteral("A.SMC"), original),
+                             writeFile(dir, QStringLiteral("B.SMC"), document.image().bytes())});
+    QCOMPARE(run.code, 1);
+    const QStringList lines = run.out.trimmed().split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() == 2, qPrintable(run.out));
+    QVERIFY2(lines.at(1).startsWith(QString::fromUtf8("SNES Header — Checksum: ")), qPrintable(run.out));
 }
 
 void TestCommandLine::diffOfFilesOfTwoLengths()

@@ -172,21 +172,22 @@ void TestMainWindow::startsWithNoFile()
 void TestMainWindow::openDialogOffersTheReleaseFilter_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("filter");
-    QTest::newRow("Open PSX...") << "mnuFileOpen" << "MAIN.EXE (*.EXE)";
-    QTest::newRow("Open SNES...") << "mnuOpenSNES" << "*.SMC (*.SMC)";
+    QTest::addColumn<QStringList>("filters");
+    // The release's own filter first, as shipped; then an SNES image's other name, and all.
+    QTest::newRow("Open PSX...") << "mnuFileOpen" << QStringList{"MAIN.EXE (*.EXE)", "All files (*)"};
+    QTest::newRow("Open SNES...") << "mnuOpenSNES" << QStringList{"*.SMC (*.SMC)", "*.SFC (*.SFC)", "All files (*)"};
 }
 
 void TestMainWindow::openDialogOffersTheReleaseFilter()
 {
     QFETCH(QString, command);
-    QFETCH(QString, filter);
+    QFETCH(QStringList, filters);
     MainWindow window(allEditors());
     auto script = openThroughMenu(window, qPrintable(command), QString());
     QCOMPARE(script->seen().size(), 1);
     QCOMPARE(script->seen().at(0).objectName, QStringLiteral("dlgCommonDialog"));
     QCOMPARE(script->seen().at(0).title, QStringLiteral("Open"));
-    QCOMPARE(script->seen().at(0).nameFilters, QStringList{filter});
+    QCOMPARE(script->seen().at(0).nameFilters, filters);
 }
 
 void TestMainWindow::openDialogListsNamesInAnyCase()

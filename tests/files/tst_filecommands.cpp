@@ -134,6 +134,7 @@ private slots:
     void refusedPatches_data();
     void refusedPatches();
     void recentFiles();
+    void dialogsStartWhereTheirKindWasLast();
     void droppedFiles_data();
     void droppedFiles();
     void outputsThatAreNoFiles();
@@ -724,7 +725,47 @@ void TestFileCommands::recentFiles()
     script.file(QString());
     action(&main, "mnuFileOpen")->trigger();
     QCOMPARE(script.seen().value(0).directory, QFileInfo(dir.path()).absoluteFilePath());
+    // The open file itself: nothing happens, its editors stay; once another program changed
+    // it, a question offers to reload it.
+    main.showWindow(QStringLiteral("frmShopsSNES"));
+    QVERIFY(poke(main.image(), 2, 0x44));
+    emit recent->aboutToShow();
+    recent->actions().at(0)->trigger();
+    QVERIFY(main.windows().find(QStringLiteral("frmShopsSNES")));
+    QCOMPARE(main.image().byteAt(2), 0x44);
+    writeFile(dir, QStringLiteral("F8.SMC"), fixture(8, {{3, 0x55}}));
+    ModalScript reload;
+    reload.answer(QStringLiteral("Reload")).button(QMessageBox::Discard);
+    recent->actions().at(0)->trigger();
+    QVERIFY(reload.finished());
+    QCOMPARE(main.image().byteAt(3), 0x55);
+    QCOMPARE(main.image().byteAt(2), 0x00);
     Messages::recordInsteadOfShowing(nullptr);
+}
+
+void TestFileCommands::dialogsStartWhereTheirKindWasLast()
+{
+    // The CSV import starts where the export wrote; patches and mods where they were last.
+    Session session(false);
+    QTemporaryDir csv;
+    {
+        ModalScript script;
+        script.file(csv.path());
+        action(session.main, "mnuFileExportCsv")->trigger();
+    }
+    ModalScript script;
+    script.file(QString()).file(QString());
+    action(session.main, "mnuFileImportCsv")->trigger();
+    QCOMPARE(script.seen().value(0).directory, QFileInfo(csv.path()).absoluteFilePath());
+    QTemporaryDir patches;
+    const QString patch = writeFile(patches, QStringLiteral("x.ips"), QByteArray("PATCHEOF"));
+    {
+        ModalScript apply;
+        apply.file(patch);
+        action(session.main, "mnuFileApplyPatch")->trigger();
+    }
+    action(session.main, "mnuFileApplyPatch")->trigger();
+    QCOMPARE(script.seen().value(1).directory, QFileInfo(patches.path()).absoluteFilePath());
 }
 
 void TestFileCommands::droppedFiles_data()

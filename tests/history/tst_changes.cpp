@@ -3,6 +3,9 @@
 #include "app/mainwindow.h"
 #include "history/changesmodel.h"
 #include "gamefacts.h"
+#include "files/example.h"
+#include "app/editors.h"
+#include "app/mainwindow.h"
 #include "testsupport.h"
 
 #include <QLabel>
@@ -115,7 +118,28 @@ private slots:
     void revertOfHalfAByte();
     void valuesShownAlike();
     void ctrlCCopiesRows();
+    void snesChecksumIsAFieldOfItsOwn();
 };
+
+void TestChanges::snesChecksumIsAFieldOfItsOwn()
+{
+    // An edit of the SNES example moves its header's checksum: one row names it, its four
+    // bytes together, as the edit goes and as it is undone.
+    Session session(true, Example::image(Release::Snes));
+    QWidget* window = session.open(QStringLiteral("frmChanges"));
+    auto* list = window->findChild<QTreeView*>(QStringLiteral("lstChanges"));
+    Edit::Builder edit;
+    const qint64 level = GameFacts::NeutralsSnes[0] + 1;
+    edit.set(level, session.image().bytes().at(level), char(40));
+    session.document().commit(edit.build(), QStringLiteral("Level"));
+    const QStringList shown = rows(list);
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(shown.at(2), QStringLiteral("Other bytes"));
+    QVERIFY2(shown.at(3).startsWith(QStringLiteral("  SNES Header | Checksum | ")), qPrintable(shown.join('\n')));
+    QCOMPARE(rows(list), rows(new ChangesModel(session.image(), Release::Snes, list)));
+    session.document().undo();
+    QVERIFY(rows(list).isEmpty());
+}
 
 void TestChanges::ctrlCCopiesRows()
 {
@@ -378,6 +402,16 @@ void TestChanges::compareWithAnotherFile()
     // Revert All now makes the image that file.
     window->findChild<QPushButton*>(QStringLiteral("cmdRevertAll"))->click();
     QCOMPARE(session.image().bytes(), other);
+    // Reopened later, the file offers that file to compare with again.
+    session.saved();
+    MainWindow later(allEditors());
+    QVERIFY(later.openPath(session.path, Release::Psx));
+    QWidget* again = later.showWindow(QStringLiteral("frmChanges"));
+    ModalScript script;
+    script.file(QString());
+    again->findChild<QPushButton*>(QStringLiteral("cmdCompareWith"))->click();
+    QCOMPARE(script.seen().value(0).directory, QFileInfo(path).absolutePath());
+    later.windows().closeAll();
 }
 
 void TestChanges::referenceOfAnotherLengthIsRefused()
