@@ -163,8 +163,9 @@ FileCheck FileCheck::of(const QByteArray& image, Release release)
 
 QString FileCheck::fitOf(const Fit& fit)
 {
-    QString text = fit.fields == 0 ? tr("no values in the file")
-                                   : tr("%1 of %2 values fit (%3)").arg(fit.fitting).arg(fit.fields).arg(percent(fit.percent()));
+    QString text = fit.fields == 0               ? tr("no values in the file")
+                   : fit.fitting == fit.fields ? tr("all %1 values fit (100%)").arg(fit.fields)
+                                               : tr("%1 of %2 values fit (%3)").arg(fit.fitting).arg(fit.fields).arg(percent(fit.percent()));
     if (fit.beyond > 0)
         text += fit.beyond == 1 ? tr("; 1 record lies beyond the end of the file")
                                 : tr("; %1 records lie beyond the end of the file").arg(fit.beyond);
@@ -175,6 +176,8 @@ QString FileCheck::fitText() const
 {
     if (total.fields == 0)
         return tr("No value could be checked: the tables lie beyond the end of the file");
+    if (total.fitting == total.fields)
+        return tr("All values fit the %1 tables (100%)").arg(releaseName(release));
     if (fits())
         return tr("Most values fit the %1 tables (%2)").arg(releaseName(release), percent(total.percent()));
     return tr("Few values fit: this may not be a file of this release (%1)").arg(percent(total.percent()));

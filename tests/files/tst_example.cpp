@@ -95,7 +95,7 @@ void TestExample::examplesFitAndShowEverything()
     // Judged by the game's facts as well as by the program's own check.
     QCOMPARE(unlabelledAtFacts(image, snes), QStringList());
     const FileCheck check = FileCheck::of(image, release);
-    QCOMPARE(check.fitText(), QStringLiteral("Most values fit the %1 tables (100%)").arg(snes ? "SNES" : "PlayStation"));
+    QCOMPARE(check.fitText(), QStringLiteral("All values fit the %1 tables (100%)").arg(snes ? "SNES" : "PlayStation"));
     QCOMPARE(check.total.fitting, check.total.fields);
     QVERIFY2(check.findings.isEmpty(), qPrintable(check.line(check.findings.value(0))));
     if (snes) {

@@ -74,10 +74,10 @@ void TestFileCheck::fit()
     QCOMPARE(good.total.fitting, good.total.fields);
     QVERIFY(good.total.fields > 1000);
     QCOMPARE(good.total.beyond, 0);
-    QCOMPARE(good.fitText(), QStringLiteral("Most values fit the %1 tables (100%)").arg(snes ? "SNES" : "PlayStation"));
+    QCOMPARE(good.fitText(), QStringLiteral("All values fit the %1 tables (100%)").arg(snes ? "SNES" : "PlayStation"));
     QVERIFY2(good.findings.isEmpty(), qPrintable(good.line(good.findings.value(0))));
     for (const FileCheck::Fit& table : good.tables)
-        QCOMPARE(FileCheck::fitOf(table), QStringLiteral("%1 of %1 values fit (100%)").arg(table.fields));
+        QCOMPARE(FileCheck::fitOf(table), QStringLiteral("all %1 values fit (100%)").arg(table.fields));
     // A file cut short: the records past its end are counted apart.
     const FileCheck cut = FileCheck::of(goodImage(snes).left(snes ? 0x2E69F + 9 * 10 : 0x11DF88 + 12 * 10), release);
     QVERIFY(cut.total.beyond > 0);
@@ -91,7 +91,7 @@ void TestFileCheck::kindOfFile()
     const FileCheck executable = FileCheck::of(psx, Release::Psx);
     QVERIFY(executable.psxSignature);
     QCOMPARE(executable.summary(), QStringLiteral("A PlayStation executable of 1,179,648 bytes (the tables need 1,172,095). "
-                                                  "Most values fit the PlayStation tables (100%)."));
+                                                  "All values fit the PlayStation tables (100%)."));
     QVERIFY(executable.clean());
     // An SNES image with a valid LoROM header behind a copier header: the shift is named.
     QByteArray snes = QByteArray(512, '\0') + goodImage(true);
