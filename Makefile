@@ -6,7 +6,8 @@
 # make install  installs the program, its desktop entry, icons and file types under PREFIX
 # make deb     a Debian package, in build/
 
-PACKAGES := cmake ninja-build g++ make qt6-base-dev zlib1g-dev libtomlplusplus-dev desktop-file-utils dpkg-dev
+PACKAGES := cmake ninja-build g++ make qt6-base-dev zlib1g-dev libtomlplusplus-dev desktop-file-utils dpkg-dev \
+            lintian appstream man-db
 BUILD := build
 ASAN_BUILD := build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)

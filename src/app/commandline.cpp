@@ -45,11 +45,11 @@ int fail(const QString& message)
     return Failed;
 }
 
-int wrongUsage(const QString& message = QString())
+// The reason, and where to read more, as command-line programs do.
+int wrongUsage(const QString& message)
 {
-    if (!message.isEmpty())
-        print(stderr, QStringLiteral("quarvel: ") + message);
-    print(stderr, usage());
+    print(stderr, QStringLiteral("quarvel: ") + message);
+    print(stderr, tr("Try 'quarvel --help'."));
     return WrongUsage;
 }
 
@@ -283,7 +283,7 @@ int modApply(const QCommandLineParser& parser, const QStringList& arguments)
 int patchCreate(const QStringList& arguments)
 {
     if (arguments.size() != 5)
-        return wrongUsage();
+        return wrongUsage(tr("patch create takes ORIGINAL, MODIFIED and OUT.bps or OUT.ips."));
     const QString out = arguments.at(4);
     const QString suffix = QFileInfo(out).suffix().toLower();
     if (suffix != QLatin1String("bps") && suffix != QLatin1String("ips"))
@@ -315,7 +315,7 @@ int patchCreate(const QStringList& arguments)
 int patchApply(const QCommandLineParser& parser, const QStringList& arguments)
 {
     if (arguments.size() != 4)
-        return wrongUsage();
+        return wrongUsage(tr("patch apply takes PATCH and FILE."));
     const QString patchPath = arguments.at(2);
     const QString file = arguments.at(3);
     QByteArray patch;
@@ -338,8 +338,10 @@ int patchApply(const QCommandLineParser& parser, const QStringList& arguments)
 int check(const QCommandLineParser& parser, const QStringList& arguments)
 {
     const std::optional<Release> release = releaseOption(parser);
-    if (!release || arguments.size() != 2)
-        return wrongUsage();
+    if (!release)
+        return wrongUsage(tr("check needs --psx or --snes, one of them."));
+    if (arguments.size() != 2)
+        return wrongUsage(tr("check takes one FILE."));
     QByteArray image;
     QString message;
     if (!read(arguments.at(1), &image, &message))
@@ -489,8 +491,8 @@ std::optional<int> runSubcommand(const QCommandLineParser& parser)
         return subcommand.run(parser, arguments);
     }
     const QString command = arguments.value(0);
-    if (command == QLatin1String("patch") || command == QLatin1String("mod") || command == QLatin1String("check"))
-        return wrongUsage();
+    if (command == QLatin1String("patch") || command == QLatin1String("mod"))
+        return wrongUsage(tr("%1 takes create or apply.").arg(command));
     return std::nullopt;
 }
 
@@ -501,13 +503,16 @@ std::optional<int> startEditor(const QCommandLineParser& parser, Start* start)
     for (const char* option : {"o", "title", "author", "last-wins", "fields-only", "dry-run"})
         if (parser.isSet(option))
             return wrongUsage(tr("--%1 goes with a subcommand.").arg(QLatin1String(option)));
-    if (arguments.size() > 1 || (parser.isSet(QStringLiteral("psx")) && parser.isSet(QStringLiteral("snes"))))
-        return wrongUsage();
+    if (arguments.size() > 1)
+        return wrongUsage(tr("the editor opens one file at a time, not %1.").arg(arguments.size()));
+    if (parser.isSet(QStringLiteral("psx")) && parser.isSet(QStringLiteral("snes")))
+        return wrongUsage(tr("say --psx or --snes, not both."));
     if (parser.isSet(QStringLiteral("example"))) {
         const QString which = parser.value(QStringLiteral("example")).toLower();
-        if ((which != QLatin1String("psx") && which != QLatin1String("snes")) || !arguments.isEmpty()
-            || parser.isSet(QStringLiteral("psx")) || parser.isSet(QStringLiteral("snes")))
-            return wrongUsage();
+        if (which != QLatin1String("psx") && which != QLatin1String("snes"))
+            return wrongUsage(tr("--example takes psx or snes, not %1.").arg(parser.value(QStringLiteral("example"))));
+        if (!arguments.isEmpty() || parser.isSet(QStringLiteral("psx")) || parser.isSet(QStringLiteral("snes")))
+            return wrongUsage(tr("--example opens an example, without a file or --psx or --snes."));
         start->example = which == QLatin1String("psx") ? Release::Psx : Release::Snes;
         return std::nullopt;
     }
@@ -519,6 +524,12 @@ std::optional<int> startEditor(const QCommandLineParser& parser, Start* start)
 }
 
 } // namespace
+
+QString copyright()
+{
+    return tr("Copyright (C) 2026 The Quarvel developers. Free software under the MIT License: "
+              "you may use, copy, change and share it; it comes with no warranty.");
+}
 
 QString usage()
 {
@@ -584,7 +595,7 @@ std::optional<int> run(int argc, char* argv[], Start* start)
         return Done;
     }
     if (parser.isSet(version)) {
-        print(stdout, QStringLiteral("Quarvel %1").arg(QCoreApplication::applicationVersion()));
+        print(stdout, QStringLiteral("Quarvel %1\n%2").arg(QCoreApplication::applicationVersion(), copyright()));
         return Done;
     }
     if (const std::optional<int> done = runSubcommand(parser))

@@ -10,10 +10,7 @@
 // QCoreApplication: no window system is needed.
 //   quarvel [--psx | --snes] [FILE]          the editor, with FILE open
 //   quarvel --example psx|snes               the editor, with an example image open
-//   quarvel diff --psx|--snes ORIGINAL MODIFIED
-//   quarvel patch create ORIGINAL MODIFIED OUT.bps|OUT.ips
-//   quarvel patch apply PATCH FILE [-o OUT]
-//   quarvel check --psx|--snes FILE
+//   quarvel diff, patch, mod, edit and check: see usage()
 namespace CommandLine {
 
 // What the editor starts with.
@@ -28,7 +25,9 @@ struct Start
 // exit code; nothing when the arguments start the editor, which `start` then describes.
 std::optional<int> run(int argc, char* argv[], Start* start);
 
-// The usage text.
+// The usage text, which is also the manual page's.
 QString usage();
+// The copyright and licence line --version adds.
+QString copyright();
 
 } // namespace CommandLine

@@ -130,7 +130,7 @@ QString ModMerge::refusal(const Mod::Bytes& bytes)
             continue;
         const CatalogueIndex::Cell& cell = m_index->cells().at(cells.first());
         const CatalogueTable& table = m_index->table(cell);
-        return tr("the byte at %1 is %2, not an other byte: set the field by its name")
+        return tr("the byte at %1 is %2, not one of the other bytes: set the field by its name")
             .arg(hex(at), fieldPath(table.name(), table.recordName(cell.record), m_index->field(cell).name));
     }
     return QString();

@@ -323,7 +323,8 @@ void TestCommandLine::helpAndVersion()
 {
     const Run version = quarvel({QStringLiteral("--version")});
     QCOMPARE(version.code, 0);
-    QCOMPARE(version.out, QStringLiteral("Quarvel 5.1\n"));
+    QVERIFY2(version.out.startsWith(QStringLiteral("Quarvel 5.1\nCopyright (C) 2026 The Quarvel developers. ")) && version.out.contains(QStringLiteral("MIT License")),
+             qPrintable(version.out));
     const Run help = quarvel({QStringLiteral("--help")});
     QCOMPARE(help.code, 0);
     QVERIFY(help.out.startsWith(QStringLiteral("Usage: quarvel [--psx | --snes] [FILE]")));
@@ -357,7 +358,10 @@ void TestCommandLine::wrongUsage()
     const Run run = quarvel(arguments);
     QCOMPARE(run.code, 2);
     QVERIFY(run.out.isEmpty());
-    QVERIFY2(run.err.contains(QStringLiteral("Usage: quarvel")), qPrintable(run.err));
+    // The reason, then where to read more.
+    const QStringList lines = run.err.trimmed().split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() == 2 && lines.at(0).startsWith(QStringLiteral("quarvel: ")) && lines.at(1) == QStringLiteral("Try 'quarvel --help'."),
+             qPrintable(run.err));
 }
 
 void TestCommandLine::diff()

@@ -315,7 +315,7 @@ void TestMods::refusals_data()
                                        << "mod1.toml:6:1: Neutral Encounters — Tundra — Level of Unit 2 is set twice in this mod: here and on line 5";
     QTest::newRow("other bytes inside a field")
         << header() + "[\"Other bytes\"]\n\"0x" + QByteArray::number(kLevel2, 16) + "\" = \"0E\"\n"
-        << "is Neutral Encounters — Tundra — Level of Unit 2, not an other byte";
+        << "is Neutral Encounters — Tundra — Level of Unit 2, not one of the other bytes";
     QTest::newRow("other bytes set twice") << header() + "[\"Other bytes\"]\n\"0x10\" = \"02 05\"\n\"0x0000011\" = \"03\"\n"
                                            << "the byte at 0x11 is set twice in this mod";
     QTest::newRow("a key of thousands of parts") << header() + "a" + QByteArray(".a").repeated(100000) + " = 1\n"
