@@ -32,6 +32,7 @@
 #include "tables/findmodel.h"
 #include "tables/tablemodel.h"
 #include "tables/tableswindow.h"
+#include "app/application.h"
 #include "app/mainwindow.h"
 #include "app/editors.h"
 #include "files/example.h"
@@ -42,7 +43,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTableView>
 #include <QTextStream>
@@ -72,36 +76,59 @@ double milliseconds(const std::function<void()>& work)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// In a child process: from main() to a shown main window, printed in milliseconds.
+// In a child process: from main() to the first paint of a main window, printed in
+// milliseconds. "main" starts as the editor does; "menu" is the bare Qt window the editor is
+// measured against, a menu and a label; "bare" and "text" are for scale.
 int startupChild(int argc, char* argv[], const char* which)
 {
     QApplication app(argc, argv);
+    // The first paint of the window ends the measure.
+    class FirstPaint : public QObject
+    {
+    public:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && !m_done) {
+                m_done = true;
+                std::printf("%.3f\n", sinceStart.nsecsElapsed() / 1e6);
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            }
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        bool m_done = false;
+    } firstPaint;
     std::unique_ptr<QMainWindow> window;
-    if (qstrcmp(which, "main") == 0) {
+    const bool editor = qstrcmp(which, "main") == 0;
+    if (editor) {
+        Application::name();
         window = std::make_unique<MainWindow>(allEditors());
     } else {
         window = std::make_unique<QMainWindow>();
-        // A window with one line of text: it loads the font database, as any window
-        // with a caption or a menu does.
-        if (qstrcmp(which, "text") == 0)
+        if (qstrcmp(which, "menu") == 0) {
+            window->menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("E&xit"));
             window->setCentralWidget(new QLabel(QStringLiteral("Quarvel")));
+        } else if (qstrcmp(which, "text") == 0) {
+            // One line of text: it loads the font database, as any window with a caption does.
+            window->setCentralWidget(new QLabel(QStringLiteral("Quarvel")));
+        }
     }
+    window->installEventFilter(&firstPaint);
+    for (QWidget* child : window->findChildren<QWidget*>())
+        child->installEventFilter(&firstPaint);
     window->show();
-    QApplication::processEvents();
-    std::printf("%.3f\n", sinceStart.nsecsElapsed() / 1e6);
-    return 0;
+    if (editor)
+        Application::setIconSoon(window.get());
+    return app.exec();
 }
 
 double startup(const QString& program, const QString& which)
 {
-    QVector<double> runs;
-    for (int i = 0; i < kRuns; ++i) {
-        QProcess child;
-        child.start(program, {QStringLiteral("--startup"), which});
-        child.waitForFinished(30000);
-        runs << QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble();
-    }
-    return median(runs);
+    QProcess child;
+    child.start(program, {QStringLiteral("--startup"), which});
+    child.waitForFinished(30000);
+    return QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble();
 }
 
 // Selects every record the window offers, through its selectors, and returns how many.
@@ -348,15 +375,41 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     const QString self = QCoreApplication::applicationFilePath();
 
-    const double mainStartup = startup(self, QStringLiteral("main"));
-    const double bareStartup = startup(self, QStringLiteral("bare"));
-    const double textStartup = startup(self, QStringLiteral("text"));
+    // By turns, so that the machine's moods fall on all of them alike.
+    QVector<double> mains, menus, bares, texts;
+    for (int i = 0; i < kRuns; ++i) {
+        mains << startup(self, QStringLiteral("main"));
+        menus << startup(self, QStringLiteral("menu"));
+        bares << startup(self, QStringLiteral("bare"));
+        texts << startup(self, QStringLiteral("text"));
+    }
+    const double mainStartup = median(mains);
+    const double menuStartup = median(menus);
     out << "| Measure | Median |\n|---|---|\n";
-    out << QStringLiteral("| Start-up to the main window shown | %1 ms |\n").arg(mainStartup, 0, 'f', 1);
-    out << QStringLiteral("| Start-up to a bare QMainWindow shown | %1 ms |\n").arg(bareStartup, 0, 'f', 1);
-    out << QStringLiteral("| Start-up to a QMainWindow with one line of text shown | %1 ms |\n").arg(textStartup, 0, 'f', 1);
-    out << QStringLiteral("| Ratio to the bare window | %1 |\n").arg(mainStartup / bareStartup, 0, 'f', 2);
-    out << QStringLiteral("| Ratio to the window with text | %1 |\n").arg(mainStartup / textStartup, 0, 'f', 2);
+    out << QStringLiteral("| Start-up to the main window's first paint | %1 ms |\n").arg(mainStartup, 0, 'f', 1);
+    out << QStringLiteral("| Start-up to a bare Qt window with a menu and a label painted | %1 ms |\n").arg(menuStartup, 0, 'f', 1);
+    out << QStringLiteral("| Start-up to a bare QMainWindow painted | %1 ms |\n").arg(median(bares), 0, 'f', 1);
+    out << QStringLiteral("| Start-up to a QMainWindow with one line of text painted | %1 ms |\n").arg(median(texts), 0, 'f', 1);
+    out << QStringLiteral("| Ratio to the window with a menu and a label | %1 |\n").arg(mainStartup / menuStartup, 0, 'f', 2);
+    // The same as instructions, which the machine's moods do not change: the whole child
+    // process under callgrind, when valgrind is installed.
+    const auto instructions = [&](const QString& which) -> double {
+        QProcess valgrind;
+        valgrind.start(QStringLiteral("valgrind"), {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=/dev/null"),
+                                                   self, QStringLiteral("--startup"), which});
+        if (!valgrind.waitForFinished(120000) || valgrind.exitCode() != 0)
+            return 0;
+        const QRegularExpression refs(QStringLiteral("I\\s+refs:\\s+([0-9,]+)"));
+        const QRegularExpressionMatch match = refs.match(QString::fromLatin1(valgrind.readAllStandardError()));
+        return match.hasMatch() ? match.captured(1).remove(QLatin1Char(',')).toDouble() : 0;
+    };
+    const double mainInstructions = instructions(QStringLiteral("main"));
+    const double menuInstructions = instructions(QStringLiteral("menu"));
+    if (mainInstructions > 0 && menuInstructions > 0)
+        out << QStringLiteral("| Instructions, the whole process to the first paint: the editor, the window with a menu and a label, ratio | %1 M, %2 M, %3 |\n")
+                   .arg(mainInstructions / 1e6, 0, 'f', 1)
+                   .arg(menuInstructions / 1e6, 0, 'f', 1)
+                   .arg(mainInstructions / menuInstructions, 0, 'f', 2);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("MAIN.EXE"));

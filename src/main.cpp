@@ -1,10 +1,10 @@
+#include "app/application.h"
 #include "app/commandline.h"
 #include "app/editors.h"
 #include "app/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QIcon>
 
 #include <cstdio>
 
@@ -24,16 +24,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Quarvel"));
-    QApplication::setApplicationName(QStringLiteral("Quarvel"));
-    QApplication::setApplicationVersion(QStringLiteral(QUARVEL_VERSION));
-    QIcon icon;
-    for (const int size : {16, 32, 48, 256})
-        icon.addFile(QStringLiteral(":/quarvel-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
-
+    Application::name();
     MainWindow window(allEditors());
     window.show();
+    Application::setIconSoon(&window);
     if (start.example)
         window.openExample(*start.example);
     else if (!start.file.isEmpty())

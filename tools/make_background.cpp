@@ -1,8 +1,11 @@
-// Paints the main window's 320 x 180 background picture and saves it as a JPEG.
+// Paints the main window's 320 x 180 background picture and saves it as raw RGB, three bytes
+// a pixel, row by row: the program shows it without decoding anything, which keeps its
+// start quick.
 // The picture is our own: a dusk sky, two mountain ranges, a walled town on a hill
 // and a faint map grid, drawn with QPainter. Build and run it by hand:
 //   g++ -std=c++17 -fPIC tools/make_background.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/mkbg
-//   QT_QPA_PLATFORM=offscreen /tmp/mkbg src/app/resources/background.jpg
+//   QT_QPA_PLATFORM=offscreen /tmp/mkbg src/app/resources/background.rgb
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -34,7 +37,7 @@ QPainterPath ridge(double baseY, double amplitude, quint32 seed, double width, d
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("background.jpg");
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("background.rgb");
     const int w = 320;
     const int h = 180;
     QImage image(w, h, QImage::Format_RGB32);
@@ -106,5 +109,12 @@ int main(int argc, char* argv[])
     p.drawText(QRectF(0, 52, w, 16), Qt::AlignHCenter, QStringLiteral("GAME DATA EDITOR"));
     p.end();
 
-    return image.save(out, "JPG", 88) ? 0 : 1;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    QFile file(out);
+    if (!file.open(QIODevice::WriteOnly))
+        return 1;
+    for (int y = 0; y < h; ++y)
+        if (file.write(reinterpret_cast<const char*>(rgb.constScanLine(y)), w * 3) != w * 3)
+            return 1;
+    return 0;
 }

@@ -28,6 +28,7 @@
 #include <QLockFile>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QResource>
 #include <QSettings>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -53,7 +54,10 @@ MainWindow::MainWindow(EditorFactories editors, QWidget* parent)
     client->setFixedSize(kPictureWidth, kClientHeight);
     auto* picture = new QLabel(client);
     picture->setObjectName(QStringLiteral("imgBackground"));
-    picture->setPixmap(QPixmap(QStringLiteral(":/background.jpg")));
+    // Raw pixels in the resources, shown without decoding anything.
+    const QResource raw(QStringLiteral(":/background.rgb"));
+    if (raw.size() == qint64(kPictureWidth) * kPictureHeight * 3 && raw.compressionAlgorithm() == QResource::NoCompression)
+        picture->setPixmap(QPixmap::fromImage(QImage(raw.data(), kPictureWidth, kPictureHeight, kPictureWidth * 3, QImage::Format_RGB888)));
     picture->setFixedSize(kPictureWidth, kPictureHeight);
     m_fileName = new ElidedLabel(tr("File Name:"), client);
     m_fileName->setObjectName(QStringLiteral("lblFileName"));
@@ -133,8 +137,10 @@ void MainWindow::buildFileMenu()
     m_recent = file->addMenu(tr("Recent &Files"));
     m_recent->setObjectName(QStringLiteral("mnuFileRecent"));
     m_recent->menuAction()->setObjectName(QStringLiteral("mnuFileRecent"));
+    // Read from the settings when the File menu opens, not at start: whether the submenu
+    // is enabled is seen only then.
+    connect(file, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
     connect(m_recent, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
-    fillRecentMenu();
     file->addSeparator();
     command(file, "mnuFileSave", tr("&Save"), QKeySequence::Save, [this] { save(); }, true);
     command(file, "mnuFileSaveAs", tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),

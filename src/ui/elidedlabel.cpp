@@ -19,7 +19,8 @@ void ElidedLabel::paintEvent(QPaintEvent*)
     QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     if (indent() > 0)
         area.setLeft(area.left() + indent());
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width());
+    // Shortened only when it does not fit: measuring it whole is cheaper than eliding.
+    const QString shown = textWidth() <= area.width() ? text() : fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width());
     style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
     updateToolTip();
 }
@@ -32,8 +33,18 @@ void ElidedLabel::resizeEvent(QResizeEvent* event)
 
 void ElidedLabel::updateToolTip()
 {
-    const bool cut = fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+    const bool cut = textWidth() > contentsRect().width();
     const QString tip = cut ? text() : QString();
     if (toolTip() != tip)
         setToolTip(tip);
+}
+
+int ElidedLabel::textWidth() const
+{
+    if (text() != m_measured || font() != m_measuredFont) {
+        m_measured = text();
+        m_measuredFont = font();
+        m_width = fontMetrics().horizontalAdvance(m_measured);
+    }
+    return m_width;
 }

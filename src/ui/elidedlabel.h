@@ -18,4 +18,10 @@ protected:
 
 private:
     void updateToolTip();
+    // The text's width, measured once for each text and font.
+    int textWidth() const;
+
+    mutable QString m_measured;
+    mutable QFont m_measuredFont;
+    mutable int m_width = 0;
 };
