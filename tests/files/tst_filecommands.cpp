@@ -691,6 +691,8 @@ void TestFileCommands::recentFiles()
     QStringList messages;
     Messages::recordInsteadOfShowing([&](const Messages::Shown& shown) { messages << shown.text; });
     auto* recent = main.findChild<QMenu*>(QStringLiteral("mnuFileRecent"));
+    // The list is read as the File menu opens.
+    emit main.findChild<QMenu*>(QStringLiteral("mnuFile"))->aboutToShow();
     QVERIFY(!recent->menuAction()->isEnabled());
     QVERIFY(main.openPath(gone, Release::Snes));
     QVERIFY(main.openPath(psx, Release::Psx));
