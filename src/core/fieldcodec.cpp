@@ -136,6 +136,12 @@ FieldCodec::Match FieldCodec::match(const QString& typed) const
         if (splitLabel(label, &labelCode, &name) && code.hasMatch()
             && labelCode.toInt(nullptr, 16) == code.captured(1).toInt(nullptr, 16))
             return Match{row, {}};
+        // A label that is a code alone ("03"), written without its leading zero ("3"), as a
+        // spreadsheet writes it back.
+        static const QRegularExpression bareCode(QStringLiteral("^[0-9A-Fa-f]{2}$"));
+        if (code.hasMatch() && bareCode.match(label).hasMatch()
+            && label.toInt(nullptr, 16) == code.captured(1).toInt(nullptr, 16))
+            return Match{row, {}};
         if (name.compare(text, Qt::CaseInsensitive) == 0)
             named.append(row);
         else if (name.contains(text, Qt::CaseInsensitive))
@@ -272,4 +278,11 @@ std::optional<int> parseNumberText(const QString& text, QString* replacement)
     if (fraction > 0.5 || (fraction == 0.5 && rounded % 2 == 1))
         ++rounded;
     return rounded;
+}
+
+QString oneOf(const QStringList& texts)
+{
+    if (texts.size() < 2)
+        return texts.value(0);
+    return QObject::tr("%1 or %2").arg(texts.mid(0, texts.size() - 1).join(QStringLiteral(", ")), texts.last());
 }

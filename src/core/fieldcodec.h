@@ -110,3 +110,6 @@ std::optional<int> parseNumberText(const QString& text, QString* replacement);
 // Up to `most` of `names` a mistyped `text` may have meant: those that hold it, in any
 // capitals, or else the closest by spelling. None for a text far too long to be a name.
 QStringList closestNames(const QStringList& names, const QString& text, int most = 3);
+
+// "A, B or C", for the labels a text may have meant.
+QString oneOf(const QStringList& texts);

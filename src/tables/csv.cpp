@@ -186,16 +186,6 @@ bool isEmptyRow(const QStringList& row)
     return std::all_of(row.begin(), row.end(), [](const QString& cell) { return cell.isEmpty(); });
 }
 
-// A value as a spreadsheet may have turned it: a code of two digits read as a number and
-// written back without its leading zero ("03" as "3").
-std::optional<QByteArray> parseLoosely(const FieldCodec& codec, const QString& text, const QByteArray& current)
-{
-    std::optional<QByteArray> bytes = codec.parse(text, current);
-    if (!bytes && text.size() == 1 && text.at(0).isDigit())
-        bytes = codec.parse(QLatin1Char('0') + text, current);
-    return bytes;
-}
-
 // A header cell names its column in any capitals: by the field's name, or by its caption
 // as files written before fields had names of their own have it ("???").
 bool names(const QString& found, const CatalogueTable& table, int column)
@@ -303,10 +293,15 @@ private:
         const FieldCodec& codec = *m_table.fields().at(field).codec;
         if (isPlaceholder(text) || text == codec.text(m_table.read(m_image, place, field)))
             return;
-        const std::optional<QByteArray> bytes = parseLoosely(codec, text, current);
+        // As people type, and as a spreadsheet may have turned it ("03" as "3"): the label, its
+        // code alone, or a name only one label has, in any capitals.
+        QStringList suggestions;
+        const std::optional<QByteArray> bytes = codec.parseLoosely(text, current, &suggestions);
         if (!bytes)
             return problem(line, field + 2, text,
-                           codec.isNumber() ? tr("not a number from 0 to 65535") : tr("not an item of the list"));
+                           codec.isNumber()       ? tr("not a number from 0 to 65535")
+                           : suggestions.isEmpty() ? tr("not an item of the list")
+                                                   : tr("not an item of the list; did you mean %1?").arg(oneOf(suggestions)));
         // The row writes; another row that shares a byte may not set it otherwise.
         FieldWriter::Clash clash{};
         if (!m_writer.write(m_table, place, field, *bytes, line, &clash))

@@ -163,9 +163,12 @@ bool TableModel::setTexts(const QVector<std::pair<QModelIndex, QString>>& cells,
                                                : tr("%1: the record lies beyond the end of the file").arg(where));
             continue;
         }
-        const std::optional<QByteArray> bytes = m_table.fields().at(field).codec->parse(text, current);
+        // As people type: the label, its code alone, or a name only one label has, in any capitals.
+        QStringList suggestions;
+        const std::optional<QByteArray> bytes = m_table.fields().at(field).codec->parseLoosely(text, current, &suggestions);
         if (!bytes) {
-            problems->append(tr("%1: \"%2\"").arg(where, text));
+            problems->append(suggestions.isEmpty() ? tr("%1: \"%2\"").arg(where, text)
+                                                   : tr("%1: \"%2\"; did you mean %3?").arg(where, text, oneOf(suggestions)));
             continue;
         }
         // Records may share bytes: a paste that sets one to two values is no paste.

@@ -58,6 +58,8 @@ private slots:
     void shapes();
     void cellsShowAndWrite_data();
     void cellsShowAndWrite();
+    void typedValues_data();
+    void typedValues();
     void sortAndFilter();
     void recordsBeyondTheImageAreGrey();
     void pasteIsAllOrNothing();
@@ -143,7 +145,7 @@ void TestGrid::cellsShowAndWrite()
     QCOMPARE(session.image().byteAt(at), 0x03);
     QCOMPARE(action(session.main, "mnuEditUndo")->text(), QStringLiteral("&Undo Item 3, Lake Jansenia"));
     // A text that is no item writes nothing.
-    QVERIFY(!shops.setData(shops.index(4, 2), QStringLiteral("03 - bizen sword"), Qt::EditRole));
+    QVERIFY(!shops.setData(shops.index(4, 2), QStringLiteral("no such sword at all"), Qt::EditRole));
     QCOMPARE(session.image().byteAt(at), 0x03);
     // An open editor window shows it at once, and the grid follows an undo.
     QWidget* window = session.open(snes ? QStringLiteral("frmShopsSNES") : QStringLiteral("frmShops"));
@@ -159,6 +161,40 @@ void TestGrid::cellsShowAndWrite()
     QVERIFY(stats.setData(stats.index(0, hp), QStringLiteral("1234"), Qt::EditRole));
     QCOMPARE(stats.index(0, hp).data().toString(), QStringLiteral("1234"));
     QVERIFY(!stats.setData(stats.index(0, hp), QStringLiteral("70000"), Qt::EditRole));
+}
+
+void TestGrid::typedValues_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");     // what the shop slot becomes, or -1 for a refusal
+    QTest::addColumn<QString>("said"); // what the refusal says
+    QTest::newRow("the label") << "C4 - Sapphire" << 0xC4 << "";
+    QTest::newRow("in other capitals") << "c4 - sAPPHIRE" << 0xC4 << "";
+    QTest::newRow("the code") << "C4" << 0xC4 << "";
+    QTest::newRow("the code with 0x") << "0xc4" << 0xC4 << "";
+    QTest::newRow("the name") << "sapphire" << 0xC4 << "";
+    QTest::newRow("a code without its zero") << "3" << 0x03 << "";
+    QTest::newRow("a misspelled name") << "Saphire" << -1 << "did you mean C4 - Sapphire?";
+    QTest::newRow("a name several labels hold") << "Sword" << -1 << "did you mean 03 - Bizen Sword, 09 - Sword of Slicing or 0A - Mikado Sword?";
+    QTest::newRow("nothing like a label") << "qqqqqqqqqqqqqq" << -1 << "Lake Jansenia, Item 3: \"qqqqqqqqqqqqqq\"";
+}
+
+void TestGrid::typedValues()
+{
+    // A cell typed or pasted takes the label, the code alone or a name only one label has, in
+    // any capitals; anything else is refused with up to three labels it may have meant.
+    QFETCH(QString, text);
+    QFETCH(int, code);
+    QFETCH(QString, said);
+    Session session(false, knightsAndDurandals(false));
+    TableModel shops(session.document(), *catalogueTable(Release::Psx, QStringLiteral("Shops")));
+    QStringList problems;
+    const bool written = shops.setTexts({{shops.index(4, 2), text}}, QStringLiteral("Typed"), &problems);
+    QCOMPARE(written, code >= 0);
+    if (code >= 0)
+        QCOMPARE(session.image().byteAt(GameFacts::ShopsPsx + 5 * 4 + 2), code);
+    else
+        QVERIFY2(problems.value(0).endsWith(said), qPrintable(problems.value(0)));
 }
 
 void TestGrid::sortAndFilter()
