@@ -3,6 +3,7 @@
 #include "formations/formationtables.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -58,9 +59,15 @@ void FormationChart::paintEvent(QPaintEvent*)
     const Metrics m = metrics();
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    // Colours of the palette, light or dark: the lines halfway between the cells' ground and
+    // their text, so they stay visible on either.
     const QPalette& colors = palette();
-    const QColor line = colors.color(QPalette::Mid);
+    const QColor ground = colors.color(QPalette::Base);
     const QColor text = colors.color(QPalette::WindowText);
+    const QColor cellText = colors.color(QPalette::Text);
+    const QColor line = QColor::fromRgbF((ground.redF() + cellText.redF()) / 2, (ground.greenF() + cellText.greenF()) / 2,
+                                         (ground.blueF() + cellText.blueF()) / 2);
+    const QColor mark = colors.color(QPalette::Highlight);
     QFont bold = font();
     bold.setBold(true);
 
@@ -79,12 +86,14 @@ void FormationChart::paintEvent(QPaintEvent*)
                 break;
             const FormationDiagram& diagram = chart.at(index);
             const int top = m.headerHeight + slot * (gridHeight + m.gridGap);
+            const bool marked = diagram.code == m_marked;
             painter.setFont(bold);
-            painter.setPen(text);
+            painter.setPen(marked ? mark : text);
             painter.drawText(QRect(left + 2, top, 2 * m.cellWidth, m.labelHeight), Qt::AlignLeft | Qt::AlignBottom,
-                             QStringLiteral("%1").arg(diagram.code, 2, 16, QLatin1Char('0')).toUpper());
+                             QStringLiteral("%1").arg(diagram.code, 2, 16, QLatin1Char('0')).toUpper()
+                                 + (marked ? QStringLiteral(" ◀") : QString()));
             const QRect cells(left, top + m.labelHeight, 2 * m.cellWidth, kRows * m.cellHeight);
-            painter.fillRect(cells, colors.color(QPalette::Base));
+            painter.fillRect(cells, ground);
             for (int row = 0; row < kRows; ++row) {
                 for (int side = 0; side < 2; ++side) {
                     const QRect cell(cells.left() + side * m.cellWidth, cells.top() + row * m.cellHeight, m.cellWidth,
@@ -99,10 +108,50 @@ void FormationChart::paintEvent(QPaintEvent*)
                     if (leader)
                         painter.fillRect(cell.adjusted(1, 1, 0, 0), colors.color(QPalette::AlternateBase));
                     painter.setFont(leader ? bold : font());
-                    painter.setPen(text);
+                    painter.setPen(cellText);
                     painter.drawText(cell, Qt::AlignCenter, QString(QLatin1Char(mark)));
                 }
             }
+            // The record's formation: framed in the highlight colour.
+            if (marked) {
+                painter.setPen(QPen(mark, 2));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(cells.adjusted(0, 0, 1, 1));
+            }
         }
     }
+}
+
+QRect FormationChart::gridOf(int code) const
+{
+    const QVector<FormationDiagram>& chart = FormationChartTable();
+    const Metrics m = metrics();
+    const int gridHeight = m.labelHeight + kRows * m.cellHeight;
+    for (int index = 0; index < chart.size() && index < kColumns * kGridsPerColumn; ++index) {
+        if (chart.at(index).code != code)
+            continue;
+        const int column = index / kGridsPerColumn;
+        const int slot = index % kGridsPerColumn;
+        return QRect(column * (2 * m.cellWidth + m.columnGap), m.headerHeight + slot * (gridHeight + m.gridGap),
+                     2 * m.cellWidth, gridHeight);
+    }
+    return QRect();
+}
+
+void FormationChart::setMarked(int code)
+{
+    if (code == m_marked)
+        return;
+    m_marked = code;
+    update();
+}
+
+void FormationChart::mousePressEvent(QMouseEvent* event)
+{
+    for (const FormationDiagram& diagram : FormationChartTable())
+        if (gridOf(diagram.code).contains(event->position().toPoint())) {
+            emit chosen(diagram.code);
+            return;
+        }
+    QWidget::mousePressEvent(event);
 }

@@ -16,9 +16,19 @@ public:
     static QLayout* withHeading(QWidget* parent);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // Marks the formation the shown record has (-1: none).
+    void setMarked(int code);
+    int marked() const { return m_marked; }
+    // Where the grid of a code lies, label and cells; empty for a code the chart lacks.
+    QRect gridOf(int code) const;
+
+signals:
+    // The user clicked the grid of a formation.
+    void chosen(int code);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     struct Metrics
@@ -31,4 +41,6 @@ private:
         int columnGap;
     };
     Metrics metrics() const;
+
+    int m_marked = -1;
 };

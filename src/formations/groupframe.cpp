@@ -63,7 +63,46 @@ std::unique_ptr<GroupFrame> GroupFrame::layOut(QWidget* window, FieldBinder& bin
     columns->addLayout(left);
     columns->addSpacing(12);
     columns->addLayout(FormationChart::withHeading(window));
+    frame->linkChart(window->findChild<FormationChart*>(), table, binder);
     return frame;
+}
+
+void GroupFrame::linkChart(FormationChart* chart, const CatalogueTable& table, FieldBinder& binder)
+{
+    const int field = table.fieldIndex(QStringLiteral("cboFormation"));
+    if (!chart || field < 0)
+        return;
+    m_chart = chart;
+    m_formation = qobject_cast<QComboBox*>(m_lists.at(field));
+    QComboBox* list = m_formation;
+    // Marked whenever the list shows another value: chosen there, or filled anew (a record
+    // shown, an undo), its signals blocked or not.
+    QObject::connect(list, &QComboBox::currentIndexChanged, chart, [this] { markFormation(); });
+    QObject::connect(&binder, &FieldBinder::filled, chart, [this](QWidget* control) {
+        if (control == m_formation)
+            markFormation();
+    });
+    // A click on the chart chooses the formation in the list, one step as a choice there is.
+    QObject::connect(chart, &FormationChart::chosen, list, [list](int code) {
+        if (list->isHidden() || !list->isEnabled())
+            return;
+        const int row = list->findText(QStringLiteral("%1").arg(code, 2, 16, QLatin1Char('0')).toUpper());
+        if (row < 0)
+            return;
+        list->setCurrentIndex(row);
+        emit list->activated(row);
+    });
+}
+
+void GroupFrame::markFormation()
+{
+    if (!m_chart)
+        return;
+    // The list's item is the code itself ("0A"); a byte without one marks nothing.
+    const QString shown = m_formation->currentText();
+    bool ok = false;
+    const int code = shown.size() == 2 ? shown.toInt(&ok, 16) : -1;
+    m_chart->setMarked(!m_formation->isHidden() && ok ? code : -1);
 }
 
 void GroupFrame::show(int index, const QString& caption)
@@ -76,6 +115,7 @@ void GroupFrame::show(int index, const QString& caption)
         for (QWidget* list : m_lists)
             list->show();
     }
+    markFormation();
 }
 
 void GroupFrame::hide()
@@ -83,4 +123,5 @@ void GroupFrame::hide()
     m_frame->hide();
     for (QWidget* list : m_lists)
         list->hide();
+    markFormation();
 }

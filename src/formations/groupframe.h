@@ -7,6 +7,8 @@
 
 class CatalogueTable;
 class FieldBinder;
+class FormationChart;
+class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -33,6 +35,12 @@ public:
     void hide();
 
 private:
+    // The chart marks the record's formation; a click on it chooses one.
+    void linkChart(FormationChart* chart, const CatalogueTable& table, FieldBinder& binder);
+    void markFormation();
+
     QGroupBox* m_frame;
     QVector<QWidget*> m_lists;
+    FormationChart* m_chart = nullptr;
+    QComboBox* m_formation = nullptr;
 };

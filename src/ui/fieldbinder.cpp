@@ -129,6 +129,7 @@ void FieldBinder::fill(Binding& binding)
         binding.control->empty();
     else
         binding.control->show(bytes);
+    emit filled(binding.control->widget());
 }
 
 void FieldBinder::store(int index, const QByteArray& bytes, bool typing)

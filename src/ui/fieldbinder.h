@@ -50,6 +50,9 @@ signals:
     // Bytes the record's place was read from (a pointer) changed, or the whole image was
     // replaced: the window finds the record again and shows it.
     void placeChanged();
+    // A control shows a value anew (a record shown, an edit, an undo), signals of its own
+    // blocked or not.
+    void filled(QWidget* control);
 
 private:
     struct Binding

@@ -2,6 +2,7 @@
 #include "formations/enemyformationswindow.h"
 #include "formations/formationtables.h"
 #include "formations/grouprecord.h"
+#include "formations/formationchart.h"
 #include "testsupport.h"
 
 #include <QGroupBox>
@@ -73,6 +74,7 @@ private slots:
     void selectingNeverWrites_data();
     void selectingNeverWrites();
     void groupBeyondTheImageIsRefused();
+    void chartMarksAndChoosesTheFormation();
 
 private:
     void releases();
@@ -409,6 +411,28 @@ void TestEnemyFormations::groupBeyondTheImageIsRefused()
     QVERIFY(w.stage(QStringLiteral("Zeteginea")));
     QVERIFY(w.frame()->isVisible());
     QCOMPARE(w.image.bytes(), bytes);
+}
+
+
+void TestEnemyFormations::chartMarksAndChoosesTheFormation()
+{
+    // The chart marks the shown group's formation; a click on another chooses it, one step.
+    const QByteArray bytes = fixture(sizeFor(EnemyFormationsPsx), {}, '\x05');
+    Window w(EnemyFormationsPsx, bytes);
+    auto* chart = w.window.findChild<FormationChart*>();
+    QCOMPARE(chart->marked(), -1);
+    QVERIFY(w.stage(StageTable().at(0)));
+    QVERIFY(w.group(EnemyGroupNames().at(0)));
+    QCOMPARE(chart->marked(), 0x05);
+    QTest::mouseClick(chart, Qt::LeftButton, {}, chart->gridOf(0x0A).center());
+    const qint64 at = EnemyFormationsPsx.block(0) + 6;
+    QCOMPARE(differences(bytes, w.image.bytes()), QVector<qint64>{at});
+    QCOMPARE(w.image.byteAt(at), 0x0A);
+    QCOMPARE(w.list(QStringLiteral("cboFormation"))->currentText(), QStringLiteral("0A"));
+    QCOMPARE(chart->marked(), 0x0A);
+    QCOMPARE(w.document.history().count(), 1);
+    w.document.undo();
+    QCOMPARE(chart->marked(), 0x05);
 }
 
 QUARVEL_TEST_MAIN(TestEnemyFormations)
