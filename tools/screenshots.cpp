@@ -39,7 +39,17 @@ struct Scene
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless, on a screen large enough for every window at its full size, with settings,
+    // journals and locks of its own.
+    QTemporaryDir home;
+    QFile screen(home.filePath(QStringLiteral("screen.json")));
+    if (!screen.open(QIODevice::WriteOnly)
+        || screen.write(R"({"screens": [{"name": "Large", "x": 0, "y": 0, "width": 1920, "height": 1200, "logicalDpi": 96}]})") < 0)
+        qFatal("cannot write the screen's description");
+    screen.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen.fileName()));
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, QFile::encodeName(home.filePath(QString::fromLatin1(name))));
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quarvel"));
     QApplication::setApplicationName(QStringLiteral("Quarvel"));
@@ -110,6 +120,12 @@ int main(int argc, char* argv[])
         {"tables-snes-stats", "frmTables", true, [](QWidget* w) { pick(w, "cboTable", "Class Stats"); }},
         {"find", "frmFind", false,
          [](QWidget* w) { w->findChild<QLineEdit*>(QStringLiteral("txtFind"))->setText(QStringLiteral("knight")); }},
+        {"change-fields", "frmChangeFields", false,
+         [](QWidget* w) {
+             pick(w, "cboTable", "Enemy Formations");
+             w->findChild<QLineEdit*>(QStringLiteral("txtRule"))->setText(QStringLiteral("Leader Level += 2 where Quantity >= 3"));
+         }},
+        {"help", "frmHelp", false, nullptr},
         {"ally-formations-snes", "frmAllyFormationsSNES", true,
          [](QWidget* w) {
              pick(w, "cboStartOrFS", "Special Characters");
@@ -139,6 +155,9 @@ int main(int argc, char* argv[])
             qWarning("cannot save %s", qPrintable(file));
             ++failures;
         }
+        // Leave nothing to recover: the next scene opens the same file.
+        for (int step = 0; step < 100 && main.image().isModified(); ++step)
+            main.document().undo();
     }
     return failures == 0 ? 0 : 1;
 }

@@ -177,9 +177,9 @@ QString fieldTip(const CatalogueField& field, const QVector<qint64>& offsets)
     if (!offsets.isEmpty()) {
         const qint64 first = *std::min_element(offsets.begin(), offsets.end());
         QSet<qint64> bytes(offsets.begin(), offsets.end());
-        lines << (bytes.size() == 1 ? QObject::tr("In the file: 0x%1, 1 byte.") : QObject::tr("In the file: 0x%1, %2 bytes."))
-                     .arg(QString::number(first, 16).toUpper())
-                     .arg(bytes.size());
+        const QString at = QString::number(first, 16).toUpper();
+        lines << (bytes.size() == 1 ? QObject::tr("In the file: 0x%1, 1 byte.").arg(at)
+                                    : QObject::tr("In the file: 0x%1, %2 bytes.").arg(at).arg(bytes.size()));
     }
     return lines.join(QLatin1Char('\n'));
 }

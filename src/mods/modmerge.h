@@ -113,7 +113,7 @@ private:
     void settleByte(qint64 offset, ByteSettings& settings);
     QString textOf(const CatalogueField& field, const QByteArray& bytes) const;
 
-    const QByteArray& m_image;
+    const QByteArray m_image; // a shared copy: callers may pass a temporary
     Release m_release;
     QStringList m_names;
     QStringList m_paths;
