@@ -308,6 +308,17 @@ void TestNeutrals::keyboard()
     QCOMPARE(w.list("cboLocation2")->currentText(), QStringLiteral("13 - Town"));
     QCOMPARE(differences(bytes, w.image.bytes()), QVector<qint64>{NeutralsSnes.record(9) + 3});
     QCOMPARE(w.image.byteAt(NeutralsSnes.record(9) + 3), 0x13);
+    // A name finds its label as a code does, in any capitals.
+    QTest::keyClicks(w.list("cboClass2"), QStringLiteral("black k"));
+    QCOMPARE(w.list("cboClass2")->currentText(), QStringLiteral("05 - Black Knight"));
+    // One type-ahead is one step, however many keys it took: "12" passes 1 on its way.
+    const int steps = w.document.history().count();
+    QTest::keyClicks(w.list("cboLvl3"), QStringLiteral("12"));
+    QCOMPARE(w.list("cboLvl3")->currentText(), QStringLiteral("12"));
+    w.list("cboLvl1")->setFocus();
+    QCOMPARE(w.document.history().count(), steps + 1);
+    w.document.undo();
+    QCOMPARE(w.image.byteAt(NeutralsSnes.record(9) + 7), 0x02);
 }
 
 QUARVEL_TEST_MAIN(TestNeutrals)

@@ -260,6 +260,7 @@ void TestShops::typedTextShowsNothing()
     QTest::keyClick(text, Qt::Key_Return);
     QVERIFY(!w.item(26, 1));
     QVERIFY(w.item(16, 1) && w.item(16, 1)->isVisible());
+    QCOMPARE(text->text(), QStringLiteral("Antalia")); // the box names the stage it shows
     QCOMPARE(w.image.bytes(), bytes);
 }
 
