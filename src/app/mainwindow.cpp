@@ -21,6 +21,7 @@
 #include "ui/widgets.h"
 #include "app/helpwindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include <QLockFile>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QResource>
 #include <QSettings>
 #include <QStatusBar>
@@ -112,7 +114,19 @@ QAction* MainWindow::command(QMenu* menu, const char* name, const QString& text,
         // The program's commands work from every window of the program.
         action->setShortcutContext(Qt::ApplicationShortcut);
     }
-    connect(action, &QAction::triggered, this, std::move(run));
+    // A command given from another window (Ctrl+S in an editor) hands the keyboard back
+    // to it once its messages are answered, unless the command opened a window of its own.
+    connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
+        const QPointer<QWidget> from = QApplication::activeWindow();
+        const QPointer<QWidget> focus = QApplication::focusWidget();
+        run();
+        const QWidget* now = QApplication::activeWindow();
+        if (!from || from == this || !from->isVisible() || (now && now != this && now != from))
+            return;
+        from->activateWindow();
+        if (focus && focus->window() == from)
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+    });
     if (whileOpen) {
         m_whileOpen.append(action);
         action->setEnabled(false);

@@ -317,6 +317,20 @@ void TestMainWindow::editAndSaveEndToEnd()
     QCOMPARE(differences(original, saved), expected);
     QCOMPARE(quint8(saved.at(record + 3)), quint8(0x13));
     QCOMPARE(quint8(saved.at(record + 7)), quint8(42));
+
+    // Ctrl+S in the editor saves, and after the message the keyboard is the editor's again.
+    auto* level = neutrals->findChild<QComboBox*>(QStringLiteral("cboLvl3"));
+    QVERIFY(choose(level, QStringLiteral("43")));
+    neutrals->activateWindow();
+    level->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(neutrals));
+    ModalScript again;
+    again.button(QMessageBox::Ok);
+    QTest::keyClick(level, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(again.seen().size(), 1);
+    QVERIFY(!window.isWindowModified());
+    QTRY_COMPARE(QApplication::activeWindow(), neutrals);
+    QCOMPARE(QApplication::focusWidget(), level);
 }
 
 void TestMainWindow::saveWithoutEditsLeavesFileAsItWas()
