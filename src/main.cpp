@@ -28,11 +28,16 @@ int main(int argc, char* argv[])
     MainWindow window(allEditors());
     window.show();
     Application::setIconSoon(&window);
-    if (start.example)
-        window.openExample(*start.example);
-    else if (!start.file.isEmpty())
-        window.openFile(QDir::current().absoluteFilePath(start.file), start.release);
-    else
-        window.offerRecovery();
+    // The file opens once the window is in its place, so every question and message of the
+    // open is centred over it.
+    const QString file = start.file.isEmpty() ? QString() : QDir::current().absoluteFilePath(start.file);
+    Application::afterFirstPaint(&window, [&window, start, file] {
+        if (start.example)
+            window.openExample(*start.example);
+        else if (!file.isEmpty())
+            window.openFile(file, start.release);
+        else
+            window.offerRecovery();
+    });
     return QApplication::exec();
 }

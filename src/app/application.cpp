@@ -21,20 +21,36 @@ void setIcon()
     QApplication::setWindowIcon(icon);
 }
 
-// Waits for the window's first paint, then sets the icon and goes.
+// Runs `then` once the window has painted for the first time: by then the window manager has
+// placed it, so a message shown over it is centred over it. Should no paint come (a window
+// started minimised), it runs after a second all the same.
 class AfterFirstPaint : public QObject
 {
 public:
-    using QObject::QObject;
+    AfterFirstPaint(QWidget* window, std::function<void()> then) : QObject(window), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { go(); });
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, qApp, setIcon);
-            deleteLater();
-        }
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, this, [this] { go(); });
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    void go()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        parent()->removeEventFilter(this);
+        deleteLater();
+        m_then();
+    }
+    std::function<void()> m_then;
+    bool m_done = false;
 };
 
 } // namespace
@@ -46,13 +62,18 @@ void name()
     QApplication::setApplicationVersion(QStringLiteral(QUARVEL_VERSION));
 }
 
+void afterFirstPaint(QWidget* window, std::function<void()> then)
+{
+    new AfterFirstPaint(window, std::move(then));
+}
+
 void setIconSoon(QWidget* window)
 {
     // Without a window system to draw it (offscreen, minimal), no icon is worth decoding.
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return;
-    window->installEventFilter(new AfterFirstPaint(window));
+    afterFirstPaint(window, setIcon);
 }
 
 } // namespace Application
