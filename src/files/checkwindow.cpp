@@ -139,7 +139,7 @@ CheckWindow::CheckWindow(const GameImage& image, Release release, QWidget* paren
             m_summary->setText(summary);
     };
     connect(m_model, &CheckModel::checked, this, summarise);
-    keepColumnFitting(m_findings);
+    keepColumnsFitting(m_findings);
     summarise();
     connect(m_findings, &QTreeView::activated, this, [this, release](const QModelIndex& index) {
         const FileCheck::Finding* finding = m_model->findingOf(index);

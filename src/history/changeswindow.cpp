@@ -87,12 +87,7 @@ void ChangesWindow::makeList()
     m_list->setAllColumnsShowFocus(true);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setExpandsOnDoubleClick(false);
-    m_list->header()->setStretchLastSection(true);
-    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
-    m_list->setColumnWidth(ChangesModel::RecordColumn, 22 * em);
-    m_list->setColumnWidth(ChangesModel::FieldColumn, 13 * em);
-    m_list->setColumnWidth(ChangesModel::BeforeColumn, 18 * em);
-    m_list->expandAll();
+    keepColumnsFitting(m_list);
 }
 
 void ChangesWindow::updateReference()

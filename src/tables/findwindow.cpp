@@ -26,7 +26,7 @@ FindWindow::FindWindow(const GameImage& image, Release release, QWidget* parent)
     m_results->setUniformRowHeights(true);
     m_results->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_results->setExpandsOnDoubleClick(false);
-    keepColumnFitting(m_results);
+    keepColumnsFitting(m_results);
 
     auto* count = new QLabel(this);
     count->setObjectName(QStringLiteral("lblResults"));

@@ -176,6 +176,12 @@ TablesWindow::TablesWindow(Document& document, Release release, QWidget* parent)
 
     m_tables->setCurrentIndex(0);
     showTable(0);
+    // Wide enough for every column of the table shown; the screen bounds it when it shows.
+    const QMargins margins = layout->contentsMargins();
+    const int columns = m_view->horizontalHeader()->length() + m_view->verticalHeader()->sizeHint().width()
+                        + 2 * m_view->frameWidth() + m_view->verticalScrollBar()->sizeHint().width() + margins.left()
+                        + margins.right();
+    resize(qMax(width(), columns), height());
 }
 
 void TablesWindow::showTable(int index)

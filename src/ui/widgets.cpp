@@ -104,30 +104,51 @@ void keepPlaceWhenHidden(QWidget* widget)
     widget->setSizePolicy(policy);
 }
 
-void keepColumnFitting(QTreeView* view)
+void keepColumnsFitting(QTreeView* view)
 {
-    view->header()->setStretchLastSection(false);
-    const auto fit = [view] {
-        view->expandAll();
-        view->resizeColumnToContents(0);
-    };
     QAbstractItemModel* model = view->model();
+    // One column is read whole and scrolls; of several, the last takes the room that is left.
+    view->header()->setStretchLastSection(model->columnCount() > 1);
+    const auto fitted = [view, model] { return model->columnCount() > 1 ? model->columnCount() - 1 : model->columnCount(); };
+    // Columns side by side keep a letter's width between them.
+    const auto fitColumns = [view, fitted] {
+        const int gap = fitted() > 1 ? view->fontMetrics().horizontalAdvance(QLatin1Char('M')) : 0;
+        for (int column = 0; column < fitted(); ++column) {
+            view->resizeColumnToContents(column);
+            view->setColumnWidth(column, view->columnWidth(column) + gap);
+        }
+    };
+    const auto fit = [view, fitColumns] {
+        view->expandAll();
+        fitColumns();
+    };
+    // Rows that come or change widen their columns, never narrow them.
+    const auto widen = [view, model, fitted](const QModelIndex& parent, int first, int last) {
+        const int gap = fitted() > 1 ? view->fontMetrics().horizontalAdvance(QLatin1Char('M')) : 0;
+        for (int column = 0; column < fitted(); ++column) {
+            int width = view->columnWidth(column);
+            for (int row = first; row <= last && row <= first + 1000; ++row)
+                width = qMax(width, view->sizeHintForIndex(model->index(row, column, parent)).width() + gap
+                                        + (column == 0 ? 2 * view->indentation() : 0));
+            view->setColumnWidth(column, width);
+        }
+    };
     QObject::connect(model, &QAbstractItemModel::modelReset, view, fit);
     // Measured again once the view shows, when its rows have their sizes.
     QTimer::singleShot(0, view, fit);
     QObject::connect(model, &QAbstractItemModel::rowsInserted, view,
-                     [view, model](const QModelIndex& parent, int first, int last) {
+                     [view, model, widen, fitColumns](const QModelIndex& parent, int first, int last) {
                          if (!parent.isValid()) {
                              for (int row = first; row <= last; ++row)
                                  view->expand(model->index(row, 0));
-                             view->resizeColumnToContents(0);
+                             fitColumns();
                              return;
                          }
-                         int width = view->columnWidth(0);
-                         for (int row = first; row <= last; ++row)
-                             width = qMax(width, view->sizeHintForIndex(model->index(row, 0, parent)).width()
-                                                     + 2 * view->indentation());
-                         view->setColumnWidth(0, width);
+                         widen(parent, first, last);
+                     });
+    QObject::connect(model, &QAbstractItemModel::dataChanged, view,
+                     [widen](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                         widen(topLeft.parent(), topLeft.row(), bottomRight.row());
                      });
     fit();
 }

@@ -48,10 +48,12 @@ QLabel* createLabel(const char* name, const QString& caption, QWidget* parent);
 // A record selector: a fixed drop-down list of names, nothing selected.
 QComboBox* createSelector(const char* name, const QStringList& items, QWidget* parent);
 class QTreeView;
-// A tree whose one column is read whole: as wide as its widest row, with a scroll bar.
-// It is measured over every row only when the list is made anew; rows that come widen it.
-// (Measuring on every change would cost tens of milliseconds over thousands of rows.)
-void keepColumnFitting(QTreeView* view);
+// A tree whose columns fit their contents: a single column is as wide as its widest row,
+// with a scroll bar; of several, each but the last fits its contents and the last takes the
+// rest. They are measured when the list is made anew (over its first thousand rows, as the
+// header measures); rows that come or change widen them, never narrow them. (Measuring the
+// whole list on every change would cost tens of milliseconds over thousands of rows.)
+void keepColumnsFitting(QTreeView* view);
 
 // While hidden, the widget keeps its place in the layout, so the window keeps its shape
 // whether a record is shown or not.

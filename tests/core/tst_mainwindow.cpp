@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTableView>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -687,6 +689,18 @@ void TestMainWindow::editorsFitTheScreen()
             QCOMPARE(window->size(), QSize(480, 320));
             window->close();
         }
+        // The other windows open within the screen too; Tables as wide as its columns when
+        // the screen has room for them.
+        for (const char* name : {"frmTables", "frmChanges", "frmFind", "frmCheck", "frmChangeFields", "frmHelp"}) {
+            QWidget* window = session.open(QString::fromLatin1(name));
+            QVERIFY2(window, name);
+            QVERIFY2(window->frameGeometry().width() <= area.width() && window->frameGeometry().height() <= area.height(), name);
+            window->close();
+        }
+        QWidget* tables = session.open(QStringLiteral("frmTables"));
+        auto* grid = tables->findChild<QTableView*>();
+        QVERIFY(grid->horizontalHeader()->length() <= grid->viewport()->width()
+                || tables->frameGeometry().width() >= area.width() - 32);
     }
 }
 
