@@ -1,5 +1,6 @@
 // Renders every window of the program, both releases, over the example images,
-// to PNG files: quarvel_screenshots <folder>. Runs headless.
+// to PNG files: quarvel_screenshots <folder> [--dark]. Runs headless; --dark draws them
+// with a dark palette, as a desktop with a dark theme would.
 #include "app/mainwindow.h"
 #include "app/editors.h"
 #include "files/example.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPalette>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -54,6 +56,21 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Quarvel"));
     QApplication::setApplicationName(QStringLiteral("Quarvel"));
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    if (argc > 2 && QByteArray(argv[2]) == "--dark") {
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+        dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEC));
+        dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+        dark.setColor(QPalette::AlternateBase, QColor(0x2A, 0x2A, 0x2A));
+        dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEC));
+        dark.setColor(QPalette::Button, QColor(0x33, 0x33, 0x33));
+        dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEC));
+        dark.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xE4));
+        dark.setColor(QPalette::HighlightedText, Qt::white);
+        dark.setColor(QPalette::ToolTipBase, QColor(0x33, 0x33, 0x33));
+        dark.setColor(QPalette::ToolTipText, QColor(0xEE, 0xEE, 0xEC));
+        QApplication::setPalette(dark);
+    }
     QDir().mkpath(out);
 
     QTemporaryDir scratch;

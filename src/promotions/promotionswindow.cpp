@@ -35,8 +35,7 @@ PromotionsWindow::PromotionsWindow(const PromotionsLayout& layout, Document& doc
 
 QGroupBox* PromotionsWindow::requirementsFrame(const CatalogueTable& table)
 {
-    m_requirementsFrame = new QGroupBox(tr("Requirements To Promote To This Class"), this);
-    m_requirementsFrame->setObjectName(QStringLiteral("fraRequirements"));
+    m_requirementsFrame = createGroup("fraRequirements", tr("Requirements To Promote To This Class"), this);
     auto* form = new QFormLayout(m_requirementsFrame);
     form->setLabelAlignment(Qt::AlignRight);
     for (int i = 0; i < table.fields().size(); ++i) {
@@ -47,7 +46,7 @@ QGroupBox* PromotionsWindow::requirementsFrame(const CatalogueTable& table)
         QComboBox* list = m_fields->createList(field, m_requirementsFrame);
         keepPlaceWhenHidden(list);
         list->hide();
-        form->addRow(caption, list);
+        addFormRow(form, caption, list);
         m_requirements.append(i);
         m_requirementLists.append(list);
     }

@@ -47,8 +47,7 @@ void StatsWindow::makeFrames()
                              {"fraPalette", "Palette"}};
     m_frames = {nullptr};
     for (int frame = StartingStats; frame < StatsFrames; ++frame) {
-        auto* box = new QGroupBox(tr(frames[frame].caption), this);
-        box->setObjectName(QString::fromLatin1(frames[frame].name));
+        QGroupBox* box = createGroup(frames[frame].name, tr(frames[frame].caption), this);
         auto* form = new QFormLayout(box);
         form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
         form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
@@ -72,7 +71,7 @@ void StatsWindow::addFields(Release release, QHBoxLayout* top)
             top->addWidget(widget);
             top->addSpacing(12);
         } else {
-            static_cast<QFormLayout*>(m_frames[field.group]->layout())->addRow(caption, widget);
+            addFormRow(static_cast<QFormLayout*>(m_frames[field.group]->layout()), caption, widget);
         }
         m_controls.append({field.group, widget, caption});
     }

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QSet>
 #include <QShortcut>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -86,6 +88,26 @@ QLabel* createLabel(const char* name, const QString& caption, QWidget* parent)
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
+}
+
+void addFormRow(QFormLayout* form, QLabel* caption, QWidget* field)
+{
+    // A form puts a caption shorter than its field near the row's top (at most 7/4 of its
+    // own height down): as tall as the field, its text is centred level with the field's.
+    caption->setMinimumHeight(field->sizeHint().height());
+    form->addRow(caption, field);
+}
+
+QGroupBox* createGroup(const char* name, const QString& title, QWidget* parent)
+{
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    // Some styles draw the title in bold but measure it in the box's own font: the box keeps
+    // room for the title in bold, so it is never cut off.
+    QFont bold = box->font();
+    bold.setBold(true);
+    box->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(title) + 2 * box->fontMetrics().horizontalAdvance(QLatin1Char('M')));
+    return box;
 }
 
 QComboBox* createSelector(const char* name, const QStringList& items, QWidget* parent)

@@ -45,6 +45,13 @@ class QMenu;
 // A caption named `name`.
 QLabel* createLabel(const char* name, const QString& caption, QWidget* parent);
 
+class QFormLayout;
+// Adds a row to a form with its caption level with its field in every style.
+void addFormRow(QFormLayout* form, QLabel* caption, QWidget* field);
+class QGroupBox;
+// A titled group named `name` that keeps room for its title in any style.
+QGroupBox* createGroup(const char* name, const QString& title, QWidget* parent);
+
 // A record selector: a fixed drop-down list of names, nothing selected.
 QComboBox* createSelector(const char* name, const QStringList& items, QWidget* parent);
 class QTreeView;

@@ -8,6 +8,9 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -83,6 +86,7 @@ private slots:
     void keysCloseWindowsAndOpenTheGuide();
     void saveACopy();
     void editorsFitTheScreen();
+    void captionsLevelWithFields();
     void fieldTips();
 
 private:
@@ -702,6 +706,48 @@ void TestMainWindow::editorsFitTheScreen()
         QVERIFY(grid->horizontalHeader()->length() <= grid->viewport()->width()
                 || tables->frameGeometry().width() >= area.width() - 32);
     }
+}
+
+namespace {
+// A style whose lists and number boxes are much taller than a line of text, as some dark
+// themes draw them.
+class TallFields : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const override
+    {
+        QSize found = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_ComboBox || type == CT_LineEdit)
+            found.rheight() += 16;
+        return found;
+    }
+};
+} // namespace
+
+void TestMainWindow::captionsLevelWithFields()
+{
+    // However tall a style draws the fields, each caption's text sits level with its field.
+    const QString style = QApplication::style()->name();
+    QApplication::setStyle(new TallFields(QStyleFactory::create(style)));
+    for (const char* name : {"frmStats", "frmPromotions"}) {
+        Session session(false);
+        QWidget* window = session.open(QString::fromLatin1(name));
+        auto* selector = window->findChildren<QComboBox*>().value(0);
+        QVERIFY(choose(selector, selector->itemText(1)));
+        window->resize(window->sizeHint());
+        QApplication::processEvents();
+        int rows = 0;
+        for (QFormLayout* form : window->findChildren<QFormLayout*>())
+            for (int row = 0; row < form->rowCount(); ++row, ++rows) {
+                QWidget* caption = form->itemAt(row, QFormLayout::LabelRole)->widget();
+                QWidget* field = form->itemAt(row, QFormLayout::FieldRole)->widget();
+                QVERIFY2(qAbs(caption->geometry().center().y() - field->geometry().center().y()) <= 1,
+                         qPrintable(caption->objectName()));
+            }
+        QVERIFY(rows >= 4);
+    }
+    QApplication::setStyle(QStyleFactory::create(style));
 }
 
 void TestMainWindow::fieldTips()
