@@ -73,7 +73,12 @@ int main(int argc, char* argv[])
     }
     QDir().mkpath(out);
 
-    QTemporaryDir scratch;
+    // The game files lie at the same path at every run, so the pictures that show it stay
+    // the same.
+    QDir scratch(QDir::temp().filePath(QStringLiteral("quarvel-screenshots")));
+    scratch.removeRecursively();
+    if (!scratch.mkpath(QStringLiteral(".")))
+        qFatal("cannot make %s", qPrintable(scratch.path()));
     const QString psxPath = scratch.filePath(QStringLiteral("MAIN.EXE"));
     const QString snesPath = scratch.filePath(QStringLiteral("GAME.SMC"));
     for (const auto& [path, bytes] : {std::pair{psxPath, Example::image(Release::Psx)}, std::pair{snesPath, Example::image(Release::Snes)}}) {
@@ -176,5 +181,6 @@ int main(int argc, char* argv[])
         for (int step = 0; step < 100 && main.image().isModified(); ++step)
             main.document().undo();
     }
+    scratch.removeRecursively();
     return failures == 0 ? 0 : 1;
 }

@@ -18,7 +18,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     QFile guide(path);
     if (!path.isEmpty() && guide.open(QIODevice::ReadOnly)) {
         text->setSearchPaths({QFileInfo(path).absolutePath()});
-        text->setMarkdown(QString::fromUtf8(guide.readAll()));
+        text->setMarkdown(forUsers(QString::fromUtf8(guide.readAll())));
     } else {
         text->setPlainText(tr("The user guide is not installed. It is the README.md of Quarvel's sources, "
                               "installed as share/doc/quarvel/README.md."));
@@ -28,6 +28,17 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addWidget(text);
     const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
     resize(70 * em, 40 * fontMetrics().height());
+}
+
+QString HelpWindow::forUsers(const QString& guide)
+{
+    // The guide opens with how to build and test the program, for its developers; users
+    // read from its first section on, under its title.
+    const int title = int(guide.indexOf(QLatin1Char('\n')));
+    const int firstSection = int(guide.indexOf(QLatin1String("\n## ")));
+    if (title < 0 || firstSection < title)
+        return guide;
+    return guide.left(title + 1) + guide.mid(firstSection);
 }
 
 QString HelpWindow::guidePath()

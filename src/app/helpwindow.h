@@ -12,4 +12,7 @@ public:
     // Where the guide is: installed beside the program (share/doc/quarvel), or in the
     // source tree of a build that was not installed. Empty when neither has it.
     static QString guidePath();
+    // The guide as users read it: its title, then its sections from the first on, without
+    // the developers' notes between them.
+    static QString forUsers(const QString& guide);
 };

@@ -656,6 +656,7 @@ void TestMainWindow::keysCloseWindowsAndOpenTheGuide()
     QVERIFY(help);
     QCOMPARE(help->windowTitle(), QStringLiteral("Quarvel Help"));
     QVERIFY(help->findChild<QTextBrowser*>(QStringLiteral("txtGuide"))->toPlainText().contains(QStringLiteral("Crashes lose nothing")));
+    QVERIFY(!help->findChild<QTextBrowser*>(QStringLiteral("txtGuide"))->toPlainText().contains(QStringLiteral("make run")));
 }
 
 void TestMainWindow::saveACopy()
