@@ -98,7 +98,10 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
             return place.status == RecordPlace::Status::BeyondImage
                        ? tr("This record lies beyond the end of the file.")
                        : tr("This record's pointer leads into one of the game's pointer tables.");
-        return {};
+        // What the field means, as its editor's control says, and where this record's lies.
+        if (const CatalogueField& field = m_table.fields().at(index.column()); place.has(index.column()))
+            return fieldTip(field, place.offsets(field));
+        return fieldTip(m_table.fields().at(index.column()));
     default:
         return {};
     }
@@ -106,6 +109,8 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && section >= 0 && section < m_table.fields().size())
+        return fieldTip(m_table.fields().at(section));
     if (role != Qt::DisplayRole || section < 0)
         return {};
     if (orientation == Qt::Horizontal)

@@ -144,6 +144,10 @@ void TestGrid::cellsShowAndWrite()
     QCOMPARE(differences(session.image().bytes(), knightsAndDurandals(snes)), QVector<qint64>{at});
     QCOMPARE(session.image().byteAt(at), 0x03);
     QCOMPARE(action(session.main, "mnuEditUndo")->text(), QStringLiteral("&Undo Item 3, Lake Jansenia"));
+    // A cell's tip says where its byte lies, as its editor's list does.
+    QVERIFY2(shops.index(4, 2).data(Qt::ToolTipRole).toString().endsWith(
+                 QStringLiteral("In the file: 0x%1, 1 byte.").arg(QString::number(at, 16).toUpper())),
+             qPrintable(shops.index(4, 2).data(Qt::ToolTipRole).toString()));
     // A text that is no item writes nothing.
     QVERIFY(!shops.setData(shops.index(4, 2), QStringLiteral("no such sword at all"), Qt::EditRole));
     QCOMPARE(session.image().byteAt(at), 0x03);
