@@ -101,8 +101,12 @@ class IpsPlanner
 public:
     IpsPlanner(const char* source, const char* target, qint64 begin, qint64 end)
         : m_s(source), m_t(target), m_begin(begin), m_end(end), m_closed(size_t(end - begin + 1)),
-          m_open(size_t(end - begin + 1))
+          m_open(size_t(end - begin + 1)), m_repeats(size_t(end - begin))
     {
+        // How often each target byte repeats from there on, counted once from the end: a
+        // walk from every byte of a long run would take time by the square of its length.
+        for (qint64 at = end - 1; at >= begin; --at)
+            m_repeats[size_t(at - begin)] = at + 1 < end && m_t[at + 1] == m_t[at] ? m_repeats[size_t(at + 1 - begin)] + 1 : 1;
     }
 
     void plan(std::vector<IpsRecord>* records)
@@ -158,10 +162,7 @@ private:
     // the stretch and a record's length.
     qint64 runFrom(qint64 at) const
     {
-        qint64 end = at + 1;
-        while (end < m_end && end - at < kIpsMaxLength && m_t[end] == m_t[at])
-            ++end;
-        return end - at;
+        return std::min<qint64>(m_repeats[size_t(at - m_begin)], kIpsMaxLength);
     }
 
     // The records of the cheapest way, followed back from the end.
@@ -209,6 +210,7 @@ private:
     qint64 m_end;
     std::vector<State> m_closed;
     std::vector<State> m_open;
+    std::vector<qint32> m_repeats; // how often the target byte at each place repeats from there
 };
 
 void appendBigEndian(QByteArray* out, qint64 value, int bytes)
