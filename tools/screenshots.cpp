@@ -37,77 +37,50 @@ struct Scene
     std::function<void(QWidget*)> prepare;
 };
 
-} // namespace
-
-int main(int argc, char* argv[])
+// A dark palette, as a desktop with a dark theme gives.
+void useDarkPalette()
 {
-    // Headless, on a screen large enough for every window at its full size, with settings,
-    // journals and locks of its own.
-    QTemporaryDir home;
-    QFile screen(home.filePath(QStringLiteral("screen.json")));
-    if (!screen.open(QIODevice::WriteOnly)
-        || screen.write(R"({"screens": [{"name": "Large", "x": 0, "y": 0, "width": 1920, "height": 1200, "logicalDpi": 96}]})") < 0)
-        qFatal("cannot write the screen's description");
-    screen.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen.fileName()));
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, QFile::encodeName(home.filePath(QString::fromLatin1(name))));
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Quarvel"));
-    QApplication::setApplicationName(QStringLiteral("Quarvel"));
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
-    if (argc > 2 && QByteArray(argv[2]) == "--dark") {
-        QPalette dark;
-        dark.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
-        dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEC));
-        dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
-        dark.setColor(QPalette::AlternateBase, QColor(0x2A, 0x2A, 0x2A));
-        dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEC));
-        dark.setColor(QPalette::Button, QColor(0x33, 0x33, 0x33));
-        dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEC));
-        dark.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xE4));
-        dark.setColor(QPalette::HighlightedText, Qt::white);
-        dark.setColor(QPalette::ToolTipBase, QColor(0x33, 0x33, 0x33));
-        dark.setColor(QPalette::ToolTipText, QColor(0xEE, 0xEE, 0xEC));
-        QApplication::setPalette(dark);
-    }
-    QDir().mkpath(out);
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEC));
+    dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::AlternateBase, QColor(0x2A, 0x2A, 0x2A));
+    dark.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEC));
+    dark.setColor(QPalette::Button, QColor(0x33, 0x33, 0x33));
+    dark.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEC));
+    dark.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xE4));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::ToolTipBase, QColor(0x33, 0x33, 0x33));
+    dark.setColor(QPalette::ToolTipText, QColor(0xEE, 0xEE, 0xEC));
+    QApplication::setPalette(dark);
+}
 
-    // The game files lie at the same path at every run, so the pictures that show it stay
-    // the same.
-    QDir scratch(QDir::temp().filePath(QStringLiteral("quarvel-screenshots")));
-    scratch.removeRecursively();
-    if (!scratch.mkpath(QStringLiteral(".")))
-        qFatal("cannot make %s", qPrintable(scratch.path()));
-    const QString psxPath = scratch.filePath(QStringLiteral("MAIN.EXE"));
-    const QString snesPath = scratch.filePath(QStringLiteral("GAME.SMC"));
-    for (const auto& [path, bytes] : {std::pair{psxPath, Example::image(Release::Psx)}, std::pair{snesPath, Example::image(Release::Snes)}}) {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-    }
+// A few edits in three editors, for the Changes window to list.
+void editSome(QWidget* changes)
+{
+    auto* main = qobject_cast<MainWindow*>(changes->parentWidget());
+    QWidget* neutrals = main->showWindow(QStringLiteral("frmNeutrals"));
+    pick(neutrals, "cboSelectStage", "Tundra");
+    pick(neutrals, "cboClass2", "05 - Black Knight");
+    pick(neutrals, "cboLvl2", "14");
+    QWidget* shops = main->showWindow(QStringLiteral("frmShops"));
+    pick(shops, "cboShopStage", "Lake Jansenia");
+    pick(shops, "cboStage5Item3", "02 - Durandal");
+    QWidget* stats = main->showWindow(QStringLiteral("frmStats"));
+    pick(stats, "cboSelectChar", "05 - Black Knight");
+    pick(stats, "cboAnim", "Angel");
+    pick(stats, "cboFireRes", "40");
+    Edit::Builder poke;
+    poke.set(0x10, main->image().bytes().at(0x10), char(0x7F));
+    main->document().commit(poke.build(), QStringLiteral("Poke"));
+    changes->raise();
+}
 
-    // A few edits in three editors, for the Changes window to list.
-    const auto editSome = [](QWidget* changes) {
-        auto* main = qobject_cast<MainWindow*>(changes->parentWidget());
-        QWidget* neutrals = main->showWindow(QStringLiteral("frmNeutrals"));
-        pick(neutrals, "cboSelectStage", "Tundra");
-        pick(neutrals, "cboClass2", "05 - Black Knight");
-        pick(neutrals, "cboLvl2", "14");
-        QWidget* shops = main->showWindow(QStringLiteral("frmShops"));
-        pick(shops, "cboShopStage", "Lake Jansenia");
-        pick(shops, "cboStage5Item3", "02 - Durandal");
-        QWidget* stats = main->showWindow(QStringLiteral("frmStats"));
-        pick(stats, "cboSelectChar", "05 - Black Knight");
-        pick(stats, "cboAnim", "Angel");
-        pick(stats, "cboFireRes", "40");
-        Edit::Builder poke;
-        poke.set(0x10, main->image().bytes().at(0x10), char(0x7F));
-        main->document().commit(poke.build(), QStringLiteral("Poke"));
-        changes->raise();
-    };
-
-    const QList<Scene> scenes = {
+// Every picture: its file, the window shown (none: the main window), over which release,
+// and what is chosen in it first.
+QList<Scene> scenes()
+{
+    return {
         {"main", nullptr, false, nullptr},
         {"about", "frmAbout", false, nullptr},
         {"neutrals-psx", "frmNeutrals", false, [](QWidget* w) { pick(w, "cboSelectStage", "Tundra"); }},
@@ -154,9 +127,49 @@ int main(int argc, char* argv[])
              pick(w, "cboSpecialChars", "Debonair");
          }},
     };
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Headless, on a screen large enough for every window at its full size, with settings,
+    // journals and locks of its own.
+    QTemporaryDir home;
+    QFile screen(home.filePath(QStringLiteral("screen.json")));
+    if (!screen.open(QIODevice::WriteOnly)
+        || screen.write(R"({"screens": [{"name": "Large", "x": 0, "y": 0, "width": 1920, "height": 1200, "logicalDpi": 96}]})") < 0)
+        qFatal("cannot write the screen's description");
+    screen.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen.fileName()));
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, QFile::encodeName(home.filePath(QString::fromLatin1(name))));
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quarvel"));
+    QApplication::setApplicationName(QStringLiteral("Quarvel"));
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    if (argc > 2 && QByteArray(argv[2]) == "--dark") {
+        useDarkPalette();
+    }
+    QDir().mkpath(out);
+
+    // The game files lie at the same path at every run, so the pictures that show it stay
+    // the same.
+    QDir scratch(QDir::temp().filePath(QStringLiteral("quarvel-screenshots")));
+    scratch.removeRecursively();
+    if (!scratch.mkpath(QStringLiteral(".")))
+        qFatal("cannot make %s", qPrintable(scratch.path()));
+    const QString psxPath = scratch.filePath(QStringLiteral("MAIN.EXE"));
+    const QString snesPath = scratch.filePath(QStringLiteral("GAME.SMC"));
+    for (const auto& [path, bytes] : {std::pair{psxPath, Example::image(Release::Psx)}, std::pair{snesPath, Example::image(Release::Snes)}}) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+    }
+
 
     int failures = 0;
-    for (const Scene& scene : scenes) {
+    for (const Scene& scene : scenes()) {
         MainWindow main(allEditors());
         main.show();
         main.openPath(scene.snes ? snesPath : psxPath, scene.snes ? Release::Snes : Release::Psx);
