@@ -50,56 +50,8 @@ void ModMerge::add(const Mod& mod, QVector<ModFile::Problem>* problems)
     const int index = int(m_names.size());
     m_names << mod.name();
     m_paths << mod.path;
-    const auto problem = [&](const Mod::Place& place, const QString& what) {
-        problems->append(ModFile::Problem{mod.path, place.line, place.column, what});
-    };
-    // Names are matched in any capitals, so one mod can name a field twice.
-    std::map<std::tuple<int, int, int>, Mod::Place> named;
-    for (const Mod::Field& field : mod.fields) {
-        const std::optional<Target> target = find(mod, field, problems);
-        if (!target)
-            continue;
-        const auto [earlier, first] = named.insert({{target->tableIndex, target->record, target->field}, field.place});
-        if (!first) {
-            problem(field.place, tr("%1 is set twice in this mod: here and on line %2")
-                                     .arg(fieldPath(target->table->name(), target->table->recordName(target->record),
-                                                    target->table->fields().at(target->field).name))
-                                     .arg(earlier->second.line));
-            continue;
-        }
-        const CatalogueField& catalogued = target->table->fields().at(target->field);
-        const std::optional<Value> now = parse(mod, field, field.now, catalogued, problems);
-        const std::optional<Value> was = field.was ? parse(mod, field, *field.was, catalogued, problems) : std::nullopt;
-        if (!now || (field.was && !was))
-            continue;
-        FieldSettings& settings = m_fields[{target->tableIndex, target->record, target->field}];
-        settings.target = *target;
-        settings.settings.append(Setting{index, was, *now, field.place});
-    }
-    std::map<qint64, Mod::Place> set;
-    for (const Mod::Bytes& bytes : mod.bytes) {
-        // Bytes outside every field mean something only in the release they come from.
-        if (mod.release != m_release) {
-            m_foreignBytes += int(bytes.now.size());
-            continue;
-        }
-        const QString refused = refusal(bytes);
-        if (!refused.isEmpty()) {
-            problem(bytes.place, refused);
-            continue;
-        }
-        const auto overlap = set.lower_bound(bytes.offset);
-        if (overlap != set.end() && overlap->first < bytes.offset + bytes.now.size()) {
-            problem(bytes.place, tr("the byte at %1 is set twice in this mod: here and on line %2")
-                                     .arg(hex(overlap->first))
-                                     .arg(overlap->second.line));
-            continue;
-        }
-        for (qint64 i = 0; i < bytes.now.size(); ++i) {
-            set.insert({bytes.offset + i, bytes.place});
-            m_bytes[bytes.offset + i].settings.append(ByteSetting{index, bytes.was ? quint8(bytes.was->at(i)) : -1, bytes.now.at(i)});
-        }
-    }
+    addFields(mod, index, problems);
+    addBytes(mod, index, problems);
     // In the order of each file, files as they came.
     QStringList files;
     for (const ModFile::Problem& found : *problems)
@@ -108,6 +60,86 @@ void ModMerge::add(const Mod& mod, QVector<ModFile::Problem>* problems)
     std::stable_sort(problems->begin(), problems->end(), [&](const ModFile::Problem& a, const ModFile::Problem& b) {
         return std::tuple(files.indexOf(a.file), a.line, a.column) < std::tuple(files.indexOf(b.file), b.line, b.column);
     });
+}
+
+void ModMerge::addFields(const Mod& mod, int index, QVector<ModFile::Problem>* problems)
+{
+    const auto problem = [&](const Mod::Place& place, const QString& what) {
+        problems->append(ModFile::Problem{mod.path, place.line, place.column, what});
+    };
+    // A mod that moves a list through its pointers sets that list's fields where its own
+    // other bytes lead.
+    const QByteArray located = withOwnBytes(mod);
+    // Names are matched in any capitals, so one mod can name a field twice.
+    std::map<std::tuple<int, int, int>, Mod::Place> named;
+    for (const Mod::Field& field : mod.fields) {
+        const std::optional<Target> target = find(mod, field, located, problems);
+        if (!target)
+            continue;
+        const CatalogueField& catalogued = target->table->fields().at(target->field);
+        const QString path = fieldPath(target->table->name(), target->table->recordName(target->record), catalogued.name);
+        const auto [earlier, first] = named.insert({{target->tableIndex, target->record, target->field}, field.place});
+        if (!first) {
+            problem(field.place, tr("%1 is set twice in this mod: here and on line %2").arg(path).arg(earlier->second.line));
+            continue;
+        }
+        const std::optional<Value> now = parse(mod, field, field.now, catalogued, problems);
+        const std::optional<Value> was = field.was ? parse(mod, field, *field.was, catalogued, problems) : std::nullopt;
+        if (!now || (field.was && !was))
+            continue;
+        FieldSettings& settings = m_fields[{target->tableIndex, target->record, target->field}];
+        if (!settings.settings.isEmpty() && !samePlace(settings.target, *target)) {
+            problem(field.place, tr("%1 lies elsewhere after the other bytes of this mod than after those of %2; "
+                                    "apply them one at a time")
+                                     .arg(path, m_names.at(settings.settings.first().mod)));
+            continue;
+        }
+        settings.target = *target;
+        settings.settings.append(Setting{index, was, *now, field.place});
+    }
+}
+
+void ModMerge::addBytes(const Mod& mod, int index, QVector<ModFile::Problem>* problems)
+{
+    std::map<qint64, Mod::Place> set;
+    for (const Mod::Bytes& bytes : mod.bytes) {
+        // Bytes outside every field mean something only in the release they come from.
+        if (mod.release != m_release) {
+            m_foreignBytes += int(bytes.now.size());
+            continue;
+        }
+        QString refused = refusal(bytes);
+        const auto overlap = set.lower_bound(bytes.offset);
+        if (refused.isEmpty() && overlap != set.end() && overlap->first < bytes.offset + bytes.now.size())
+            refused = tr("the byte at %1 is set twice in this mod: here and on line %2")
+                          .arg(hex(overlap->first))
+                          .arg(overlap->second.line);
+        if (!refused.isEmpty()) {
+            problems->append(ModFile::Problem{mod.path, bytes.place.line, bytes.place.column, refused});
+            continue;
+        }
+        for (qint64 i = 0; i < bytes.now.size(); ++i) {
+            set.insert({bytes.offset + i, bytes.place});
+            m_bytes[bytes.offset + i].settings.append(ByteSetting{index, bytes.was ? quint8(bytes.was->at(i)) : -1, bytes.now.at(i)});
+        }
+    }
+}
+
+QByteArray ModMerge::withOwnBytes(const Mod& mod)
+{
+    QByteArray image = m_image;
+    if (mod.release != m_release)
+        return image;
+    for (const Mod::Bytes& bytes : mod.bytes)
+        if (refusal(bytes).isEmpty())
+            image.replace(bytes.offset, bytes.now.size(), bytes.now);
+    return image;
+}
+
+bool ModMerge::samePlace(const Target& a, const Target& b)
+{
+    const CatalogueField& field = a.table->fields().at(a.field);
+    return a.place.has(a.field) && b.place.has(b.field) && a.place.offsets(field) == b.place.offsets(field);
 }
 
 QString ModMerge::refusal(const Mod::Bytes& bytes)
@@ -136,7 +168,7 @@ QString ModMerge::refusal(const Mod::Bytes& bytes)
     return QString();
 }
 
-std::optional<ModMerge::Target> ModMerge::find(const Mod& mod, const Mod::Field& field,
+std::optional<ModMerge::Target> ModMerge::find(const Mod& mod, const Mod::Field& field, const QByteArray& image,
                                                QVector<ModFile::Problem>* problems)
 {
     const auto problem = [&](const Mod::Place& place, const QString& what) {
@@ -175,7 +207,7 @@ std::optional<ModMerge::Target> ModMerge::find(const Mod& mod, const Mod::Field&
             names << known.name;
         return problem(field.place, tr("no field named \"%1\" in %2%3").arg(field.field, table->name(), guess(names, field.field)));
     }
-    const RecordPlace place = table->locate(m_image, record);
+    const RecordPlace place = table->locate(image, record);
     const QString recordName = table->recordName(record);
     if (place.status == RecordPlace::Status::BeyondImage)
         return problem(field.recordPlace, tr("%1 of %2 lies beyond the end of the file").arg(recordName, table->name()));
@@ -302,12 +334,35 @@ void ModMerge::settleByte(qint64 offset, ByteSettings& settings)
     m_conflicts.append(conflict);
 }
 
+std::map<qint64, char> ModMerge::chosenBytes() const
+{
+    std::map<qint64, char> chosen;
+    for (const auto& [offset, settings] : m_bytes) {
+        int value = settings.result;
+        if (settings.conflict >= 0) {
+            const int choice = m_conflicts.at(settings.conflict).choice;
+            value = -1;
+            for (const ByteSetting& setting : settings.settings)
+                if (setting.mod == choice)
+                    value = quint8(setting.now);
+        }
+        if (value >= 0 && char(value) != m_image.at(offset))
+            chosen.insert({offset, char(value)});
+    }
+    return chosen;
+}
+
 Edit ModMerge::edit(QVector<ModFile::Problem>* problems)
 {
     m_changedFields = 0;
-    m_changedBytes = 0;
     QSet<int> tables;
     FieldWriter writer(m_image);
+    // The other bytes chosen may move a list through its pointers: its fields go where the
+    // file with those bytes leads, which is where the mods looked them up, or nowhere.
+    const std::map<qint64, char> bytes = chosenBytes();
+    QByteArray settled = m_image;
+    for (const auto& [offset, value] : bytes)
+        settled[offset] = value;
     // The fields of one record write together (two halves of a byte are two fields); two
     // records write one byte only if they agree on it.
     QVector<std::pair<int, int>> records;
@@ -320,42 +375,39 @@ Edit ModMerge::edit(QVector<ModFile::Problem>* problems)
         if (!chosen)
             continue;
         const Target& target = settings.target;
-        const FieldCodec& codec = *target.table->fields().at(target.field).codec;
+        const CatalogueField& field = target.table->fields().at(target.field);
         const QByteArray current = writer.read(*target.table, target.place, target.field);
-        const QByteArray bytes = chosen->now.over(codec, current);
-        if (bytes == current)
+        const QByteArray value = chosen->now.over(*field.codec, current);
+        if (value == current)
             continue;
+        const auto problem = [&](const QString& what) {
+            problems->append(ModFile::Problem{m_paths.at(chosen->mod), chosen->place.line, chosen->place.column, what});
+        };
+        if (!bytes.empty() && !samePlace(target, Target{target.table, target.tableIndex, target.record, target.field,
+                                                        target.table->locate(settled, target.record)})) {
+            problem(tr("the other bytes chosen move %1 elsewhere than this mod looked for it; apply them one at a time")
+                        .arg(fieldPath(target.table->name(), target.table->recordName(target.record), field.name)));
+            continue;
+        }
         const std::pair<int, int> record{target.tableIndex, target.record};
         if (!records.contains(record))
             records.append(record);
         FieldWriter::Clash clash;
-        if (!writer.write(*target.table, target.place, target.field, bytes, int(records.indexOf(record)), &clash)) {
+        if (!writer.write(*target.table, target.place, target.field, value, int(records.indexOf(record)), &clash)) {
             const auto name = [&](int writer) {
                 const CatalogueTable* table = catalogue(m_release).at(records.at(writer).first);
                 return fieldPath(table->name(), table->recordName(records.at(writer).second));
             };
-            problems->append(ModFile::Problem{m_paths.at(chosen->mod), chosen->place.line, chosen->place.column,
-                                              tr("%1 and %2 share the byte at %3 in this file, and the mods set it two ways")
-                                                  .arg(name(clash.first), name(clash.second), hex(clash.offset))});
+            problem(tr("%1 and %2 share the byte at %3 in this file, and the mods set it two ways")
+                        .arg(name(clash.first), name(clash.second), hex(clash.offset)));
             continue;
         }
         ++m_changedFields;
         tables.insert(target.tableIndex);
     }
-    for (const auto& [offset, settings] : m_bytes) {
-        int value = settings.result;
-        if (settings.conflict >= 0) {
-            const int choice = m_conflicts.at(settings.conflict).choice;
-            value = -1;
-            for (const ByteSetting& setting : settings.settings)
-                if (setting.mod == choice)
-                    value = quint8(setting.now);
-        }
-        if (value >= 0 && char(value) != m_image.at(offset)) {
-            writer.writeBytes(offset, QByteArray(1, char(value)));
-            ++m_changedBytes;
-        }
-    }
+    for (const auto& [offset, value] : bytes)
+        writer.writeBytes(offset, QByteArray(1, value));
+    m_changedBytes = int(bytes.size());
     m_changedTables = int(tables.size());
     if (!problems->isEmpty())
         return Edit();

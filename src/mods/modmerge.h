@@ -103,7 +103,13 @@ private:
         int conflict = -1;
     };
 
-    std::optional<Target> find(const Mod& mod, const Mod::Field& field, QVector<ModFile::Problem>* problems);
+    // Looks a field up in `image`: the file with the mod's own other bytes set.
+    std::optional<Target> find(const Mod& mod, const Mod::Field& field, const QByteArray& image,
+                               QVector<ModFile::Problem>* problems);
+    void addFields(const Mod& mod, int index, QVector<ModFile::Problem>* problems);
+    void addBytes(const Mod& mod, int index, QVector<ModFile::Problem>* problems);
+    QByteArray withOwnBytes(const Mod& mod);
+    static bool samePlace(const Target& a, const Target& b);
     // Why `bytes` may not be set as other bytes: they lie beyond the file, inside a field, or
     // over the SNES header's checksum. Empty when they may.
     QString refusal(const Mod::Bytes& bytes);
@@ -112,6 +118,8 @@ private:
     void settleField(FieldSettings& settings);
     void settleByte(qint64 offset, ByteSettings& settings);
     QString textOf(const CatalogueField& field, const QByteArray& bytes) const;
+    // The other bytes as settled, conflicts as chosen, where they differ from the file.
+    std::map<qint64, char> chosenBytes() const;
 
     const QByteArray m_image; // a shared copy: callers may pass a temporary
     Release m_release;

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QtEndian>
 
 using namespace TestSupport;
 
@@ -115,6 +116,7 @@ private slots:
     void refusals_data();
     void refusals();
     void bytesTheModMayNotSet();
+    void listMovedByItsPointer();
     void handWritten();
     void menus();
 };
@@ -401,6 +403,57 @@ void TestMods::bytesTheModMayNotSet()
     QVector<ModFile::Problem> found;
     merge.add(parsed(header("SNES") + "[\"Other bytes\"]\n\"0x7FDC\" = \"00 00 FF FF\"\n"), &found);
     QVERIFY(found.size() == 1 && found.first().text().contains(QStringLiteral("mod.toml:5:1: the bytes at 0x7FDC reach the SNES header's checksum")));
+}
+
+void TestMods::listMovedByItsPointer()
+{
+    // A mod that lengthens a promotion list by moving its pointer back into the list before
+    // it, and sets the slots it gained: applied to the file it was made from, it gives the
+    // file it was made of. Another mod that looked the list up where it was is refused.
+    const QByteArray original = Example::image(Release::Psx);
+    const GameFacts::Pointers p = GameFacts::PromotionPointersPsx;
+    const CatalogueTable& table = *catalogueTable(Release::Psx, QStringLiteral("Promotions"));
+    QByteArray moved = original;
+    const qint64 entry = p.table + 2 * p.width;
+    qToLittleEndian<quint32>(qFromLittleEndian<quint32>(original.constData() + entry) - 2,
+                             moved.data() + entry);
+    const int before = int(table.locate(original, 2).fields.count());
+    QVERIFY(table.locate(moved, 2).fields.count() > size_t(before));
+    FieldWriter writer(moved);
+    const RecordPlace place = table.locate(moved, 2);
+    for (int field = 0; field < table.fields().size(); ++field) {
+        if (!place.has(field))
+            continue;
+        QByteArray bytes = writer.read(table, place, field);
+        table.fields().at(field).codec->encode(7, bytes);
+        writer.write(table, place, field, bytes);
+    }
+    const QByteArray modified = applied(moved, writer.edit());
+    const auto apply = [&](const QVector<Mod>& mods, QStringList* problems) {
+        ModMerge merge(original, Release::Psx);
+        QVector<ModFile::Problem> found;
+        for (const Mod& mod : mods)
+            merge.add(mod, &found);
+        merge.settle();
+        const Edit edit = merge.edit(&found);
+        for (const ModFile::Problem& problem : found)
+            *problems << problem.text();
+        return applied(original, edit);
+    };
+    const Mod mod = parsed(ModFile::write(Mod::between(Release::Psx, original, modified)));
+    QStringList problems;
+    QCOMPARE(apply({mod}, &problems), modified);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+    const Mod where = parsed(header() + "[Promotions.\"" + table.recordName(2).toUtf8() + "\"]\n\""
+                             + table.fields().at(0).name.toUtf8() + "\" = \""
+                             + table.fields().at(0).codec->label(9).toUtf8() + "\"\n", QStringLiteral("old.toml"));
+    for (const QVector<Mod>& mods : {QVector<Mod>{where, mod}, QVector<Mod>{mod, where}}) {
+        problems.clear();
+        apply(mods, &problems);
+        QVERIFY(!problems.isEmpty());
+        for (const QString& problem : problems)
+            QVERIFY2(problem.contains(QStringLiteral("apply them one at a time")), qPrintable(problem));
+    }
 }
 
 void TestMods::handWritten()
