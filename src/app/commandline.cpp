@@ -380,7 +380,17 @@ int edit(const QCommandLineParser& parser, const QStringList& arguments)
     QString message;
     if (!read(file, &bytes, &message))
         return fail(message);
-    const Rule::Result result = rule->apply(bytes, bytes);
+    // "changed" compares with the file as it was before the mod, when one is named.
+    QByteArray reference = bytes;
+    if (parser.isSet(QStringLiteral("reference"))) {
+        const QString original = parser.value(QStringLiteral("reference"));
+        if (!read(original, &reference, &message))
+            return fail(message);
+        if (reference.size() != bytes.size())
+            return fail(tr("%1 is %2 bytes long and %3 is %4: they are no versions of one file")
+                            .arg(original, QString::number(reference.size()), file, QString::number(bytes.size())));
+    }
+    const Rule::Result result = rule->apply(bytes, reference);
     QStringList lines;
     for (const Rule::Change& change : result.changes) {
         const CatalogueField& field = table->fields().at(change.field);
@@ -388,12 +398,9 @@ int edit(const QCommandLineParser& parser, const QStringList& arguments)
                            QStringLiteral("%1 → %2").arg(Differences::valueText(*field.codec, change.before),
                                                           Differences::valueText(*field.codec, change.after)));
     }
-    if (!lines.isEmpty())
-        print(stdout, lines.join(QLatin1Char('\n')));
     const QString nothing = tr("The rule changes nothing in %1; it is left as it is.").arg(file);
     if (parser.isSet(QStringLiteral("dry-run"))) {
-        if (result.edit.isEmpty())
-            print(stdout, nothing);
+        print(stdout, result.edit.isEmpty() ? nothing : lines.join(QLatin1Char('\n')));
         return Done;
     }
     if (result.edit.isEmpty())
@@ -402,7 +409,11 @@ int edit(const QCommandLineParser& parser, const QStringList& arguments)
     Document document;
     document.open(bytes, *release);
     document.commit(result.edit, QStringLiteral("edit"));
-    return writeResult(parser, file, bytes, document.image().bytes(), QString());
+    // What changed is said once it is written.
+    const int written = writeResult(parser, file, bytes, document.image().bytes(), QString());
+    if (written == Done)
+        print(stdout, lines.join(QLatin1Char('\n')));
+    return written;
 }
 
 } // namespace
@@ -440,7 +451,7 @@ QStringList withoutQtOptions(const QStringList& arguments)
 
 QStringList programOptions()
 {
-    return {"psx", "snes", "example", "o", "title", "author", "last-wins", "fields-only", "dry-run"};
+    return {"psx", "snes", "example", "o", "title", "author", "last-wins", "fields-only", "dry-run", "reference"};
 }
 
 // A subcommand: its words, which of the program's options it takes, and what it does.
@@ -470,7 +481,7 @@ const QVector<Subcommand>& subcommands()
         {{"check"}, {"psx", "snes"}, check},
         {{"mod", "create"}, {"psx", "snes", "title", "author"}, modCreate},
         {{"mod", "apply"}, {"psx", "snes", "o", "last-wins", "fields-only"}, modApply},
-        {{"edit"}, {"psx", "snes", "o", "dry-run"}, edit},
+        {{"edit"}, {"psx", "snes", "o", "dry-run", "reference"}, edit},
     };
     return all;
 }
@@ -500,7 +511,7 @@ std::optional<int> runSubcommand(const QCommandLineParser& parser)
 std::optional<int> startEditor(const QCommandLineParser& parser, Start* start)
 {
     const QStringList arguments = parser.positionalArguments();
-    for (const char* option : {"o", "title", "author", "last-wins", "fields-only", "dry-run"})
+    for (const char* option : {"o", "title", "author", "last-wins", "fields-only", "dry-run", "reference"})
         if (parser.isSet(option))
             return wrongUsage(tr("--%1 goes with a subcommand.").arg(QLatin1String(option)));
     if (arguments.size() > 1)
@@ -540,7 +551,7 @@ QString usage()
               "       quarvel patch apply PATCH FILE [-o OUT]\n"
               "       quarvel mod create [--psx|--snes] ORIGINAL MODIFIED OUT.toml [--title TEXT] [--author TEXT]\n"
               "       quarvel mod apply [--psx|--snes] FILE MOD... [-o OUT] [--last-wins] [--fields-only]\n"
-              "       quarvel edit [--psx|--snes] FILE TABLE RULE [-o OUT] [--dry-run]\n"
+              "       quarvel edit [--psx|--snes] FILE TABLE RULE [-o OUT] [--dry-run] [--reference ORIGINAL]\n"
               "       quarvel check --psx|--snes FILE\n"
               "       quarvel --help | --version\n"
               "\n"
@@ -562,7 +573,8 @@ QString usage()
               "  edit          changes the fields of TABLE that RULE names, as Edit > Change\n"
               "                Fields does (\"Leader Level += 2 where record contains \\\"Tundra\\\"\"),\n"
               "                prints each change, and writes FILE (keeping FILE.bak) or OUT;\n"
-              "                --dry-run writes nothing\n"
+              "                --dry-run writes nothing; \"where changed\" compares with ORIGINAL\n"
+              "                (without --reference, nothing counts as changed)\n"
               "  check         tells whether FILE looks like a file of the release, and what\n"
               "                looks wrong in it; exits 1 when something does\n");
 }
@@ -583,7 +595,8 @@ std::optional<int> run(int argc, char* argv[], Start* start)
                        QCommandLineOption(QStringLiteral("title"), QString(), QStringLiteral("text")),
                        QCommandLineOption(QStringLiteral("author"), QString(), QStringLiteral("text")),
                        QCommandLineOption(QStringLiteral("last-wins")), QCommandLineOption(QStringLiteral("fields-only")),
-                       QCommandLineOption(QStringLiteral("dry-run"))});
+                       QCommandLineOption(QStringLiteral("dry-run")),
+                       QCommandLineOption(QStringLiteral("reference"), QString(), QStringLiteral("file"))});
     const QStringList arguments = withoutQtOptions(QCoreApplication::arguments());
     if (!parser.parse(arguments))
         return wrongUsage(parser.errorText());

@@ -78,10 +78,11 @@ private:
         return QStringLiteral("=!<>+-*/;").contains(c);
     }
 
-    // Where a name or a keyword may end: the end, a space or an operator.
+    // Where a name or a keyword may end: the end, a space, an operator or a quote.
     bool boundaryAt(qsizetype at) const
     {
-        return at >= m_text.size() || m_text.at(at).isSpace() || isOperator(m_text.at(at));
+        return at >= m_text.size() || m_text.at(at).isSpace() || isOperator(m_text.at(at))
+               || m_text.at(at) == QLatin1Char('"');
     }
 
     bool take(const QString& symbol)
@@ -489,9 +490,11 @@ private:
             result = *now / *operand;
             break;
         }
-        // Half away from zero, then within what the field offers.
+        // Half away from zero, then within what the field offers. The operand was written in
+        // decimals, which binary fractions hold only nearly (50 * 1.15 is 57.4999...): the
+        // result is taken to nine decimals before it is rounded.
         const auto [low, high] = rangeOf(codec);
-        const double rounded = std::round(result);
+        const double rounded = std::round(std::round(result * 1e9) / 1e9);
         const double held = std::clamp(rounded, low, high);
         if (held != rounded)
             m_held.insert({record, step.field});

@@ -110,10 +110,16 @@ void TestRules::changes_data()
     QTest::newRow("+= held to 255, a level 0 left alone")
         << "Level Of Unit 1 += 2 where record contains \"tundra\"" << QVector<qint64>{slotByte(14, 0, 1)}
         << QByteArray("\xFF") << "1 1 1 0";
-    QTest::newRow("-= held to 1") << "Level of Unit 2 -= 5 where record contains \"Tundra\"" << QVector<qint64>{slotByte(14, 1, 1)}
+    QTest::newRow("-= held to 1, a quote right after contains") << "Level of Unit 2 -= 5 where record contains\"Tundra\"" << QVector<qint64>{slotByte(14, 1, 1)}
                                   << QByteArray("\x01") << "1 1 1 0";
     QTest::newRow("*= rounds half away from zero") << "Level of Unit 2 *= 1.5 where record contains \"Tundra\""
                                                    << QVector<qint64>{slotByte(14, 1, 1)} << QByteArray("\x05") << "1 1 0 0";
+    QTest::newRow("*= rounds the decimal product") << "Level of Unit 2 = 50 where record contains \"Tundra\"; "
+                                                      "Level of Unit 2 *= 1.15 where record contains \"Tundra\""
+                                                   << QVector<qint64>{slotByte(14, 1, 1)} << QByteArray("\x3A") << "1 1 0 0";
+    QTest::newRow("*= 2.05 too") << "Level of Unit 2 = 30 where record contains \"Tundra\"; "
+                                    "Level of Unit 2 *= 2.05 where record contains \"Tundra\""
+                                 << QVector<qint64>{slotByte(14, 1, 1)} << QByteArray("\x3E") << "1 1 0 0";
     QTest::newRow("/= rounds too") << "Level of Unit 2 /= 4 where record contains \"Tundra\""
                                    << QVector<qint64>{slotByte(14, 1, 1)} << QByteArray("\x01") << "1 1 0 0";
     QTest::newRow("no label: left alone") << "Level of Unit 3 += 1 where record contains \"Tundra\"" << QVector<qint64>{}
@@ -281,6 +287,12 @@ void TestRules::commandLineAgrees()
     QCOMPARE(nothing, 0);
     QVERIFY(said.contains(QStringLiteral("changes nothing")));
     QCOMPARE(readFile(file + ".bak"), encounters());
+    // "changed" compares with the file named by --reference, and without one nothing is.
+    const QString changed = QStringLiteral("Level of Unit 2 += 1 where changed");
+    const QStringList dryRun{QStringLiteral("edit"), file, QStringLiteral("Neutral Encounters"), changed, QStringLiteral("--dry-run")};
+    QCOMPARE(quarvel(dryRun + QStringList{QStringLiteral("--reference"), file + ".bak"}).second,
+             QString::fromUtf8("Neutral Encounters — Tundra — Level of Unit 2: 5 → 6\n"));
+    QVERIFY(quarvel(dryRun).second.contains(QStringLiteral("changes nothing")));
     const auto [refused, why] = quarvel({QStringLiteral("edit"), file, QStringLiteral("Neutral Encounters"), QStringLiteral("Levl += 1")});
     QCOMPARE(refused, 1);
     QVERIFY2(why.contains(QStringLiteral("column 1: no field named Levl")), qPrintable(why));
