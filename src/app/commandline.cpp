@@ -217,8 +217,14 @@ int writeResult(const QCommandLineParser& parser, const QString& file, const QBy
     if (!SafeSave::backUp(file, &message))
         return fail(tr("%1: no backup can be made, so the file is left as it was: %2")
                         .arg(SafeSave::backupPath(file), message));
-    if (!SafeSave::writeInPlace(file, result, &message))
+    // A write that stops part-way puts the old contents back, so that running the command
+    // again backs up the good file, not a broken one.
+    bool restored = false;
+    if (!SafeSave::writeInPlaceOrRestore(file, result, &original, &restored, &message)) {
+        if (restored)
+            return fail(tr("%1: %2; the file is left as it was").arg(file, message));
         return fail(tr("%1: %2; its previous contents are in %3").arg(file, message, SafeSave::backupPath(file)));
+    }
     say(done);
     return Done;
 }

@@ -99,16 +99,20 @@ bool mayReplace(QWidget* parent, const GameImage& image, const QString& path, co
 
 // Writes the image over the regular file at `path`, its old contents kept in NAME.bak
 // first unless `backedUp` already holds them (a save that failed part-way left the file
-// half-written, and the backup is the last good copy).
-bool overwrite(QWidget* parent, const QByteArray& bytes, const QString& path, bool backedUp, const QString& notSaved)
+// half-written, and the backup is the last good copy). A write that fails part-way puts
+// `previous` (the last good contents) back when the disk allows.
+bool overwrite(QWidget* parent, const QByteArray& bytes, const QByteArray* previous, const QString& path,
+               bool backedUp, const QString& notSaved)
 {
     if (!backedUp && !backUpOrAsk(parent, path, &backedUp))
         return false;
     QString error;
-    if (!SafeSave::writeInPlace(path, bytes, &error)) {
-        const QString where = backedUp ? tr("Its previous contents are in \"%1\", and your changes are still here.")
-                                             .arg(shown(SafeSave::backupPath(path)))
-                                       : tr("Your changes are still here.");
+    bool restored = false;
+    if (!SafeSave::writeInPlaceOrRestore(path, bytes, previous, &restored, &error)) {
+        const QString where = restored   ? tr("It is unchanged on disk, and your changes are still here.")
+                              : backedUp ? tr("Its previous contents are in \"%1\", and your changes are still here.")
+                                               .arg(shown(SafeSave::backupPath(path)))
+                                         : tr("Your changes are still here.");
         Messages::warn(parent, notSaved + QLatin1Char(' ') + where, error);
         return false;
     }
@@ -131,9 +135,10 @@ bool save(QWidget* parent, GameImage& image, const QString& path, QString* halfW
     if (!ours && !mayReplace(parent, image, path, notSaved))
         return false;
     *halfWritten = path;
-    if (!overwrite(parent, image.bytes(), path, ours, notSaved)) {
-        // Nothing written at all (no backup, refused): the file is as it was.
-        if (!ours && SafeSave::diskState(path, image.saved()) == SafeSave::DiskState::AsExpected)
+    if (!overwrite(parent, image.bytes(), &image.saved(), path, ours, notSaved)) {
+        // Nothing written at all (no backup, refused), or the old contents put back: the file
+        // is as it was.
+        if (SafeSave::diskState(path, image.saved()) == SafeSave::DiskState::AsExpected)
             halfWritten->clear();
         return false;
     }
@@ -177,8 +182,11 @@ bool writeCopy(QWidget* parent, const GameImage& image, const QString& path, con
     // An existing file is written in place, as Save does, after its backup: it keeps its
     // identity (owner, links, attributes). A new one, or a link, is written anew with the
     // permissions of the file it copies.
-    if (SafeSave::kindOf(path) == SafeSave::Kind::File)
-        return overwrite(parent, image.bytes(), path, false, notSaved);
+    if (SafeSave::kindOf(path) == SafeSave::Kind::File) {
+        QByteArray previous;
+        const bool known = GameImage::readFile(path, &previous, &error);
+        return overwrite(parent, image.bytes(), known ? &previous : nullptr, path, false, notSaved);
+    }
     if (!SafeSave::writeNew(path, image.bytes(), &error, currentPath)) {
         Messages::warn(parent, notSaved + QLatin1Char(' ') + tr("Your changes are still here."), error);
         return false;

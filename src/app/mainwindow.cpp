@@ -467,6 +467,9 @@ bool MainWindow::openExampleRecovering(Release release, const std::optional<Jour
 
 void MainWindow::opened(const QString& path, Release release)
 {
+    // A file a failed save left half-written is known as ours only while it stays open:
+    // opened again later, it is read, checked and backed up as any other.
+    m_halfWritten.clear();
     m_imagePath = path;
     m_release = release;
     m_size->setText(tr("Size: %1 bytes").arg(m_document.image().size()));

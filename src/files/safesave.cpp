@@ -32,11 +32,14 @@ QByteArray encoded(const QString& path)
 
 // How many more bytes the simulated disk takes; negative: the real disk.
 qint64 g_spaceLeft = -1;
+bool g_fullOnce = false;
 
 // One write(2), or pwrite(2) at `at`, through the simulated disk when there is one.
 ssize_t writeSome(int fd, const char* data, size_t length, off_t at)
 {
     if (g_spaceLeft == 0) {
+        if (g_fullOnce)
+            g_spaceLeft = -1;
         errno = ENOSPC;
         return -1;
     }
@@ -202,6 +205,17 @@ bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error)
     return true;
 }
 
+bool writeInPlaceOrRestore(const QString& path, const QByteArray& bytes, const QByteArray* previous, bool* restored,
+                           QString* error)
+{
+    *restored = false;
+    if (writeInPlace(path, bytes, error))
+        return true;
+    QString ignored;
+    *restored = previous && writeInPlace(path, *previous, &ignored);
+    return false;
+}
+
 int openToAppend(const QString& path, QString* error)
 {
     const int fd = ::open(encoded(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
@@ -228,9 +242,10 @@ bool isMarkedReadOnly(const QString& path)
     return QFileInfo::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner);
 }
 
-void simulateFullDiskAfter(qint64 bytes)
+void simulateFullDiskAfter(qint64 bytes, bool once)
 {
     g_spaceLeft = bytes;
+    g_fullOnce = once;
 }
 
 } // namespace SafeSave

@@ -39,6 +39,11 @@ bool backUp(const QString& path, QString* error);
 // Writes `bytes` into the regular file at `path` from its first byte, in place (creating it
 // when it is gone), cuts it to their length, and flushes it to disk.
 bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error);
+// writeInPlace, over a file that held `previous` (when known): when the write fails
+// part-way, `previous` goes back in, so the file is never left half-written if the disk
+// allows (*restored says whether it did).
+bool writeInPlaceOrRestore(const QString& path, const QByteArray& bytes, const QByteArray* previous, bool* restored,
+                           QString* error);
 // Writes a whole file anew through a temporary file beside it, which replaces the file (or
 // a link of that name) only once it is written whole and flushed: on failure, with the
 // system's reason, whatever the path held stays. The new file takes the permissions of
@@ -57,7 +62,8 @@ bool append(int fd, const QByteArray& bytes, QString* error);
 bool isMarkedReadOnly(const QString& path);
 
 // For the tests of a full disk: from now on, writes into files fail with "No space left on
-// device" once `bytes` more bytes were written; a negative count ends it.
-void simulateFullDiskAfter(qint64 bytes);
+// device" once `bytes` more bytes were written; a negative count ends it. With `once`, the
+// disk has room again right after the write that failed.
+void simulateFullDiskAfter(qint64 bytes, bool once = false);
 
 } // namespace SafeSave

@@ -140,6 +140,7 @@ private slots:
     void outputsThatAreNoFiles();
     void backupsThatAreLinks();
     void saveAgainAfterAFullDisk();
+    void failedWriteLeavesTheFileAsItWas();
     void backupsTakeTheFilePermissions();
     void saveAsOntoAnExistingFile();
     void exportWritesTheNameAskedAbout();
@@ -188,6 +189,27 @@ void TestFileCommands::backupsThatAreLinks()
     QCOMPARE(readFile(session.path + ".bak"), before);
 }
 
+void TestFileCommands::failedWriteLeavesTheFileAsItWas()
+{
+    // The write fails part-way, but the disk has room again at once: the old contents go back
+    // in, the message says the file is unchanged, and the next Save backs up the good file.
+    Session session(false);
+    edit(session, 0x10, 0x01);
+    SafeSave::simulateFullDiskAfter(session.original.size() + session.original.size() / 2, true);
+    {
+        ModalScript script;
+        action(session.main, "mnuFileSave")->trigger();
+    }
+    SafeSave::simulateFullDiskAfter(-1);
+    QVERIFY2(session.messages.last().contains(QStringLiteral("unchanged on disk")), qPrintable(session.messages.last()));
+    QCOMPARE(readFile(session.path), session.original);
+    QVERIFY(session.main->isWindowModified());
+    ModalScript script;
+    QCOMPARE(session.saved(), QVector<qint64>{0x10});
+    QCOMPARE(script.seen().size(), 0);
+    QCOMPARE(readFile(session.path + ".bak"), session.original);
+}
+
 void TestFileCommands::saveAgainAfterAFullDisk()
 {
     // The disk fills up half-way through the file: the backup holds the good contents. Once
@@ -213,6 +235,26 @@ void TestFileCommands::saveAgainAfterAFullDisk()
     QCOMPARE(script.seen().size(), 0);
     QCOMPARE(readFile(session.path + ".bak"), session.original);
     QVERIFY(!session.main->isWindowModified());
+    // Once the file is opened anew, it is no longer taken for our own broken copy: what
+    // another program writes into it is asked about again.
+    edit(session, 0x11, 0x02);
+    SafeSave::simulateFullDiskAfter(session.original.size() + session.original.size() / 2);
+    {
+        ModalScript failed;
+        action(session.main, "mnuFileSave")->trigger();
+    }
+    SafeSave::simulateFullDiskAfter(-1);
+    session.document().undo();
+    QVERIFY(session.main->openPath(session.path, Release::Psx));
+    QByteArray other = readFile(session.path);
+    other[0x300] = 0x44;
+    writeFile(*session.dir, QFileInfo(session.path).fileName(), other);
+    edit(session, 0x12, 0x03);
+    ModalScript asked;
+    asked.answer(QStringLiteral("Cancel"));
+    action(session.main, "mnuFileSave")->trigger();
+    QVERIFY(asked.finished());
+    QVERIFY(asked.seen().value(0).text.contains(QStringLiteral("changed by another program")));
 }
 
 void TestFileCommands::backupsTakeTheFilePermissions()
