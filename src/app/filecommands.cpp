@@ -4,6 +4,7 @@
 #include "core/catalogueindex.h"
 #include "app/recentfiles.h"
 #include "core/document.h"
+#include "core/snesheader.h"
 #include "files/patch.h"
 #include "files/safesave.h"
 #include "mods/conflictsdialog.h"
@@ -64,6 +65,29 @@ int fieldsChanged(Release release, const QByteArray& before, const QByteArray& a
     for (const int cell : index.cellsIn(ranges))
         changed += index.read(index.cells().at(cell), before) != index.read(index.cells().at(cell), after) ? 1 : 0;
     return changed;
+}
+
+// Whether an IPS patch writes an SNES header's checksum itself, perhaps with the values it
+// has: applied over the file with those bytes turned over, it still gives the target's.
+bool writesChecksum(const QByteArray& patch, const QByteArray& image, const QByteArray& target)
+{
+    const std::optional<SnesHeader::Header> header = SnesHeader::find(image);
+    if (!header)
+        return false;
+    const ByteRange pair = SnesHeader::checksumBytes(*header);
+    if (pair.end() > image.size())
+        return false;
+    QByteArray probe = image;
+    for (qint64 at = pair.offset; at < pair.end(); ++at)
+        probe[at] = char(~probe.at(at));
+    QByteArray probed;
+    QString error;
+    if (!Patch::apply(patch, probe, &probed, &error))
+        return false;
+    for (qint64 at = pair.offset; at < pair.end(); ++at)
+        if (probed.at(at) == target.at(at))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -289,8 +313,8 @@ void applyPatch(QWidget* parent, Document& document)
         return;
     }
     // A BPS result is what its target's CRC32 says, checksum and all; an IPS patch that
-    // writes the checksum keeps it too; one that leaves it alone has it follow.
-    const bool exact = Patch::detect(patch) == Patch::Format::Bps;
+    // writes the checksum keeps it too (even as it was); one that leaves it alone has it follow.
+    const bool exact = Patch::detect(patch) == Patch::Format::Bps || writesChecksum(patch, document.image().bytes(), target);
     document.commit(edit, tr("Apply patch %1").arg(QFileInfo(path).fileName()),
                     exact ? Document::Checksum::AsWritten : Document::Checksum::Follows);
     Messages::status(parent, (edit.size() == 1 ? tr("Applied %1: 1 byte changed") : tr("Applied %1: %2 bytes changed"))

@@ -325,6 +325,7 @@ void TestFileCommands::patchResultOnAnSnesImage_data()
     QTest::newRow("BPS made without fixing the checksum") << "bps";
     QTest::newRow("IPS that writes the checksum itself") << "ips with checksum";
     QTest::newRow("IPS that leaves the checksum alone") << "ips";
+    QTest::newRow("IPS that writes the checksum as it is") << "ips with the same checksum";
 }
 
 void TestFileCommands::patchResultOnAnSnesImage()
@@ -340,10 +341,15 @@ void TestFileCommands::patchResultOnAnSnesImage()
         target.replace(0x7FC0 + 0x1C, 4, QByteArray("\x12\x34\x56\x78", 4));
     QByteArray patch;
     QString error;
-    if (kind == QLatin1String("bps"))
+    if (kind == QLatin1String("bps")) {
         patch = Patch::createBps(original, target);
-    else
+    } else if (kind == QLatin1String("ips with the same checksum")) {
+        // Its records write the byte and the four checksum bytes the file has already.
+        patch = QByteArray("PATCH") + QByteArray::fromHex("0001000001") + target.mid(0x100, 1)
+                + QByteArray::fromHex("007FDC0004") + original.mid(0x7FDC, 4) + "EOF";
+    } else {
         QVERIFY(Patch::createIps(original, target, &patch, &error));
+    }
     const QString path = writeFile(*session.dir, kind.startsWith(QLatin1String("bps")) ? QStringLiteral("mod.bps") : QStringLiteral("mod.ips"), patch);
     for (int time = 0; time < 2; ++time) {
         ModalScript script;
