@@ -522,16 +522,16 @@ bool MainWindow::saveAs()
         savedAs(m_imagePath);
         return true;
     }
+    // A file another Quarvel has open is asked about first, as at open.
+    std::unique_ptr<QLockFile> lock;
+    if (!Recovery::lock(this, path, &lock, tr("Save Anyway")))
+        return false;
     if (!FileCommands::writeCopy(this, m_document.image(), path, m_imagePath))
         return false;
     m_document.image().markSaved();
     // The journal and the lock follow the file.
     savedAs(path);
-    m_lock.reset();
-    auto lock = std::make_unique<QLockFile>(Journal::lockPathFor(path));
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-        m_lock = std::move(lock);
+    m_lock = std::move(lock);
     // That file is the current one now; the history and the reference stay.
     m_imagePath = path;
     m_fileName->setText(tr("File Name: %1").arg(path));
@@ -555,7 +555,11 @@ void MainWindow::saveCopy()
             savedAs(m_imagePath);
         return;
     }
-    // The copy is written; the open file stays the current one, its changes unsaved.
+    // The copy is written; the open file stays the current one, its changes unsaved. A file
+    // another Quarvel has open is asked about first.
+    std::unique_ptr<QLockFile> lock;
+    if (!Recovery::lock(this, path, &lock, tr("Save Anyway")))
+        return;
     if (FileCommands::writeCopy(this, m_document.image(), path, m_imagePath))
         Messages::status(this, tr("Saved a copy as %1").arg(QDir::toNativeSeparators(path)));
 }

@@ -48,7 +48,7 @@ QString freeName(const QString& folder, const QString& base)
 
 } // namespace
 
-bool lock(QWidget* parent, const QString& path, std::unique_ptr<QLockFile>* held)
+bool lock(QWidget* parent, const QString& path, std::unique_ptr<QLockFile>* held, const QString& anyway)
 {
     const QString lockPath = Journal::lockPathFor(path);
     held->reset();
@@ -65,7 +65,7 @@ bool lock(QWidget* parent, const QString& path, std::unique_ptr<QLockFile>* held
     const int answer = Messages::choose(parent, tr("File Already Open"),
                                         tr("\"%1\" is open in another Quarvel (process %2).").arg(QFileInfo(path).fileName()).arg(owner),
                                         tr("If both save it, the one that saves last overwrites the other's changes.\n%1").arg(shown(path)),
-                                        {tr("Open Anyway"), tr("Cancel")}, 1, 1);
+                                        {anyway.isEmpty() ? tr("Open Anyway") : anyway, tr("Cancel")}, 1, 1);
     return answer == 0;
 }
 

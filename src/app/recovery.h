@@ -17,8 +17,9 @@ namespace Recovery {
 // Locks `path` for this Quarvel. When another running Quarvel has it open, "File Already
 // Open" asks first: false when the user cancelled; true with no lock after "Open Anyway".
 // A lock a process that no longer runs left is taken without a question; one this process
-// holds (another window of it) asks nothing either.
-bool lock(QWidget* parent, const QString& path, std::unique_ptr<QLockFile>* lock);
+// holds (another window of it) asks nothing either. Save As asks the same before it writes
+// over such a file, with "Save Anyway" for `anyway`.
+bool lock(QWidget* parent, const QString& path, std::unique_ptr<QLockFile>* lock, const QString& anyway = QString());
 
 // The journal to recover into `bytes`, the file at `path` (empty: the example of
 // `release`), as it is about to open. Journals made over other bytes are kept as mods

@@ -12,6 +12,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -337,8 +338,9 @@ void Journal::append(const Document::Step& step)
 void Journal::flush()
 {
     m_sync.stop();
-    if (m_fd >= 0)
-        ::fdatasync(m_fd);
+    // A journal the disk cannot keep is said, as one it cannot take is.
+    if (m_fd >= 0 && ::fdatasync(m_fd) != 0)
+        fail(tr("%1: %2").arg(QDir::toNativeSeparators(m_file), QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 void Journal::fail(const QString& reason)

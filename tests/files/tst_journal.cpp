@@ -562,6 +562,22 @@ void TestJournal::locks()
         QVERIFY(!main.openRelease());
     }
     {
+        // Save As over it asks the same, and Cancel writes nothing.
+        const QString mine = writeFile(dir, QStringLiteral("MINE.EXE"), original());
+        QVERIFY(main.openPath(mine, Release::Psx));
+        commit(main, 0x20, 0x44);
+        ModalScript script;
+        script.file(path).always(QMessageBox::Yes);
+        script.answer(QStringLiteral("Cancel"));
+        action(&main, "mnuFileSaveAs")->trigger();
+        QVERIFY(script.finished());
+        QCOMPARE(script.seen().last().title, QStringLiteral("File Already Open"));
+        QCOMPARE(script.seen().last().buttonTexts, (QStringList{QStringLiteral("Save Anyway"), QStringLiteral("Cancel")}));
+        QCOMPARE(readFile(path), original());
+        QCOMPARE(main.imagePath(), mine);
+        main.document().undo();
+    }
+    {
         ModalScript script;
         script.answer(QStringLiteral("Open Anyway"));
         QVERIFY(main.openPath(path, Release::Psx));
