@@ -259,9 +259,9 @@ int modApply(const QCommandLineParser& parser, const QStringList& arguments)
     if (!refusals.isEmpty())
         return fail(refusals.join(QStringLiteral("\nquarvel: ")));
     if (merge.foreignBytes() > 0 && !parser.isSet(QStringLiteral("fields-only")))
-        return fail(tr("%1 bytes outside every field belong to the other release and cannot be carried over; "
+        return fail(tr("%1 outside every field belong to the other release and cannot be carried over; "
                        "--fields-only applies the fields alone.")
-                        .arg(merge.foreignBytes()));
+                        .arg(Differences::lengthText(merge.foreignBytes())));
     merge.settle();
     if (!merge.conflicts().isEmpty() && !parser.isSet(QStringLiteral("last-wins"))) {
         for (const ModMerge::Conflict& conflict : merge.conflicts()) {

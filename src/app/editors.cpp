@@ -48,7 +48,8 @@ EditorFactories allEditors()
     EditorFactories factories;
     for (const EditorRow& row : editorRows())
         for (const Release release : AllReleases)
-            factories.insert(QString::fromLatin1(row.window(release)), row.factory(release));
+            if (row.hasWindow())
+                factories.insert(QString::fromLatin1(row.window(release)), row.factory(release));
     return factories;
 }
 

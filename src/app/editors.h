@@ -12,6 +12,8 @@ class CatalogueTable;
 // One editor of the program: its Tools command and caption, its window in each release,
 // the tables it edits and how its window is made. Everything else that lists editors (the
 // Tools menu, the catalogue, the window registry) is derived from these rows.
+// A table without a window of its own is a row without an action, windows or factory: it
+// is in the catalogue (the grid, Find, CSV, mods and rules read it), not in the Tools menu.
 struct EditorRow
 {
     const char* action;                 // "mnuStats"
@@ -21,6 +23,7 @@ struct EditorRow
     EditorFactory (*factory)(Release);
 
     const char* window(Release release) const { return windows[release == Release::Psx ? 0 : 1]; }
+    bool hasWindow() const { return action && factory; }
 };
 
 // Every editor, in the order of the Tools menu.

@@ -450,11 +450,12 @@ void exportMod(QWidget* parent, const GameImage& image, Release release, const Q
         Messages::warn(parent, tr("The mod \"%1\" could not be written.").arg(shown(path)), error);
         return;
     }
-    Messages::status(parent, tr("Exported %1: %2 fields, %3 other bytes")
-                                 .arg(QFileInfo(path).fileName())
-                                 .arg(mod.fields.size())
-                                 .arg(std::accumulate(mod.bytes.begin(), mod.bytes.end(), qint64(0),
-                                                      [](qint64 sum, const Mod::Bytes& run) { return sum + run.now.size(); })));
+    const qint64 bytes = std::accumulate(mod.bytes.begin(), mod.bytes.end(), qint64(0),
+                                         [](qint64 sum, const Mod::Bytes& run) { return sum + run.now.size(); });
+    Messages::status(parent, tr("Exported %1: %2, %3")
+                                 .arg(QFileInfo(path).fileName(),
+                                      mod.fields.size() == 1 ? tr("1 field") : tr("%1 fields").arg(mod.fields.size()),
+                                      bytes == 1 ? tr("1 other byte") : tr("%1 other bytes").arg(bytes)));
 }
 
 namespace {

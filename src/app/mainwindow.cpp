@@ -186,12 +186,13 @@ void MainWindow::buildToolsMenu()
     m_tools->setEnabled(false);
     // Each editor shows the window of the open file's release.
     for (const EditorRow& row : editorRows())
-        command(m_tools, row.action, tr(row.caption), {},
-                [this, &row] {
-                    if (m_release)
-                        showWindow(QString::fromLatin1(row.window(*m_release)));
-                },
-                false);
+        if (row.hasWindow())
+            command(m_tools, row.action, tr(row.caption), {},
+                    [this, &row] {
+                        if (m_release)
+                            showWindow(QString::fromLatin1(row.window(*m_release)));
+                    },
+                    false);
     // The windows over every table of the release, after the editors.
     m_tools->addSeparator();
     command(m_tools, "mnuToolsTables", tr("&Tables..."), QKeySequence(Qt::CTRL | Qt::Key_T),
@@ -632,6 +633,8 @@ bool MainWindow::openRecord(const CatalogueTable& table, int record, const QStri
 {
     if (!m_release || table.release() != *m_release)
         return false;
+    if (!table.window())
+        return false; // a table without a window of its own
     auto* editor = qobject_cast<EditorWindow*>(showWindow(QString::fromLatin1(table.window())));
     return editor && editor->openRecord(table, record, field);
 }

@@ -3,6 +3,7 @@
 #include "app/editors.h"
 #include "core/catalogue.h"
 #include "neutrals/neutralswindow.h"
+#include "gamefacts.h"
 #include "testsupport.h"
 
 #include <QAbstractItemView>
@@ -314,7 +315,7 @@ void TestMainWindow::editAndSaveEndToEnd()
 
     const QByteArray saved = readFile(path);
     QCOMPARE(saved.size(), original.size());
-    const qint64 record = NeutralsPsx.record(14);
+    const qint64 record = GameFacts::NeutralsPsx[0] + 14 * GameFacts::NeutralsPsx[1]; // Tundra
     QVector<qint64> expected;
     if (quint8(original.at(record + 3)) != 0x13)
         expected << record + 3;

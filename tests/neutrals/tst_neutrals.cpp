@@ -306,8 +306,8 @@ void TestNeutrals::keyboard()
     QVERIFY(w.stage(QStringLiteral("Diaspola")));
     QTest::keyClicks(w.list("cboLocation2"), QStringLiteral("13"));
     QCOMPARE(w.list("cboLocation2")->currentText(), QStringLiteral("13 - Town"));
-    QCOMPARE(differences(bytes, w.image.bytes()), QVector<qint64>{NeutralsSnes.record(9) + 3});
-    QCOMPARE(w.image.byteAt(NeutralsSnes.record(9) + 3), 0x13);
+    QCOMPARE(differences(bytes, w.image.bytes()), QVector<qint64>{recordAt(NeutralsSnes, 9) + 3});
+    QCOMPARE(w.image.byteAt(recordAt(NeutralsSnes, 9) + 3), 0x13);
     // A name finds its label as a code does, in any capitals.
     QTest::keyClicks(w.list("cboClass2"), QStringLiteral("black k"));
     QCOMPARE(w.list("cboClass2")->currentText(), QStringLiteral("05 - Black Knight"));
@@ -318,7 +318,7 @@ void TestNeutrals::keyboard()
     w.list("cboLvl1")->setFocus();
     QCOMPARE(w.document.history().count(), steps + 1);
     w.document.undo();
-    QCOMPARE(w.image.byteAt(NeutralsSnes.record(9) + 7), 0x02);
+    QCOMPARE(w.image.byteAt(recordAt(NeutralsSnes, 9) + 7), 0x02);
 }
 
 QUARVEL_TEST_MAIN(TestNeutrals)
