@@ -255,8 +255,8 @@ void MainWindow::open(Release release)
     dialog.setFileMode(QFileDialog::ExistingFile);
     // The release's own filter first; an SNES image may also be named .sfc; anything goes.
     QStringList filters{QString::fromLatin1(facts(release).filter)};
-    if (release == Release::Snes)
-        filters << QStringLiteral("*.SFC (*.SFC)");
+    if (facts(release).alsoOpens)
+        filters << QString::fromLatin1(facts(release).alsoOpens);
     dialog.setNameFilters(filters << tr("All files (*)"));
     // The filters are written in capitals, but "main.exe" and "game.smc" count too.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
@@ -382,13 +382,9 @@ bool MainWindow::openPathRecovering(const QString& path, Release chosen, const s
     // A file plainly of the other release: say so, and offer that release.
     Release release = chosen;
     if (const std::optional<Release> other = FileCheck::plainlyOther(bytes, chosen)) {
-        const QString name = QFileInfo(path).fileName();
-        const QString looks = *other == Release::Psx
-                                  ? tr("\"%1\" looks like a PlayStation executable: it starts with the \"PS-X EXE\" signature.").arg(name)
-                                  : tr("\"%1\" looks like an SNES image: it holds a valid SNES header, and no PlayStation signature.").arg(name);
+        const QString looks = FileCheck::plainlyOtherReason(*other, QFileInfo(path).fileName());
         const int answer = Messages::ask(this, looks, tr("You chose to open it as a file of the %1 release.").arg(releaseName(chosen)),
-                                         {*other == Release::Psx ? tr("Open as PlayStation") : tr("Open as SNES"),
-                                          tr("Open as Chosen")});
+                                         {tr("Open as %1").arg(releaseName(*other)), tr("Open as Chosen")});
         if (answer < 0)
             return false;
         if (answer == 0)

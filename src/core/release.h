@@ -17,12 +17,13 @@ struct ReleaseFacts
     const char* tag;         // as the settings store it: "PSX", "SNES"
     const char* filter;      // the open and save dialogs' filter
     const char* defaultName; // a new file's name
+    const char* alsoOpens;   // another filter Open offers, or nothing
 };
 
 inline const ReleaseFacts& facts(Release release)
 {
-    static constexpr ReleaseFacts psx{"PlayStation", "PSX", "MAIN.EXE (*.EXE)", "MAIN.EXE"};
-    static constexpr ReleaseFacts snes{"SNES", "SNES", "*.SMC (*.SMC)", "GAME.SMC"};
+    static constexpr ReleaseFacts psx{"PlayStation", "PSX", "MAIN.EXE (*.EXE)", "MAIN.EXE", nullptr};
+    static constexpr ReleaseFacts snes{"SNES", "SNES", "*.SMC (*.SMC)", "GAME.SMC", "*.SFC (*.SFC)"};
     return release == Release::Psx ? psx : snes;
 }
 

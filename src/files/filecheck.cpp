@@ -43,6 +43,13 @@ std::optional<Release> FileCheck::plainlyOther(const QByteArray& image, Release 
     return std::nullopt;
 }
 
+QString FileCheck::plainlyOtherReason(Release other, const QString& name)
+{
+    return other == Release::Psx
+               ? tr("\"%1\" looks like a PlayStation executable: it starts with the \"PS-X EXE\" signature.").arg(name)
+               : tr("\"%1\" looks like an SNES image: it holds a valid SNES header, and no PlayStation signature.").arg(name);
+}
+
 namespace {
 
 // What a file check finds in one table.

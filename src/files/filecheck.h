@@ -66,4 +66,6 @@ struct FileCheck
     // opened as PlayStation (no signature, but a valid SNES header), or a PlayStation
     // executable opened as SNES (its signature). Nothing otherwise.
     static std::optional<Release> plainlyOther(const QByteArray& image, Release chosen);
+    // Why the file named `name` plainly belongs to `other`, for the question at open.
+    static QString plainlyOtherReason(Release other, const QString& name);
 };
