@@ -258,10 +258,11 @@ int modApply(const QCommandLineParser& parser, const QStringList& arguments)
     }
     if (!refusals.isEmpty())
         return fail(refusals.join(QStringLiteral("\nquarvel: ")));
+    // Every reason at once: bytes that cannot be carried over, then the conflicts.
     if (merge.foreignBytes() > 0 && !parser.isSet(QStringLiteral("fields-only")))
-        return fail(tr("%1 outside every field belong to the other release and cannot be carried over; "
+        refusals << tr("%1 outside every field belong to the other release and cannot be carried over; "
                        "--fields-only applies the fields alone.")
-                        .arg(Differences::lengthText(merge.foreignBytes())));
+                        .arg(Differences::lengthText(merge.foreignBytes()));
     merge.settle();
     if (!merge.conflicts().isEmpty() && !parser.isSet(QStringLiteral("last-wins"))) {
         for (const ModMerge::Conflict& conflict : merge.conflicts()) {
@@ -272,8 +273,9 @@ int modApply(const QCommandLineParser& parser, const QStringList& arguments)
             refusals << tr("conflict: %1").arg(fieldPath(conflict.table, conflict.record, conflict.field, values.join(QStringLiteral("; "))));
         }
         refusals << tr("nothing was written; --last-wins lets the last mod's value win");
-        return fail(refusals.join(QStringLiteral("\nquarvel: ")));
     }
+    if (!refusals.isEmpty())
+        return fail(refusals.join(QStringLiteral("\nquarvel: ")));
     QVector<ModFile::Problem> clashes;
     const Edit edit = merge.edit(&clashes);
     for (const ModFile::Problem& problem : clashes)

@@ -406,11 +406,10 @@ void importCsv(QWidget* parent, Document& document, Release release)
     QVector<Csv::Problem> problems;
     if (!Csv::importTable(*table, document.image().bytes(), rows, &edit, &problems)) {
         QStringList lines;
-        for (const Csv::Problem& problem : problems.mid(0, 10))
+        for (const Csv::Problem& problem : problems)
             lines << tr("Row %1, column %2, \"%3\": %4.").arg(problem.row).arg(problem.column).arg(problem.text, problem.why);
-        if (problems.size() > 10)
-            lines << tr("…and %1 more.").arg(problems.size() - 10);
-        Messages::warn(parent, cannot + QLatin1Char(' ') + tr("Nothing was changed."), lines.join(QLatin1Char('\n')));
+        Messages::warn(parent, cannot + QLatin1Char(' ') + tr("Nothing was changed."), Messages::firstLines(lines, 10),
+                       lines.size() > 10 ? lines.join(QLatin1Char('\n')) : QString());
         return;
     }
     if (edit.isEmpty()) {
@@ -483,15 +482,13 @@ bool refuseMods(QWidget* parent, int mods, const QVector<ModFile::Problem>& prob
     if (problems.isEmpty())
         return true;
     QStringList lines;
-    for (ModFile::Problem problem : problems.mid(0, 20)) {
+    for (ModFile::Problem problem : problems) {
         problem.file = QFileInfo(problem.file).fileName();
         lines << problem.text();
     }
-    if (problems.size() > 20)
-        lines << tr("…and %1 more.").arg(problems.size() - 20);
     Messages::warn(parent, mods == 1 ? tr("The mod cannot be applied. Nothing was changed.")
-                                             : tr("The mods cannot be applied. Nothing was changed."),
-                   lines.join(QLatin1Char('\n')));
+                                     : tr("The mods cannot be applied. Nothing was changed."),
+                   Messages::firstLines(lines, 20), lines.size() > 20 ? lines.join(QLatin1Char('\n')) : QString());
     return false;
 }
 

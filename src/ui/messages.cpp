@@ -14,14 +14,16 @@ std::function<void(const Shown&)>& recorder()
     return record;
 }
 
-void show(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& details)
+void show(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& details,
+          const QString& everything = QString())
 {
     if (recorder()) {
-        recorder()(Shown{icon, AppTitle, text, details});
+        recorder()(Shown{icon, AppTitle, text, details, everything});
         return;
     }
     QMessageBox box(icon, AppTitle, text, QMessageBox::Ok, parent);
     box.setInformativeText(details);
+    box.setDetailedText(everything);
     box.exec();
 }
 
@@ -37,9 +39,17 @@ void inform(QWidget* parent, const QString& text)
     show(parent, QMessageBox::NoIcon, text, QString());
 }
 
-void warn(QWidget* parent, const QString& text, const QString& details)
+void warn(QWidget* parent, const QString& text, const QString& details, const QString& everything)
 {
-    show(parent, QMessageBox::Warning, text, details);
+    show(parent, QMessageBox::Warning, text, details, everything);
+}
+
+QString firstLines(const QStringList& lines, int shown)
+{
+    if (lines.size() <= shown)
+        return lines.join(QLatin1Char('\n'));
+    return (lines.mid(0, shown) << QObject::tr("…and %1 more (Show Details lists every one).").arg(lines.size() - shown))
+        .join(QLatin1Char('\n'));
 }
 
 void beyondImage(QWidget* parent, const QString& what, qint64 first, qint64 last, qint64 size)

@@ -12,8 +12,12 @@ inline const QString AppTitle = QStringLiteral("Quarvel");
 
 // A plain notice: OK button only, no icon ("File has been saved.").
 void inform(QWidget* parent, const QString& text);
-// Something could not be done: OK button only, a warning icon.
-void warn(QWidget* parent, const QString& text, const QString& details = QString());
+// Something could not be done: OK button only, a warning icon. `everything`, when given,
+// is the whole list the details begin, behind Show Details.
+void warn(QWidget* parent, const QString& text, const QString& details = QString(),
+          const QString& everything = QString());
+// A list of problems for a warning: its first `shown` lines, then how many more there are.
+QString firstLines(const QStringList& lines, int shown);
 // A record whose bytes lie partly or wholly beyond the end of the image.
 void beyondImage(QWidget* parent, const QString& what, qint64 first, qint64 last, qint64 size);
 // Save, Discard or Cancel.
@@ -44,6 +48,7 @@ struct Shown
     QString title;
     QString text;
     QString details;
+    QString everything; // behind Show Details
 };
 void recordInsteadOfShowing(std::function<void(const Shown&)> recorder);
 

@@ -540,6 +540,16 @@ void TestMods::menus()
     QCOMPARE(session.image().bytes(), session.original);
     QVERIFY2(session.messages.last().contains(QStringLiteral("bad.toml:5:1: no field named \"Item 9\" in Shops")),
              qPrintable(session.messages.last()));
+    // Many mistakes: the first twenty in the message, every one behind Show Details.
+    QByteArray many = header() + "[Shops.Tundra]\n";
+    for (int item = 10; item < 35; ++item)
+        many += "\"Item " + QByteArray::number(item) + "\" = \"02 - Durandal\"\n";
+    ModalScript manyRefused;
+    manyRefused.file(writeFile(*session.dir, QStringLiteral("many.toml"), many));
+    action(session.main, "mnuFileApplyMod")->trigger();
+    QVERIFY2(session.messages.last().contains(QStringLiteral("…and 5 more"))
+                 && session.messages.last().contains(QStringLiteral("many.toml:29:1: no field named \"Item 34\"")),
+             qPrintable(session.messages.last()));
     // Already applied: said, and nothing written.
     ModalScript once;
     once.file(path);

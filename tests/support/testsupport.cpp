@@ -454,7 +454,8 @@ Session::Session(bool snes, QByteArray bytes) : dir(new QTemporaryDir), main(new
     original = bytes.isEmpty() ? fixture(snes ? 0x8C000 : 0x11E300) : bytes;
     path = writeFile(*dir, snes ? QStringLiteral("GAME.SMC") : QStringLiteral("MAIN.EXE"), original);
     Messages::recordInsteadOfShowing([this](const Messages::Shown& shown) {
-        messages << (shown.details.isEmpty() ? shown.text : shown.text + QStringLiteral(" | ") + shown.details);
+        messages << (shown.details.isEmpty() ? shown.text : shown.text + QStringLiteral(" | ") + shown.details)
+                        + (shown.everything.isEmpty() ? QString() : QStringLiteral(" | ") + shown.everything);
     });
     main->show();
     main->openPath(path, snes ? Release::Snes : Release::Psx);
