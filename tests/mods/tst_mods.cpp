@@ -559,6 +559,30 @@ void TestMods::menus()
     action(session.main, "mnuFileApplyMod")->trigger();
     QCOMPARE(session.document().history().count(), 1);
     QVERIFY(session.messages.last().contains(QStringLiteral("applied already")));
+    QCOMPARE(action(session.main, "mnuEditUndo")->text(), QStringLiteral("&Undo Apply Mod harder.toml"));
+    session.document().undo();
+    // A mod of the other release with bytes outside every field: asked, and Cancel writes
+    // nothing; Apply Fields Only writes its fields alone.
+    const QString snes = writeFile(*session.dir, QStringLiteral("snes.toml"),
+                                   header("SNES") + "[\"Neutral Encounters\".Tundra]\n\"Level of Unit 2\" = 30\n"
+                                                    "[\"Other bytes\"]\n\"0x10\" = \"7F\"\n");
+    for (const QString& answer : {QStringLiteral("Cancel"), QStringLiteral("Apply Fields Only")}) {
+        ModalScript foreign;
+        foreign.file(snes).answer(answer);
+        action(session.main, "mnuFileApplyMod")->trigger();
+        QVERIFY(foreign.finished());
+        QVERIFY2(foreign.seen().last().text.contains(QStringLiteral("1 byte outside every field cannot be carried over to the PlayStation release")),
+                 qPrintable(foreign.seen().last().text));
+    }
+    QCOMPARE(differences(session.original, session.image().bytes()), QVector<qint64>{kLevel2});
+    QCOMPARE(session.image().byteAt(kLevel2), 30);
+    // With nothing changed, Export Mod says so and writes nothing.
+    session.document().undo();
+    QFile::remove(path);
+    ModalScript nothing;
+    action(session.main, "mnuFileExportMod")->trigger();
+    QVERIFY(session.messages.last().contains(QStringLiteral("There are no changes to export.")));
+    QVERIFY(!QFile::exists(path));
 }
 
 QUARVEL_TEST_MAIN(TestMods)
