@@ -185,6 +185,7 @@ void TestJournal::recoversAfterAKill()
     QVERIFY(main.openPath(path, Release::Psx));
     QVERIFY(script.finished());
     QCOMPARE(script.seen().value(0).title, QStringLiteral("Recover Unsaved Changes"));
+    QCOMPARE(script.seen().value(0).defaultButton, QStringLiteral("Recover"));
     QVERIFY2(script.seen().value(0).text.contains(QStringLiteral("\"MAIN.EXE\"")) && script.seen().value(0).text.contains(QStringLiteral("2 steps")),
              qPrintable(script.seen().value(0).text));
     QCOMPARE(main.image().bytes(), expected);
@@ -321,6 +322,15 @@ void TestJournal::saveRemovesAndSaveAsCarries()
     session.main->document().undo();
     QVERIFY(!session.main->isWindowModified());
     QVERIFY(session.main->close());
+    QVERIFY(journals().isEmpty());
+    // So does closing with changes the user discards.
+    Session discarded(false, original());
+    commit(*discarded.main, kClass2, 0x05);
+    QCOMPARE(journals().size(), 1);
+    ModalScript script;
+    script.button(QMessageBox::Discard);
+    QVERIFY(discarded.main->close());
+    QVERIFY(script.finished());
     QVERIFY(journals().isEmpty());
 }
 
@@ -559,6 +569,8 @@ void TestJournal::locks()
         QVERIFY(!main.openPath(path, Release::Psx));
         QCOMPARE(script.seen().value(0).title, QStringLiteral("File Already Open"));
         QVERIFY2(script.seen().value(0).text.contains(QString::number(other.processId())), qPrintable(script.seen().value(0).text));
+        QCOMPARE(script.seen().value(0).defaultButton, QStringLiteral("Cancel"));
+        QCOMPARE(script.seen().value(0).escapeButton, QStringLiteral("Cancel"));
         QVERIFY(!main.openRelease());
     }
     {

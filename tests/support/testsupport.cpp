@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -380,6 +381,10 @@ void ModalScript::poll()
         seen.buttons = box->standardButtons();
         for (QAbstractButton* button : box->buttons())
             seen.buttonTexts << button->text();
+        if (box->defaultButton())
+            seen.defaultButton = box->defaultButton()->text();
+        if (box->escapeButton())
+            seen.escapeButton = box->escapeButton()->text();
     }
     if (dialog) {
         seen.nameFilters = dialog->nameFilters();

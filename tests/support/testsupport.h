@@ -137,6 +137,8 @@ struct SeenDialog
     QMessageBox::StandardButtons buttons;
     QStringList nameFilters;
     QStringList buttonTexts;
+    QString defaultButton; // what Enter presses
+    QString escapeButton;  // what Escape presses
     QString directory; // where a file dialog starts
 };
 
