@@ -253,6 +253,9 @@ void TestRules::window()
     window = session.main->windows().find(QStringLiteral("frmChangeFields"));
     QVERIFY(window);
     QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("cboTable"))->currentText(), QStringLiteral("Shops"));
+    // Opening a file closes it, as it closes the editors.
+    QVERIFY(session.main->openPath(session.path, Release::Psx));
+    QVERIFY(!session.main->windows().find(QStringLiteral("frmChangeFields")));
 }
 
 void TestRules::commandLineAgrees()
