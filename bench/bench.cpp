@@ -362,19 +362,11 @@ QString rulePreviewFigure(MainWindow& main)
         .arg(median(typing), 0, 'f', 2);
 }
 
-} // namespace
 
-int main(int argc, char* argv[])
+// Start-up of the editor against bare Qt windows, by wall clock and by instructions.
+QString startupFigures(const QString& self)
 {
-    sinceStart.start();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 3 && qstrcmp(argv[1], "--startup") == 0)
-        return startupChild(argc, argv, argv[2]);
-
-    QApplication app(argc, argv);
-    QTextStream out(stdout);
-    const QString self = QCoreApplication::applicationFilePath();
-
+    QString out;
     // By turns, so that the machine's moods fall on all of them alike.
     QVector<double> mains, menus, bares, texts;
     for (int i = 0; i < kRuns; ++i) {
@@ -385,12 +377,12 @@ int main(int argc, char* argv[])
     }
     const double mainStartup = median(mains);
     const double menuStartup = median(menus);
-    out << "| Measure | Median |\n|---|---|\n";
-    out << QStringLiteral("| Start-up to the main window's first paint | %1 ms |\n").arg(mainStartup, 0, 'f', 1);
-    out << QStringLiteral("| Start-up to a bare Qt window with a menu and a label painted | %1 ms |\n").arg(menuStartup, 0, 'f', 1);
-    out << QStringLiteral("| Start-up to a bare QMainWindow painted | %1 ms |\n").arg(median(bares), 0, 'f', 1);
-    out << QStringLiteral("| Start-up to a QMainWindow with one line of text painted | %1 ms |\n").arg(median(texts), 0, 'f', 1);
-    out << QStringLiteral("| Ratio to the window with a menu and a label | %1 |\n").arg(mainStartup / menuStartup, 0, 'f', 2);
+    out += "| Measure | Median |\n|---|---|\n";
+    out += QStringLiteral("| Start-up to the main window's first paint | %1 ms |\n").arg(mainStartup, 0, 'f', 1);
+    out += QStringLiteral("| Start-up to a bare Qt window with a menu and a label painted | %1 ms |\n").arg(menuStartup, 0, 'f', 1);
+    out += QStringLiteral("| Start-up to a bare QMainWindow painted | %1 ms |\n").arg(median(bares), 0, 'f', 1);
+    out += QStringLiteral("| Start-up to a QMainWindow with one line of text painted | %1 ms |\n").arg(median(texts), 0, 'f', 1);
+    out += QStringLiteral("| Ratio to the window with a menu and a label | %1 |\n").arg(mainStartup / menuStartup, 0, 'f', 2);
     // The same as instructions, which the machine's moods do not change: the whole child
     // process under callgrind, when valgrind is installed.
     const auto instructions = [&](const QString& which) -> double {
@@ -406,18 +398,16 @@ int main(int argc, char* argv[])
     const double mainInstructions = instructions(QStringLiteral("main"));
     const double menuInstructions = instructions(QStringLiteral("menu"));
     if (mainInstructions > 0 && menuInstructions > 0)
-        out << QStringLiteral("| Instructions, the whole process to the first paint: the editor, the window with a menu and a label, ratio | %1 M, %2 M, %3 |\n")
+        out += QStringLiteral("| Instructions, the whole process to the first paint: the editor, the window with a menu and a label, ratio | %1 M, %2 M, %3 |\n")
                    .arg(mainInstructions / 1e6, 0, 'f', 1)
                    .arg(menuInstructions / 1e6, 0, 'f', 1)
                    .arg(mainInstructions / menuInstructions, 0, 'f', 2);
+    return out;
+}
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("MAIN.EXE"));
-    {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(Example::image(Release::Psx));
-    }
+// Opening and saving the file at `path`, as the editor does.
+QString fileFigures(const QString& path)
+{
     QVector<double> opens, saves;
     for (int i = 0; i < kRuns; ++i) {
         GameImage image;
@@ -437,34 +427,209 @@ int main(int argc, char* argv[])
             image.markSaved();
         });
     }
-    out << QStringLiteral("| Opening a %1-byte file | %2 ms |\n").arg(Example::PsxSize).arg(median(opens), 0, 'f', 2);
-    out << QStringLiteral("| Saving it | %1 ms |\n").arg(median(saves), 0, 'f', 2);
+    return QStringLiteral("| Opening a %1-byte file | %2 ms |\n").arg(Example::PsxSize).arg(median(opens), 0, 'f', 2)
+           + QStringLiteral("| Saving it | %1 ms |\n").arg(median(saves), 0, 'f', 2);
+}
 
-    {
-        const QByteArray source = Example::image(Release::Psx);
-        const Edit edit = spreadEdit(source, Release::Psx);
-        QByteArray target = source;
-        for (const Edit::Run& run : edit.runs())
-            target.replace(run.offset, run.after.size(), run.after);
-        QVector<double> creating, applying;
-        QByteArray patch;
-        for (int i = 0; i < kRuns; ++i) {
-            creating << milliseconds([&] { patch = Patch::createBps(source, target); });
-            QByteArray result;
-            QString error;
-            applying << milliseconds([&] { Patch::apply(patch, source, &result, &error); });
-        }
-        out << QStringLiteral("| Making a BPS patch of it with %1 changed bytes | %2 ms |\n")
-                   .arg(edit.size())
-                   .arg(median(creating), 0, 'f', 2);
-        out << QStringLiteral("| Applying that patch | %1 ms |\n").arg(median(applying), 0, 'f', 2);
-        for (const Release release : AllReleases) {
-            QVector<double> building;
-            for (int i = 0; i < kRuns; ++i)
-                building << milliseconds([&] { Example::image(release); });
-            out << QStringLiteral("| Building the %1 example | %2 ms |\n").arg(releaseName(release)).arg(median(building), 0, 'f', 2);
+// A BPS patch of 10,000 changes made and applied; the examples built.
+QString patchFigures()
+{
+    QString out;
+    const QByteArray source = Example::image(Release::Psx);
+    const Edit edit = spreadEdit(source, Release::Psx);
+    QByteArray target = source;
+    for (const Edit::Run& run : edit.runs())
+        target.replace(run.offset, run.after.size(), run.after);
+    QVector<double> creating, applying;
+    QByteArray patch;
+    for (int i = 0; i < kRuns; ++i) {
+        creating << milliseconds([&] { patch = Patch::createBps(source, target); });
+        QByteArray result;
+        QString error;
+        applying << milliseconds([&] { Patch::apply(patch, source, &result, &error); });
+    }
+    out += QStringLiteral("| Making a BPS patch of it with %1 changed bytes | %2 ms |\n")
+               .arg(edit.size())
+               .arg(median(creating), 0, 'f', 2);
+    out += QStringLiteral("| Applying that patch | %1 ms |\n").arg(median(applying), 0, 'f', 2);
+    for (const Release release : AllReleases) {
+        QVector<double> building;
+        for (int i = 0; i < kRuns; ++i)
+            building << milliseconds([&] { Example::image(release); });
+        out += QStringLiteral("| Building the %1 example | %2 ms |\n").arg(releaseName(release)).arg(median(building), 0, 'f', 2);
+    }
+    return out;
+}
+
+// An editor window opened, and every record of it shown.
+QString editorFigure(MainWindow& main, const QString& name)
+{
+    QVector<double> openings;
+    for (int i = 0; i < kRuns; ++i) {
+        QWidget* window = nullptr;
+        openings << milliseconds([&] {
+            window = main.showWindow(name);
+            QApplication::processEvents();
+        });
+        if (i + 1 < kRuns) {
+            window->close();
+            QApplication::processEvents();
         }
     }
+    QWidget* window = main.windows().find(name);
+    int records = 0;
+    const double total = milliseconds([&] { records = switchEveryRecord(window); });
+    return QStringLiteral("| %1 | %2 ms | %3 ms | %4 |\n")
+        .arg(name)
+        .arg(median(openings), 0, 'f', 1)
+        .arg(total / qMax(1, records), 0, 'f', 2)
+        .arg(records);
+}
+
+// A timed edit of one of two bytes, with every open window following it.
+double timedEdit(MainWindow& main, int i)
+{
+    Edit::Builder builder;
+    const qint64 at = 0x10 + i % 2;
+    builder.set(at, main.image().bytes().at(at), char(main.image().bytes().at(at) ^ 0x40));
+    return milliseconds([&] {
+        main.document().commit(builder.build(), QStringLiteral("One more"));
+        QApplication::processEvents();
+    });
+}
+
+// Every editor window of the release open at a record: one choice, then undo and redo,
+// each with the refresh of every window.
+QString historyFigure(MainWindow& main)
+{
+    QWidget* stats = main.windows().find(QString::fromLatin1(catalogueTable(main.release(), QStringLiteral("Class Stats"))->window()));
+    auto* list = stats->findChild<QComboBox*>(QStringLiteral("cboStartStr"));
+    list->setCurrentIndex((list->currentIndex() + 1) % list->count());
+    emit list->activated(list->currentIndex());
+    QVector<double> undos, redos;
+    for (int i = 0; i < 51; ++i) {
+        undos << milliseconds([&] {
+            main.document().undo();
+            QApplication::processEvents();
+        });
+        redos << milliseconds([&] {
+            main.document().redo();
+            QApplication::processEvents();
+        });
+    }
+    return QStringLiteral("| %1 | %2 ms | %3 ms |\n").arg(QLatin1String(facts(main.release()).tag)).arg(median(undos), 0, 'f', 3).arg(median(redos), 0, 'f', 3);
+}
+
+// The Changes window over 10,000 changed bytes.
+QString changesFigure(MainWindow& main)
+{
+    main.document().commit(spreadEdit(main.image().bytes(), main.release()), QStringLiteral("Spread"));
+    QVector<double> openings, edits;
+    for (int i = 0; i < kRuns; ++i) {
+        openings << milliseconds([&] {
+            main.showWindow(QStringLiteral("frmChanges"));
+            QApplication::processEvents();
+        });
+        if (i + 1 < kRuns) {
+            main.windows().find(QStringLiteral("frmChanges"))->close();
+            QApplication::processEvents();
+        }
+    }
+    for (int i = 0; i < 21; ++i)
+        edits << timedEdit(main, i);
+    return QStringLiteral("| %1 | %2 ms | %3 ms |\n")
+        .arg(QLatin1String(facts(main.release()).tag))
+        .arg(median(openings), 0, 'f', 1)
+        .arg(median(edits), 0, 'f', 2);
+}
+
+// The largest table in the Tables window, every other window open: shown, sorted, a cell
+// edited; Find; CSV of every table.
+QString gridFigure(MainWindow& main)
+{
+    QVector<double> showings, sorts, cellEdits, finds, exports;
+    for (int i = 0; i < kRuns; ++i) {
+        if (QWidget* open = main.windows().find(QStringLiteral("frmTables"))) {
+            open->close();
+            QApplication::processEvents();
+        }
+        showings << milliseconds([&] {
+            auto* tables = static_cast<TablesWindow*>(main.showWindow(QStringLiteral("frmTables")));
+            tables->showTable(1);
+            QApplication::processEvents();
+        });
+    }
+    auto* tables = static_cast<TablesWindow*>(main.windows().find(QStringLiteral("frmTables")));
+    auto* view = tables->findChild<QTableView*>(QStringLiteral("tblRecords"));
+    for (int column = 0; column < view->model()->columnCount(); ++column)
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder})
+            sorts << milliseconds([&] {
+                view->sortByColumn(column, order);
+                QApplication::processEvents();
+            });
+    view->sortByColumn(-1, Qt::AscendingOrder);
+    for (int i = 0; i < 21; ++i)
+        cellEdits << milliseconds([&] {
+            tables->model()->setData(tables->model()->index(5, 1), i % 2 ? QStringLiteral("02 - Knight")
+                                                                         : QStringLiteral("03 - Paladin"),
+                                     Qt::EditRole);
+            QApplication::processEvents();
+        });
+    FindModel find(main.image(), main.release());
+    for (const QString& text : {QStringLiteral("knight"), QStringLiteral("durandal"), QStringLiteral("1"),
+                                QStringLiteral("no label"), QStringLiteral("zzz"), QStringLiteral("a"), QStringLiteral("dragon")})
+        finds << milliseconds([&] { find.find(text); });
+    for (int i = 0; i < kRuns; ++i)
+        exports << milliseconds([&] {
+            for (const CatalogueTable* table : catalogue(main.release()))
+                Csv::exportTable(*table, main.image().bytes());
+        });
+    return QStringLiteral("| %1 | %2 ms | %3 ms | %4 ms | %5 ms | %6 ms |\n")
+        .arg(QLatin1String(facts(main.release()).tag))
+        .arg(median(showings), 0, 'f', 1)
+        .arg(median(sorts), 0, 'f', 1)
+        .arg(median(cellEdits), 0, 'f', 2)
+        .arg(median(finds), 0, 'f', 2)
+        .arg(median(exports), 0, 'f', 1);
+}
+
+// The file check of the whole image, and an edit with the File Check window open.
+QString checkFigure(MainWindow& main)
+{
+    QVector<double> checks, edits;
+    for (int i = 0; i < kRuns; ++i)
+        checks << milliseconds([&] { FileCheck::of(main.image().bytes(), main.release()); });
+    main.showWindow(QStringLiteral("frmCheck"));
+    QApplication::processEvents();
+    for (int i = 0; i < 21; ++i)
+        edits << timedEdit(main, i);
+    return QStringLiteral("| %1 | %2 ms | %3 ms |\n").arg(QLatin1String(facts(main.release()).tag)).arg(median(checks), 0, 'f', 2).arg(median(edits), 0, 'f', 2);
+}
+
+QString writeExample(const QTemporaryDir& dir, Release release)
+{
+    const QString path = dir.filePath(QString::fromLatin1(facts(release).defaultName));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(Example::image(release));
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    sinceStart.start();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && qstrcmp(argv[1], "--startup") == 0)
+        return startupChild(argc, argv, argv[2]);
+
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    out << startupFigures(QCoreApplication::applicationFilePath());
+    QTemporaryDir dir;
+    const QString paths[2] = {writeExample(dir, Release::Psx), writeExample(dir, Release::Snes)};
+    out << fileFigures(paths[0]) << patchFigures();
     out << "\n| Release | Fields | A mod of every field written | Read, checked and applied | A BPS patch of it made | Applied |\n"
            "|---|---|---|---|---|---|\n";
     for (const Release release : AllReleases)
@@ -475,160 +640,20 @@ int main(int argc, char* argv[])
     MainWindow main(allEditors());
     main.show();
     QApplication::processEvents();
-    const QString snesPath = dir.filePath(QStringLiteral("GAME.SMC"));
-    {
-        QFile file(snesPath);
-        file.open(QIODevice::WriteOnly);
-        file.write(Example::image(Release::Snes));
-    }
     out << "\n| Window | Opening (median) | Record switch (mean) | Records |\n|---|---|---|---|\n";
-    QString history;
-    QString changes;
-    QString grid;
-    QString checked;
-    QString rules;
-    const QStringList windows = {"frmNeutrals", "frmEnemyFormations", "frmAllyFormations", "frmShops", "frmPromotions",
-                                 "frmRecruit", "frmStats"};
+    QString history, changes, grid, checked, rules;
     for (const Release release : AllReleases) {
-        main.openPath(release == Release::Psx ? path : snesPath, release);
-        for (QString name : windows) {
-            if (release == Release::Snes)
-                name += QStringLiteral("SNES");
-            QVector<double> openings;
-            for (int i = 0; i < kRuns; ++i) {
-                QWidget* window = nullptr;
-                openings << milliseconds([&] {
-                    window = main.showWindow(name);
-                    QApplication::processEvents();
-                });
-                if (i + 1 < kRuns) {
-                    window->close();
-                    QApplication::processEvents();
-                }
+        main.openPath(paths[release == Release::Psx ? 0 : 1], release);
+        for (const EditorRow& row : editorRows())
+            if (row.hasWindow()) {
+                out << editorFigure(main, QString::fromLatin1(row.window(release)));
+                out.flush();
             }
-            QWidget* window = main.windows().find(name);
-            int records = 0;
-            const double total = milliseconds([&] { records = switchEveryRecord(window); });
-            out << QStringLiteral("| %1 | %2 ms | %3 ms | %4 |\n")
-                       .arg(name)
-                       .arg(median(openings), 0, 'f', 1)
-                       .arg(total / qMax(1, records), 0, 'f', 2)
-                       .arg(records);
-            out.flush();
-        }
-
-        // Every editor window of the release is open at a record: one choice, then undo and
-        // redo, each with the refresh of every window.
-        QWidget* stats = main.windows().find(release == Release::Psx ? QStringLiteral("frmStats")
-                                                                          : QStringLiteral("frmStatsSNES"));
-        auto* list = stats->findChild<QComboBox*>(QStringLiteral("cboStartStr"));
-        list->setCurrentIndex((list->currentIndex() + 1) % list->count());
-        emit list->activated(list->currentIndex());
-        QVector<double> undos, redos;
-        for (int i = 0; i < 51; ++i) {
-            undos << milliseconds([&] {
-                main.document().undo();
-                QApplication::processEvents();
-            });
-            redos << milliseconds([&] {
-                main.document().redo();
-                QApplication::processEvents();
-            });
-        }
-        history += QStringLiteral("| %1 | %2 ms | %3 ms |\n").arg(QLatin1String(facts(release).tag)).arg(median(undos), 0, 'f', 3).arg(median(redos), 0, 'f', 3);
-
-        // The Changes window over 10,000 changed bytes.
-        main.document().commit(spreadEdit(main.image().bytes(), main.release()), QStringLiteral("Spread"));
-        QVector<double> changesOpenings, changesEdits;
-        for (int i = 0; i < kRuns; ++i) {
-            changesOpenings << milliseconds([&] {
-                main.showWindow(QStringLiteral("frmChanges"));
-                QApplication::processEvents();
-            });
-            if (i + 1 < kRuns) {
-                main.windows().find(QStringLiteral("frmChanges"))->close();
-                QApplication::processEvents();
-            }
-        }
-        for (int i = 0; i < 21; ++i) {
-            Edit::Builder builder;
-            const qint64 at = 0x10 + i % 2;
-            builder.set(at, main.image().bytes().at(at), char(main.image().bytes().at(at) ^ 0x40));
-            changesEdits << milliseconds([&] {
-                main.document().commit(builder.build(), QStringLiteral("One more"));
-                QApplication::processEvents();
-            });
-        }
-        changes += QStringLiteral("| %1 | %2 ms | %3 ms |\n")
-                       .arg(QLatin1String(facts(release).tag))
-                       .arg(median(changesOpenings), 0, 'f', 1)
-                       .arg(median(changesEdits), 0, 'f', 2);
-
-        // The largest table in the Tables window, every other window open.
-        QVector<double> showings, sorts, cellEdits, finds, exports;
-        for (int i = 0; i < kRuns; ++i) {
-            if (QWidget* open = main.windows().find(QStringLiteral("frmTables"))) {
-                open->close();
-                QApplication::processEvents();
-            }
-            showings << milliseconds([&] {
-                auto* tables = static_cast<TablesWindow*>(main.showWindow(QStringLiteral("frmTables")));
-                tables->showTable(1);
-                QApplication::processEvents();
-            });
-        }
-        auto* tables = static_cast<TablesWindow*>(main.windows().find(QStringLiteral("frmTables")));
-        auto* view = tables->findChild<QTableView*>(QStringLiteral("tblRecords"));
-        for (int column = 0; column < view->model()->columnCount(); ++column)
-            for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder})
-                sorts << milliseconds([&] {
-                    view->sortByColumn(column, order);
-                    QApplication::processEvents();
-                });
-        view->sortByColumn(-1, Qt::AscendingOrder);
-        for (int i = 0; i < 21; ++i)
-            cellEdits << milliseconds([&] {
-                tables->model()->setData(tables->model()->index(5, 1), i % 2 ? QStringLiteral("02 - Knight")
-                                                                             : QStringLiteral("03 - Paladin"),
-                                         Qt::EditRole);
-                QApplication::processEvents();
-            });
-        {
-            FindModel find(main.image(), main.release());
-            for (const QString& text : {QStringLiteral("knight"), QStringLiteral("durandal"), QStringLiteral("1"),
-                                        QStringLiteral("no label"), QStringLiteral("zzz"), QStringLiteral("a"),
-                                        QStringLiteral("dragon")})
-                finds << milliseconds([&] { find.find(text); });
-        }
-        for (int i = 0; i < kRuns; ++i)
-            exports << milliseconds([&] {
-                for (const CatalogueTable* table : catalogue(main.release()))
-                    Csv::exportTable(*table, main.image().bytes());
-            });
-        QVector<double> checks, checkEdits;
-        for (int i = 0; i < kRuns; ++i)
-            checks << milliseconds([&] { FileCheck::of(main.image().bytes(), main.release()); });
-        main.showWindow(QStringLiteral("frmCheck"));
-        QApplication::processEvents();
-        for (int i = 0; i < 21; ++i) {
-            Edit::Builder builder;
-            const qint64 at = 0x10 + i % 2;
-            builder.set(at, main.image().bytes().at(at), char(main.image().bytes().at(at) ^ 0x40));
-            checkEdits << milliseconds([&] {
-                main.document().commit(builder.build(), QStringLiteral("One more"));
-                QApplication::processEvents();
-            });
-        }
+        history += historyFigure(main);
+        changes += changesFigure(main);
+        grid += gridFigure(main);
+        checked += checkFigure(main);
         rules += rulePreviewFigure(main);
-        checked += QStringLiteral("| %1 | %2 ms | %3 ms |\n").arg(QLatin1String(facts(release).tag)).arg(median(checks), 0, 'f', 2).arg(median(checkEdits), 0, 'f', 2);
-
-        grid += QStringLiteral("| %1 | %2 ms | %3 ms | %4 ms | %5 ms | %6 ms |\n")
-                    .arg(QLatin1String(facts(release).tag))
-                    .arg(median(showings), 0, 'f', 1)
-                    .arg(median(sorts), 0, 'f', 1)
-                    .arg(median(cellEdits), 0, 'f', 2)
-                    .arg(median(finds), 0, 'f', 2)
-                    .arg(median(exports), 0, 'f', 1);
     }
     out << "\n| Release | Undo, every window open | Redo, every window open |\n|---|---|---|\n" << history;
     out << "\n| Release | Changes window with 10,000 changed bytes: opening | A further edit |\n|---|---|---|\n"

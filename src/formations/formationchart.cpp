@@ -93,31 +93,40 @@ void FormationChart::paintEvent(QPaintEvent*)
                              QStringLiteral("%1").arg(diagram.code, 2, 16, QLatin1Char('0')).toUpper()
                                  + (marked ? QStringLiteral(" ◀") : QString()));
             const QRect cells(left, top + m.labelHeight, 2 * m.cellWidth, kRows * m.cellHeight);
-            painter.fillRect(cells, ground);
-            for (int row = 0; row < kRows; ++row) {
-                for (int side = 0; side < 2; ++side) {
-                    const QRect cell(cells.left() + side * m.cellWidth, cells.top() + row * m.cellHeight, m.cellWidth,
-                                     m.cellHeight);
-                    painter.setPen(line);
-                    painter.drawRect(cell);
-                    const char mark = diagram.rows[row][side];
-                    if (mark == '-')
-                        continue;
-                    // The leader stands out.
-                    const bool leader = mark == 'L';
-                    if (leader)
-                        painter.fillRect(cell.adjusted(1, 1, 0, 0), colors.color(QPalette::AlternateBase));
-                    painter.setFont(leader ? bold : font());
-                    painter.setPen(cellText);
-                    painter.drawText(cell, Qt::AlignCenter, QString(QLatin1Char(mark)));
-                }
-            }
+            paintCells(painter, cells, diagram, line);
             // The record's formation: framed in the highlight colour.
             if (marked) {
                 painter.setPen(QPen(mark, 2));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(cells.adjusted(0, 0, 1, 1));
             }
+        }
+    }
+}
+
+void FormationChart::paintCells(QPainter& painter, const QRect& cells, const FormationDiagram& diagram,
+                                const QColor& line) const
+{
+    const Metrics m = metrics();
+    const QPalette& colors = palette();
+    QFont bold = font();
+    bold.setBold(true);
+    painter.fillRect(cells, colors.color(QPalette::Base));
+    for (int row = 0; row < kRows; ++row) {
+        for (int side = 0; side < 2; ++side) {
+            const QRect cell(cells.left() + side * m.cellWidth, cells.top() + row * m.cellHeight, m.cellWidth, m.cellHeight);
+            painter.setPen(line);
+            painter.drawRect(cell);
+            const char unit = diagram.rows[row][side];
+            if (unit == '-')
+                continue;
+            // The leader stands out.
+            const bool leader = unit == 'L';
+            if (leader)
+                painter.fillRect(cell.adjusted(1, 1, 0, 0), colors.color(QPalette::AlternateBase));
+            painter.setFont(leader ? bold : font());
+            painter.setPen(colors.color(QPalette::Text));
+            painter.drawText(cell, Qt::AlignCenter, QString(QLatin1Char(unit)));
         }
     }
 }

@@ -3,6 +3,8 @@
 #include <QWidget>
 
 class QLayout;
+class QPainter;
+struct FormationDiagram;
 
 // FormationChart: what each formation code means, drawn from FormationChartTable.
 // Five columns of code grids (00..03, 04..07, 08..0B, 0C..0F, 10..12), each column
@@ -41,6 +43,8 @@ private:
         int columnGap;
     };
     Metrics metrics() const;
+    // One formation's cells: its units, the leader standing out.
+    void paintCells(QPainter& painter, const QRect& cells, const FormationDiagram& diagram, const QColor& line) const;
 
     int m_marked = -1;
 };
