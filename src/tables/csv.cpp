@@ -80,18 +80,28 @@ QStringConverter::Encoding encodingOf(const QByteArray& bytes)
     return QStringConverter::Utf8;
 }
 
+// The text of a CSV file, without its byte order mark; nothing when it is no text.
+std::optional<QString> decoded(const QByteArray& bytes)
+{
+    QStringDecoder decoder(encodingOf(bytes), QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
 } // namespace
 
 bool read(const QByteArray& bytes, QVector<QStringList>* rows, QString* error)
 {
-    QStringDecoder decoder(encodingOf(bytes), QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
+    const std::optional<QString> decodedText = decoded(bytes);
+    if (!decodedText) {
         *error = tr("The file is not text in UTF-8 or UTF-16; save it from the spreadsheet as CSV in UTF-8.");
         return false;
     }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    const QString& text = *decodedText;
     rows->clear();
     QStringList row;
     QString field;
@@ -109,18 +119,14 @@ bool read(const QByteArray& bytes, QVector<QStringList>* rows, QString* error)
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
-                    field += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                if (c == QLatin1Char('\n'))
-                    ++line;
+            // A quote ends the field, unless another follows: that is a quote in it.
+            const bool doubled = c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"');
+            if (c == QLatin1Char('"') && !doubled)
+                quoted = false;
+            else
                 field += c;
-            }
+            line += c == QLatin1Char('\n') ? 1 : 0;
+            i += doubled ? 1 : 0;
             continue;
         }
         if (c == QLatin1Char('"') && !fieldStarted) {
