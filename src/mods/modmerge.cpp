@@ -77,10 +77,12 @@ void ModMerge::addFields(const Mod& mod, int index, QVector<ModFile::Problem>* p
         if (!target)
             continue;
         const CatalogueField& catalogued = target->table->fields().at(target->field);
-        const QString path = fieldPath(target->table->name(), target->table->recordName(target->record), catalogued.name);
+        const auto path = [&] {
+            return fieldPath(target->table->name(), target->table->recordName(target->record), catalogued.name);
+        };
         const auto [earlier, first] = named.insert({{target->tableIndex, target->record, target->field}, field.place});
         if (!first) {
-            problem(field.place, tr("%1 is set twice in this mod: here and on line %2").arg(path).arg(earlier->second.line));
+            problem(field.place, tr("%1 is set twice in this mod: here and on line %2").arg(path()).arg(earlier->second.line));
             continue;
         }
         const std::optional<Value> now = parse(mod, field, field.now, catalogued, problems);
@@ -91,7 +93,7 @@ void ModMerge::addFields(const Mod& mod, int index, QVector<ModFile::Problem>* p
         if (!settings.settings.isEmpty() && !samePlace(settings.target, *target)) {
             problem(field.place, tr("%1 lies elsewhere after the other bytes of this mod than after those of %2; "
                                     "apply them one at a time")
-                                     .arg(path, m_names.at(settings.settings.first().mod)));
+                                     .arg(path(), m_names.at(settings.settings.first().mod)));
             continue;
         }
         settings.target = *target;
@@ -134,6 +136,16 @@ QByteArray ModMerge::withOwnBytes(const Mod& mod)
         if (refusal(bytes).isEmpty())
             image.replace(bytes.offset, bytes.now.size(), bytes.now);
     return image;
+}
+
+bool ModMerge::readFromOtherBytes(const RecordPlace& place) const
+{
+    for (const ByteRange& range : place.readFrom) {
+        const auto set = m_bytes.lower_bound(range.offset);
+        if (set != m_bytes.end() && set->first < range.end())
+            return true;
+    }
+    return false;
 }
 
 bool ModMerge::samePlace(const Target& a, const Target& b)
@@ -383,8 +395,9 @@ Edit ModMerge::edit(QVector<ModFile::Problem>* problems)
         const auto problem = [&](const QString& what) {
             problems->append(ModFile::Problem{m_paths.at(chosen->mod), chosen->place.line, chosen->place.column, what});
         };
-        if (!bytes.empty() && !samePlace(target, Target{target.table, target.tableIndex, target.record, target.field,
-                                                        target.table->locate(settled, target.record)})) {
+        if (readFromOtherBytes(target.place)
+            && !samePlace(target, Target{target.table, target.tableIndex, target.record, target.field,
+                                         target.table->locate(settled, target.record)})) {
             problem(tr("the other bytes chosen move %1 elsewhere than this mod looked for it; apply them one at a time")
                         .arg(fieldPath(target.table->name(), target.table->recordName(target.record), field.name)));
             continue;

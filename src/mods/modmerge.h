@@ -110,6 +110,8 @@ private:
     void addBytes(const Mod& mod, int index, QVector<ModFile::Problem>* problems);
     QByteArray withOwnBytes(const Mod& mod);
     static bool samePlace(const Target& a, const Target& b);
+    // Whether a record's place was read from bytes some mod sets outside every field.
+    bool readFromOtherBytes(const RecordPlace& place) const;
     // Why `bytes` may not be set as other bytes: they lie beyond the file, inside a field, or
     // over the SNES header's checksum. Empty when they may.
     QString refusal(const Mod::Bytes& bytes);
