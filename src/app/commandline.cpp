@@ -214,13 +214,15 @@ int writeResult(const QCommandLineParser& parser, const QString& file, const QBy
     // FILE itself is replaced as Save replaces a file: its old contents kept in FILE.bak.
     if (SafeSave::isMarkedReadOnly(file))
         return fail(tr("%1: the file is read-only.").arg(file));
-    if (!SafeSave::backUp(file, &message))
+    // A file an earlier write left half-written keeps its backup: the last good contents.
+    const bool ours = SafeSave::isHalfWritten(file);
+    if (!ours && !SafeSave::backUp(file, &message))
         return fail(tr("%1: no backup can be made, so the file is left as it was: %2")
                         .arg(SafeSave::backupPath(file), message));
     // A write that stops part-way puts the old contents back, so that running the command
     // again backs up the good file, not a broken one.
     bool restored = false;
-    if (!SafeSave::writeInPlaceOrRestore(file, result, &original, &restored, &message)) {
+    if (!SafeSave::writeInPlaceOrRestore(file, result, ours ? nullptr : &original, &restored, &message)) {
         if (restored)
             return fail(tr("%1: %2; the file is left as it was").arg(file, message));
         return fail(tr("%1: %2; its previous contents are in %3").arg(file, message, SafeSave::backupPath(file)));
@@ -590,6 +592,8 @@ QString usage()
 std::optional<int> run(int argc, char* argv[], Start* start)
 {
     QCoreApplication app(argc, argv);
+    // The editor's names, so that both keep their notes in one place.
+    QCoreApplication::setOrganizationName(QStringLiteral("Quarvel"));
     QCoreApplication::setApplicationName(QStringLiteral("Quarvel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUARVEL_VERSION));
 

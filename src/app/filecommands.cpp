@@ -122,17 +122,19 @@ bool mayReplace(QWidget* parent, const GameImage& image, const QString& path, co
 }
 
 // Writes the image over the regular file at `path`, its old contents kept in NAME.bak
-// first unless `backedUp` already holds them (a save that failed part-way left the file
-// half-written, and the backup is the last good copy). A write that fails part-way puts
-// `previous` (the last good contents) back when the disk allows.
-bool overwrite(QWidget* parent, const QByteArray& bytes, const QByteArray* previous, const QString& path,
-               bool backedUp, const QString& notSaved)
+// first unless the file is our own half-written copy (a save that failed part-way left it
+// so, and the backup is the last good copy). A write that fails part-way puts what the file
+// held back when the disk allows; when it cannot, the file is remembered as half-written.
+bool overwrite(QWidget* parent, const QByteArray& bytes, const QString& path, const QString& notSaved)
 {
+    bool backedUp = SafeSave::isHalfWritten(path);
+    QByteArray previous;
+    QString error;
+    const bool known = !backedUp && GameImage::readFile(path, &previous, &error);
     if (!backedUp && !backUpOrAsk(parent, path, &backedUp))
         return false;
-    QString error;
     bool restored = false;
-    if (!SafeSave::writeInPlaceOrRestore(path, bytes, previous, &restored, &error)) {
+    if (!SafeSave::writeInPlaceOrRestore(path, bytes, known ? &previous : nullptr, &restored, &error)) {
         const QString where = restored   ? tr("It is unchanged on disk, and your changes are still here.")
                               : backedUp ? tr("Its previous contents are in \"%1\", and your changes are still here.")
                                                .arg(shown(SafeSave::backupPath(path)))
@@ -145,7 +147,7 @@ bool overwrite(QWidget* parent, const QByteArray& bytes, const QByteArray* previ
 
 } // namespace
 
-bool save(QWidget* parent, GameImage& image, const QString& path, QString* halfWritten)
+bool save(QWidget* parent, GameImage& image, const QString& path)
 {
     const QString notSaved = tr("The file \"%1\" could not be saved.").arg(shown(path));
     if (SafeSave::isMarkedReadOnly(path)) {
@@ -153,20 +155,12 @@ bool save(QWidget* parent, GameImage& image, const QString& path, QString* halfW
                        tr("The file is read-only."));
         return false;
     }
-    // After a save that failed part-way the file holds our own broken copy: no other
-    // program changed it, and its backup holds the last good contents.
-    const bool ours = *halfWritten == path;
-    if (!ours && !mayReplace(parent, image, path, notSaved))
+    // A file a failed save left half-written holds our own broken copy: no other program
+    // changed it.
+    if (!SafeSave::isHalfWritten(path) && !mayReplace(parent, image, path, notSaved))
         return false;
-    *halfWritten = path;
-    if (!overwrite(parent, image.bytes(), &image.saved(), path, ours, notSaved)) {
-        // Nothing written at all (no backup, refused), or the old contents put back: the file
-        // is as it was.
-        if (SafeSave::diskState(path, image.saved()) == SafeSave::DiskState::AsExpected)
-            halfWritten->clear();
+    if (!overwrite(parent, image.bytes(), path, notSaved))
         return false;
-    }
-    halfWritten->clear();
     image.markSaved();
     Messages::inform(parent, tr("File has been saved."));
     return true;
@@ -207,9 +201,7 @@ bool writeCopy(QWidget* parent, const GameImage& image, const QString& path, con
     // identity (owner, links, attributes). A new one, or a link, is written anew with the
     // permissions of the file it copies.
     if (SafeSave::kindOf(path) == SafeSave::Kind::File) {
-        QByteArray previous;
-        const bool known = GameImage::readFile(path, &previous, &error);
-        return overwrite(parent, image.bytes(), known ? &previous : nullptr, path, false, notSaved);
+        return overwrite(parent, image.bytes(), path, notSaved);
     }
     if (!SafeSave::writeNew(path, image.bytes(), &error, currentPath)) {
         Messages::warn(parent, notSaved + QLatin1Char(' ') + tr("Your changes are still here."), error);

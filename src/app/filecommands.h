@@ -15,10 +15,10 @@ namespace FileCommands {
 
 // Saves the image over the file at `path`: asks before replacing what another program
 // wrote there since, keeps the old contents in NAME.bak (asks when it cannot), writes in
-// place and says so. False, with a message, when nothing was saved. `halfWritten` names a
-// file a failed save left half-written: saved again, it holds our own copy, no other
-// program's, and its backup the last good contents, which stays.
-bool save(QWidget* parent, GameImage& image, const QString& path, QString* halfWritten);
+// place and says so. False, with a message, when nothing was saved. A file a failed save
+// left half-written holds our own copy, no other program's, and its backup the last good
+// contents, which stays.
+bool save(QWidget* parent, GameImage& image, const QString& path);
 
 // The file File > Save As... writes to, as the user chose it (Qt's own question comes
 // before an existing file is chosen); nothing when cancelled.

@@ -464,9 +464,6 @@ bool MainWindow::openExampleRecovering(Release release, const std::optional<Jour
 
 void MainWindow::opened(const QString& path, Release release)
 {
-    // A file a failed save left half-written is known as ours only while it stays open:
-    // opened again later, it is read, checked and backed up as any other.
-    m_halfWritten.clear();
     m_imagePath = path;
     m_release = release;
     m_size->setText(tr("Size: %1 bytes").arg(m_document.image().size()));
@@ -499,7 +496,7 @@ bool MainWindow::save()
     // An example has no file yet: Save asks for one.
     if (m_imagePath.isEmpty())
         return saveAs();
-    if (!FileCommands::save(this, m_document.image(), m_imagePath, &m_halfWritten))
+    if (!FileCommands::save(this, m_document.image(), m_imagePath))
         return false;
     savedAs(m_imagePath);
     return true;
@@ -514,7 +511,7 @@ bool MainWindow::saveAs()
         return false;
     // The open file itself: that is Save.
     if (!m_imagePath.isEmpty() && QFileInfo(path).canonicalFilePath() == QFileInfo(m_imagePath).canonicalFilePath()) {
-        if (!FileCommands::save(this, m_document.image(), m_imagePath, &m_halfWritten))
+        if (!FileCommands::save(this, m_document.image(), m_imagePath))
             return false;
         savedAs(m_imagePath);
         return true;
@@ -548,7 +545,7 @@ void MainWindow::saveCopy()
         return;
     // A copy over the open file itself is a save of it.
     if (!m_imagePath.isEmpty() && QFileInfo(path).canonicalFilePath() == QFileInfo(m_imagePath).canonicalFilePath()) {
-        if (FileCommands::save(this, m_document.image(), m_imagePath, &m_halfWritten))
+        if (FileCommands::save(this, m_document.image(), m_imagePath))
             savedAs(m_imagePath);
         return;
     }

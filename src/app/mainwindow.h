@@ -99,7 +99,6 @@ private:
     Document m_document;
     std::optional<Release> m_release;
     QString m_imagePath;
-    QString m_halfWritten; // a file a failed save left half-written
     Journal m_journal;
     std::unique_ptr<QLockFile> m_lock; // the open file's, while no other Quarvel holds it
     WindowRegistry m_windows;

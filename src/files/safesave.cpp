@@ -4,9 +4,11 @@
 #include "core/gameimage.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -205,14 +207,85 @@ bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error)
     return true;
 }
 
+namespace {
+
+// Where a half-written file is remembered: a name made from its path.
+QString halfWrittenNote(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QByteArray key = (canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical).toUtf8();
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/halfwritten/")
+           + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
+}
+
+// What tells the file: which file it is, then (`whole`) its size and time, which tell it as
+// a write left it from the same file written since.
+QByteArray stampOf(const QString& path, bool whole)
+{
+    struct stat info{};
+    if (::stat(encoded(path).constData(), &info) != 0)
+        return QByteArray();
+    const QByteArray which = QByteArray::number(qulonglong(info.st_dev)) + ' ' + QByteArray::number(qulonglong(info.st_ino));
+    if (!whole)
+        return which;
+    return which + ' ' + QByteArray::number(qlonglong(info.st_size)) + ' ' + QByteArray::number(qlonglong(info.st_mtim.tv_sec))
+           + ' ' + QByteArray::number(qlonglong(info.st_mtim.tv_nsec));
+}
+
+bool note(const QString& path, bool whole)
+{
+    const QString name = halfWrittenNote(path);
+    const QByteArray stamp = stampOf(path, whole);
+    if (stamp.isEmpty() || !QDir().mkpath(QFileInfo(name).path()))
+        return false;
+    // Of one length, written over itself: once made, the note needs no more room on the
+    // disk, so it can still be told the file's size and time after a write that failed
+    // for want of room.
+    constexpr int length = 128;
+    QFile file(name);
+    return file.open(QIODevice::ReadWrite) && file.write(stamp.leftJustified(length, ' ', true)) == length && file.flush();
+}
+
+} // namespace
+
+void rememberHalfWritten(const QString& path)
+{
+    note(path, true);
+}
+
+bool isHalfWritten(const QString& path)
+{
+    QFile note(halfWrittenNote(path));
+    if (!note.open(QIODevice::ReadOnly))
+        return false;
+    // A note made before the write names the file only, and says its size and time once the
+    // write failed (unless even that failed).
+    const QByteArray noted = note.read(256).trimmed();
+    return noted == stampOf(path, noted.count(' ') > 1);
+}
+
+void forgetHalfWritten(const QString& path)
+{
+    QFile::remove(halfWrittenNote(path));
+}
+
 bool writeInPlaceOrRestore(const QString& path, const QByteArray& bytes, const QByteArray* previous, bool* restored,
                            QString* error)
 {
     *restored = false;
-    if (writeInPlace(path, bytes, error))
+    // Noted before it begins, while there is room for the note.
+    if (!isHalfWritten(path))
+        note(path, false);
+    if (writeInPlace(path, bytes, error)) {
+        forgetHalfWritten(path);
         return true;
+    }
     QString ignored;
     *restored = previous && writeInPlace(path, *previous, &ignored);
+    if (*restored)
+        forgetHalfWritten(path);
+    else
+        rememberHalfWritten(path);
     return false;
 }
 

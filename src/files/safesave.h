@@ -39,9 +39,16 @@ bool backUp(const QString& path, QString* error);
 // Writes `bytes` into the regular file at `path` from its first byte, in place (creating it
 // when it is gone), cuts it to their length, and flushes it to disk.
 bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error);
+// A file a write in place left half-written (the disk failed, and so did putting its old
+// contents back) is remembered in the user's data folder, by this and every later Quarvel:
+// while it stays as the failed write left it, it is our own broken copy, and its backup
+// holds the last good contents, which the next write must keep.
+bool isHalfWritten(const QString& path);
+void rememberHalfWritten(const QString& path);
+void forgetHalfWritten(const QString& path);
 // writeInPlace, over a file that held `previous` (when known): when the write fails
 // part-way, `previous` goes back in, so the file is never left half-written if the disk
-// allows (*restored says whether it did).
+// allows (*restored says whether it did); when it stays half-written, it is remembered so.
 bool writeInPlaceOrRestore(const QString& path, const QByteArray& bytes, const QByteArray* previous, bool* restored,
                            QString* error);
 // Writes a whole file anew through a temporary file beside it, which replaces the file (or

@@ -3,6 +3,7 @@
 #include "core/document.h"
 #include "files/example.h"
 #include "files/patch.h"
+#include "files/safesave.h"
 #include "gamefacts.h"
 #include "testsupport.h"
 
@@ -76,6 +77,7 @@ private slots:
     void outputsThatAreNoFiles();
     void backupThatIsALink();
     void patchThatChangesNothing();
+    void halfWrittenFileKeepsItsBackup();
     void outputThatIsAnInput();
     void outputTakesTheFilePermissions();
     void modCreateAndApply();
@@ -229,6 +231,23 @@ void TestCommandLine::patchThatChangesNothing()
         QCOMPARE(readFile(pair.original + ".bak"), pair.before);
         QCOMPARE(readFile(pair.original), pair.after);
     }
+}
+
+void TestCommandLine::halfWrittenFileKeepsItsBackup()
+{
+    // A file a failed write left half-written (as the editor or an earlier command notes
+    // it) keeps the backup of its last good contents when a command writes it again; once
+    // another program wrote into it, it is backed up as any file.
+    Pair pair;
+    const QByteArray broken = fixture(pair.before.size(), {{0x20, 0x20}});
+    writeFile(pair.dir, QStringLiteral("ORIGINAL.EXE.bak"), pair.before);
+    writeFile(pair.dir, QStringLiteral("ORIGINAL.EXE"), broken);
+    SafeSave::rememberHalfWritten(pair.original);
+    QCOMPARE(quarvel({QStringLiteral("edit"), pair.original, QStringLiteral("Shops"), QStringLiteral("Item 3 = \"02\" where record contains \"a\"")}).code, 0);
+    QCOMPARE(readFile(pair.original + ".bak"), pair.before);
+    QVERIFY(!SafeSave::isHalfWritten(pair.original));
+    QCOMPARE(quarvel({QStringLiteral("edit"), pair.original, QStringLiteral("Shops"), QStringLiteral("Item 3 = \"03\" where record contains \"a\"")}).code, 0);
+    QVERIFY(readFile(pair.original + ".bak") != pair.before);
 }
 
 void TestCommandLine::outputThatIsAnInput()

@@ -235,17 +235,35 @@ void TestFileCommands::saveAgainAfterAFullDisk()
     QCOMPARE(script.seen().size(), 0);
     QCOMPARE(readFile(session.path + ".bak"), session.original);
     QVERIFY(!session.main->isWindowModified());
-    // Once the file is opened anew, it is no longer taken for our own broken copy: what
-    // another program writes into it is asked about again.
-    edit(session, 0x11, 0x02);
-    SafeSave::simulateFullDiskAfter(session.original.size() + session.original.size() / 2);
+    // Opened anew (by this Quarvel or another) while it is as the failed save left it, it is
+    // still our own broken copy: saved without a question, and its backup kept. Once another
+    // program wrote into it, it is asked about again.
+    const QByteArray good = readFile(session.path);
+    const auto failToSave = [&](qint64 at, char value) {
+        const QByteArray before = readFile(session.path);
+        edit(session, at, value);
+        SafeSave::simulateFullDiskAfter(session.original.size() + session.original.size() / 2);
+        {
+            ModalScript failed;
+            action(session.main, "mnuFileSave")->trigger();
+        }
+        SafeSave::simulateFullDiskAfter(-1);
+        QVERIFY(readFile(session.path) != before);
+        QCOMPARE(readFile(session.path + ".bak"), before);
+        session.document().undo();
+        QVERIFY(session.main->openPath(session.path, Release::Psx));
+    };
+    failToSave(0x11, 0x02);
+    edit(session, 0x12, 0x03);
     {
-        ModalScript failed;
+        ModalScript unasked;
         action(session.main, "mnuFileSave")->trigger();
+        QCOMPARE(unasked.seen().size(), 0);
     }
-    SafeSave::simulateFullDiskAfter(-1);
+    QCOMPARE(readFile(session.path + ".bak"), good);
     session.document().undo();
-    QVERIFY(session.main->openPath(session.path, Release::Psx));
+    session.saved();
+    failToSave(0x13, 0x04);
     QByteArray other = readFile(session.path);
     other[0x300] = 0x44;
     writeFile(*session.dir, QFileInfo(session.path).fileName(), other);
