@@ -50,8 +50,19 @@ void ModMerge::add(const Mod& mod, QVector<ModFile::Problem>* problems)
     const int index = int(m_names.size());
     m_names << mod.name();
     m_paths << mod.path;
-    addFields(mod, index, problems);
-    addBytes(mod, index, problems);
+    // A mod that moves a list through its pointers sets that list's fields where its own
+    // other bytes lead, and those other bytes are told from fields there.
+    const QByteArray located = withOwnBytes(mod);
+    std::optional<CatalogueIndex> moved;
+    if (!m_index)
+        m_index.emplace(m_release, m_image);
+    ByteRanges own;
+    for (const Mod::Bytes& bytes : mod.bytes)
+        own.append(ByteRange{bytes.offset, bytes.now.size()});
+    if (located != m_image && m_index->movedBy(own))
+        moved.emplace(m_release, located);
+    addFields(mod, index, located, problems);
+    addBytes(mod, index, moved ? *moved : *m_index, problems);
     // In the order of each file, files as they came.
     QStringList files;
     for (const ModFile::Problem& found : *problems)
@@ -62,14 +73,11 @@ void ModMerge::add(const Mod& mod, QVector<ModFile::Problem>* problems)
     });
 }
 
-void ModMerge::addFields(const Mod& mod, int index, QVector<ModFile::Problem>* problems)
+void ModMerge::addFields(const Mod& mod, int index, const QByteArray& located, QVector<ModFile::Problem>* problems)
 {
     const auto problem = [&](const Mod::Place& place, const QString& what) {
         problems->append(ModFile::Problem{mod.path, place.line, place.column, what});
     };
-    // A mod that moves a list through its pointers sets that list's fields where its own
-    // other bytes lead.
-    const QByteArray located = withOwnBytes(mod);
     // Names are matched in any capitals, so one mod can name a field twice.
     std::map<std::tuple<int, int, int>, Mod::Place> named;
     for (const Mod::Field& field : mod.fields) {
@@ -101,7 +109,7 @@ void ModMerge::addFields(const Mod& mod, int index, QVector<ModFile::Problem>* p
     }
 }
 
-void ModMerge::addBytes(const Mod& mod, int index, QVector<ModFile::Problem>* problems)
+void ModMerge::addBytes(const Mod& mod, int index, const CatalogueIndex& fields, QVector<ModFile::Problem>* problems)
 {
     std::map<qint64, Mod::Place> set;
     for (const Mod::Bytes& bytes : mod.bytes) {
@@ -110,7 +118,7 @@ void ModMerge::addBytes(const Mod& mod, int index, QVector<ModFile::Problem>* pr
             m_foreignBytes += int(bytes.now.size());
             continue;
         }
-        QString refused = refusal(bytes);
+        QString refused = refusal(bytes, fields);
         const auto overlap = set.lower_bound(bytes.offset);
         if (refused.isEmpty() && overlap != set.end() && overlap->first < bytes.offset + bytes.now.size())
             refused = tr("the byte at %1 is set twice in this mod: here and on line %2")
@@ -133,7 +141,7 @@ QByteArray ModMerge::withOwnBytes(const Mod& mod)
     if (mod.release != m_release)
         return image;
     for (const Mod::Bytes& bytes : mod.bytes)
-        if (refusal(bytes).isEmpty())
+        if (bytes.offset + bytes.now.size() <= image.size())
             image.replace(bytes.offset, bytes.now.size(), bytes.now);
     return image;
 }
@@ -154,12 +162,10 @@ bool ModMerge::samePlace(const Target& a, const Target& b)
     return a.place.has(a.field) && b.place.has(b.field) && a.place.offsets(field) == b.place.offsets(field);
 }
 
-QString ModMerge::refusal(const Mod::Bytes& bytes)
+QString ModMerge::refusal(const Mod::Bytes& bytes, const CatalogueIndex& fields) const
 {
     if (bytes.offset + bytes.now.size() > m_image.size())
         return tr("the bytes at %1 lie beyond the end of the file (%2 bytes)").arg(hex(bytes.offset)).arg(m_image.size());
-    if (!m_index)
-        m_index.emplace(m_release, m_image);
     const ByteRange range{bytes.offset, bytes.now.size()};
     if (m_release == Release::Snes)
         if (const std::optional<SnesHeader::Header> header = SnesHeader::find(m_image))
@@ -169,13 +175,13 @@ QString ModMerge::refusal(const Mod::Bytes& bytes)
                     .arg(hex(bytes.offset));
     for (qint64 at = range.offset; at < range.end(); ++at) {
         QVector<int> cells;
-        m_index->cellsAt(at, cells);
+        fields.cellsAt(at, cells);
         if (cells.isEmpty())
             continue;
-        const CatalogueIndex::Cell& cell = m_index->cells().at(cells.first());
-        const CatalogueTable& table = m_index->table(cell);
+        const CatalogueIndex::Cell& cell = fields.cells().at(cells.first());
+        const CatalogueTable& table = fields.table(cell);
         return tr("the byte at %1 is %2, not one of the other bytes: set the field by its name")
-            .arg(hex(at), fieldPath(table.name(), table.recordName(cell.record), m_index->field(cell).name));
+            .arg(hex(at), fieldPath(table.name(), table.recordName(cell.record), fields.field(cell).name));
     }
     return QString();
 }
@@ -400,6 +406,14 @@ Edit ModMerge::edit(QVector<ModFile::Problem>* problems)
                                          target.table->locate(settled, target.record)})) {
             problem(tr("the other bytes chosen move %1 elsewhere than this mod looked for it; apply them one at a time")
                         .arg(fieldPath(target.table->name(), target.table->recordName(target.record), field.name)));
+            continue;
+        }
+        // A byte a mod sets outside every field, which is this field where its list now lies.
+        const QVector<qint64> offsets = target.place.offsets(field);
+        const auto other = std::find_if(offsets.begin(), offsets.end(), [&](qint64 at) { return m_bytes.count(at) > 0; });
+        if (other != offsets.end()) {
+            problem(tr("the byte at %1 is %2 here, and a mod sets it as one of the other bytes")
+                        .arg(hex(*other), fieldPath(target.table->name(), target.table->recordName(target.record), field.name)));
             continue;
         }
         const std::pair<int, int> record{target.tableIndex, target.record};

@@ -106,15 +106,16 @@ private:
     // Looks a field up in `image`: the file with the mod's own other bytes set.
     std::optional<Target> find(const Mod& mod, const Mod::Field& field, const QByteArray& image,
                                QVector<ModFile::Problem>* problems);
-    void addFields(const Mod& mod, int index, QVector<ModFile::Problem>* problems);
-    void addBytes(const Mod& mod, int index, QVector<ModFile::Problem>* problems);
+    void addFields(const Mod& mod, int index, const QByteArray& located, QVector<ModFile::Problem>* problems);
+    // Adds a mod's other bytes, refusing any that are among the `fields`.
+    void addBytes(const Mod& mod, int index, const CatalogueIndex& fields, QVector<ModFile::Problem>* problems);
     QByteArray withOwnBytes(const Mod& mod);
     static bool samePlace(const Target& a, const Target& b);
     // Whether a record's place was read from bytes some mod sets outside every field.
     bool readFromOtherBytes(const RecordPlace& place) const;
     // Why `bytes` may not be set as other bytes: they lie beyond the file, inside a field, or
     // over the SNES header's checksum. Empty when they may.
-    QString refusal(const Mod::Bytes& bytes);
+    QString refusal(const Mod::Bytes& bytes, const CatalogueIndex& fields) const;
     std::optional<Value> parse(const Mod& mod, const Mod::Field& field, const Mod::Value& value,
                                const CatalogueField& target, QVector<ModFile::Problem>* problems) const;
     void settleField(FieldSettings& settings);

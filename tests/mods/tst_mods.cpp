@@ -414,9 +414,8 @@ void TestMods::listMovedByItsPointer()
     const GameFacts::Pointers p = GameFacts::PromotionPointersPsx;
     const CatalogueTable& table = *catalogueTable(Release::Psx, QStringLiteral("Promotions"));
     QByteArray moved = original;
-    const qint64 entry = p.table + 2 * p.width;
-    qToLittleEndian<quint32>(qFromLittleEndian<quint32>(original.constData() + entry) - 2,
-                             moved.data() + entry);
+    const auto entryOf = [](const GameFacts::Pointers& pointers) { return pointers.table + 2 * pointers.width; };
+    qToLittleEndian<quint32>(qFromLittleEndian<quint32>(original.constData() + entryOf(p)) - 2, moved.data() + entryOf(p));
     const int before = int(table.locate(original, 2).fields.count());
     QVERIFY(table.locate(moved, 2).fields.count() > size_t(before));
     FieldWriter writer(moved);
@@ -447,7 +446,14 @@ void TestMods::listMovedByItsPointer()
     const Mod where = parsed(header() + "[Promotions.\"" + table.recordName(2).toUtf8() + "\"]\n\""
                              + table.fields().at(0).name.toUtf8() + "\" = \""
                              + table.fields().at(0).codec->label(9).toUtf8() + "\"\n", QStringLiteral("old.toml"));
-    for (const QVector<Mod>& mods : {QVector<Mod>{where, mod}, QVector<Mod>{mod, where}}) {
+    // A mod that keeps the pointer as it was, last and so winning the conflict over it: the
+    // moved list's fields would land where it no longer lies.
+    QByteArray entry;
+    for (const char byte : original.mid(entryOf(p), p.width))
+        entry += QByteArray::number(quint8(byte), 16).rightJustified(2, '0') + ' ';
+    const Mod keep = parsed(header() + "[\"Other bytes\"]\n\"0x" + QByteArray::number(entryOf(p), 16) + "\" = \""
+                                + entry.trimmed() + "\"\n", QStringLiteral("keep.toml"));
+    for (const QVector<Mod>& mods : {QVector<Mod>{where, mod}, QVector<Mod>{mod, where}, QVector<Mod>{mod, keep}}) {
         problems.clear();
         apply(mods, &problems);
         QVERIFY(!problems.isEmpty());
