@@ -262,9 +262,12 @@ int modApply(const QCommandLineParser& parser, const QStringList& arguments)
         return fail(refusals.join(QStringLiteral("\nquarvel: ")));
     // Every reason at once: bytes that cannot be carried over, then the conflicts.
     if (merge.foreignBytes() > 0 && !parser.isSet(QStringLiteral("fields-only")))
-        refusals << tr("%1 outside every field belong to the other release and cannot be carried over; "
-                       "--fields-only applies the fields alone.")
-                        .arg(Differences::lengthText(merge.foreignBytes()));
+        refusals << (merge.foreignBytes() == 1
+                         ? tr("1 byte outside every field belongs to the other release and cannot be carried over; "
+                              "--fields-only applies the fields alone.")
+                         : tr("%1 bytes outside every field belong to the other release and cannot be carried over; "
+                              "--fields-only applies the fields alone.")
+                               .arg(merge.foreignBytes()));
     merge.settle();
     if (!merge.conflicts().isEmpty() && !parser.isSet(QStringLiteral("last-wins"))) {
         for (const ModMerge::Conflict& conflict : merge.conflicts()) {
@@ -397,7 +400,7 @@ int edit(const QCommandLineParser& parser, const QStringList& arguments)
         if (!read(original, &reference, &message))
             return fail(message);
         if (reference.size() != bytes.size())
-            return fail(tr("%1 is %2 bytes long and %3 is %4: they are no versions of one file")
+            return fail(tr("%1 is %2 bytes long and %3 is %4 bytes: they are no versions of one file")
                             .arg(original, QString::number(reference.size()), file, QString::number(bytes.size())));
     }
     const Rule::Result result = rule->apply(bytes, reference);

@@ -167,10 +167,11 @@ Journal::Journal(QObject* parent) : QObject(parent)
 Journal::~Journal()
 {
     // A journal left behind by a closing program is what recovery is for: it stays unless
-    // removed first.
-    flush();
-    if (m_fd >= 0)
+    // removed first. Flushed without a word: nobody is left to tell.
+    if (m_fd >= 0) {
+        ::fdatasync(m_fd);
         ::close(m_fd);
+    }
 }
 
 QString Journal::folder()
@@ -339,8 +340,10 @@ void Journal::flush()
 {
     m_sync.stop();
     // A journal the disk cannot keep is said, as one it cannot take is.
-    if (m_fd >= 0 && ::fdatasync(m_fd) != 0)
-        fail(tr("%1: %2").arg(QDir::toNativeSeparators(m_file), QString::fromLocal8Bit(std::strerror(errno))));
+    if (m_fd >= 0 && ::fdatasync(m_fd) != 0) {
+        const int code = errno;
+        fail(tr("%1: %2").arg(QDir::toNativeSeparators(m_file), QString::fromLocal8Bit(std::strerror(code))));
+    }
 }
 
 void Journal::fail(const QString& reason)

@@ -25,8 +25,11 @@ public:
     // image's release and every value among its field's labels; what cannot be taken is a
     // problem, named by file, line and column, in the order of the file. Mod files take the
     // exact label, "0x29" for bytes without a label, or an integer for a field of numbers;
-    // tables, records and fields are named in any capitals. A mod that sets one thing twice,
-    // or sets "other bytes" inside a field or over the SNES header's checksum, is refused.
+    // tables, records and fields are named in any capitals. A mod that moves a list through
+    // its pointers (its other bytes) has that list's fields looked up where they now lead. A
+    // mod that sets one thing twice, or sets "other bytes" inside a field or over the SNES
+    // header's checksum, is refused; so is one that finds a field where an earlier mod found
+    // it elsewhere.
     void add(const Mod& mod, QVector<ModFile::Problem>* problems);
 
     // One field (or other byte) the mods cannot settle alone.
@@ -51,7 +54,8 @@ public:
     // The edit of everything settled, conflicts as chosen; the other bytes of mods of this
     // release only. Records can share bytes (two lists whose pointers overlap): when the
     // values chosen for two of them set one byte two ways, each such byte is a problem and
-    // the edit is empty.
+    // the edit is empty; so is a field the other bytes chosen would move elsewhere than its
+    // mod found it, and a field lying where a mod sets other bytes.
     Edit edit(QVector<ModFile::Problem>* problems);
     // How many fields, in how many tables, and how many other bytes the last edit changes.
     int changedFields() const { return m_changedFields; }
