@@ -404,28 +404,25 @@ int edit(const QCommandLineParser& parser, const QStringList& arguments)
                             .arg(original, QString::number(reference.size()), file, QString::number(bytes.size())));
     }
     const Rule::Result result = rule->apply(bytes, reference);
-    QStringList lines;
-    for (const Rule::Change& change : result.changes) {
-        const CatalogueField& field = table->fields().at(change.field);
-        lines << fieldPath(table->name(), table->recordName(change.record), field.name,
-                           QStringLiteral("%1 → %2").arg(Differences::valueText(*field.codec, change.before),
-                                                          Differences::valueText(*field.codec, change.after)));
-    }
+    // The checksum of an SNES header follows, as it follows every edit; what changed is
+    // printed as diff prints it.
+    Document document;
+    document.open(bytes, *release);
+    document.commit(result.edit, QStringLiteral("edit"));
+    const QByteArray after = document.image().bytes();
+    const CatalogueIndex index(*release, after);
+    const QString lines = Differences::between(index, bytes, after).lines(index, bytes, after).join(QLatin1Char('\n'));
     const QString nothing = tr("The rule changes nothing in %1; it is left as it is.").arg(file);
     if (parser.isSet(QStringLiteral("dry-run"))) {
-        print(stdout, result.edit.isEmpty() ? nothing : lines.join(QLatin1Char('\n')));
+        print(stdout, result.edit.isEmpty() ? nothing : lines);
         return Done;
     }
     if (result.edit.isEmpty())
         return writeResult(parser, file, bytes, bytes, nothing);
-    // The checksum of an SNES header follows, as it follows every edit.
-    Document document;
-    document.open(bytes, *release);
-    document.commit(result.edit, QStringLiteral("edit"));
     // What changed is said once it is written.
-    const int written = writeResult(parser, file, bytes, document.image().bytes(), QString());
+    const int written = writeResult(parser, file, bytes, after, QString());
     if (written == Done)
-        print(stdout, lines.join(QLatin1Char('\n')));
+        print(stdout, lines);
     return written;
 }
 

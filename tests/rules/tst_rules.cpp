@@ -2,6 +2,7 @@
 // Change Fields window with its preview, and quarvel edit.
 #include "app/mainwindow.h"
 #include "core/catalogue.h"
+#include "files/example.h"
 #include "gamefacts.h"
 #include "rules/rule.h"
 #include "testsupport.h"
@@ -300,6 +301,14 @@ void TestRules::commandLineAgrees()
     QCOMPARE(refused, 1);
     QVERIFY2(why.contains(QStringLiteral("column 1: no field named Levl")), qPrintable(why));
     QCOMPARE(quarvel({QStringLiteral("edit"), file, QStringLiteral("Neutral Encounters")}).first, 2);
+    // On an SNES image the checksum follows, and is printed as diff prints it.
+    const QString snes = writeFile(dir, QStringLiteral("GAME.SMC"), Example::image(Release::Snes));
+    const QString original = writeFile(dir, QStringLiteral("ORIGINAL.SMC"), Example::image(Release::Snes));
+    const auto [edited, lines] = quarvel({QStringLiteral("edit"), snes, QStringLiteral("Neutral Encounters"),
+                                          QStringLiteral("Level of Unit 1 += 1 where record contains \"Tundra\"")});
+    QCOMPARE(edited, 0);
+    QVERIFY2(lines.contains(QStringLiteral("SNES Header — Checksum: ")), qPrintable(lines));
+    QCOMPARE(quarvel({QStringLiteral("diff"), original, snes}).second, lines);
 }
 
 QUARVEL_TEST_MAIN(TestRules)
