@@ -225,6 +225,10 @@ int writeResult(const QCommandLineParser& parser, const QString& file, const QBy
     if (!SafeSave::writeInPlaceOrRestore(file, result, ours ? nullptr : &original, &restored, &message)) {
         if (restored)
             return fail(tr("%1: %2; the file is left as it was").arg(file, message));
+        if (!SafeSave::isHalfWritten(file))
+            return fail(tr("%1: %2; its previous contents are in %3, and no note of the half-written file could be kept: "
+                           "copy %3 back over it before writing it again")
+                            .arg(file, message, SafeSave::backupPath(file)));
         return fail(tr("%1: %2; its previous contents are in %3").arg(file, message, SafeSave::backupPath(file)));
     }
     say(done);

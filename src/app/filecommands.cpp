@@ -135,10 +135,14 @@ bool overwrite(QWidget* parent, const QByteArray& bytes, const QString& path, co
         return false;
     bool restored = false;
     if (!SafeSave::writeInPlaceOrRestore(path, bytes, known ? &previous : nullptr, &restored, &error)) {
-        const QString where = restored   ? tr("It is unchanged on disk, and your changes are still here.")
-                              : backedUp ? tr("Its previous contents are in \"%1\", and your changes are still here.")
-                                               .arg(shown(SafeSave::backupPath(path)))
-                                         : tr("Your changes are still here.");
+        const QString backup = shown(SafeSave::backupPath(path));
+        const QString where = restored ? tr("It is unchanged on disk, and your changes are still here.")
+                              : !backedUp ? tr("Your changes are still here.")
+                              : SafeSave::isHalfWritten(path)
+                                  ? tr("Its previous contents are in \"%1\", and your changes are still here.").arg(backup)
+                                  : tr("Its previous contents are in \"%1\", and your changes are still here. Quarvel could "
+                                       "not note the file as half-written: copy \"%1\" back over it before saving again.")
+                                        .arg(backup);
         Messages::warn(parent, notSaved + QLatin1Char(' ') + where, error);
         return false;
     }

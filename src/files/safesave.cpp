@@ -5,12 +5,14 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -209,7 +211,52 @@ bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error)
 
 namespace {
 
-// Where a half-written file is remembered: a name made from its path.
+
+// How long after a write began the file may still hold what it left: a note made before a
+// write that never ended (the program was killed) holds no longer.
+constexpr qint64 kWriteLasts = 60;
+
+// Which file it is, and its size and time, as a note holds them.
+struct Stamp
+{
+    qulonglong device = 0;
+    qulonglong inode = 0;
+    qlonglong size = -1;
+    qlonglong seconds = 0;
+    qlonglong nanoseconds = 0;
+};
+
+std::optional<Stamp> stampOf(const QString& path)
+{
+    struct stat info{};
+    if (::stat(encoded(path).constData(), &info) != 0)
+        return std::nullopt;
+    return Stamp{qulonglong(info.st_dev), qulonglong(info.st_ino), qlonglong(info.st_size), qlonglong(info.st_mtim.tv_sec),
+                 qlonglong(info.st_mtim.tv_nsec)};
+}
+
+// "device inode size seconds nanoseconds" once a write failed; before it, "device inode
+// seconds" with the time the write began.
+bool note(const QString& path, bool failed)
+{
+    const QString name = halfWrittenNote(path);
+    const std::optional<Stamp> stamp = stampOf(path);
+    if (!stamp || !QDir().mkpath(QFileInfo(name).path()))
+        return false;
+    QByteArray text = QByteArray::number(stamp->device) + ' ' + QByteArray::number(stamp->inode) + ' ';
+    text += failed ? QByteArray::number(stamp->size) + ' ' + QByteArray::number(stamp->seconds) + ' '
+                         + QByteArray::number(stamp->nanoseconds)
+                   : QByteArray::number(QDateTime::currentSecsSinceEpoch());
+    // Of one length, written over itself: once made, the note needs no more room on the
+    // disk, so it can still be told the file's size and time after a write that failed
+    // for want of room.
+    constexpr int length = 128;
+    QFile file(name);
+    return file.open(QIODevice::ReadWrite) && file.write(text.leftJustified(length, ' ', true)) == length && file.flush();
+}
+
+} // namespace
+
 QString halfWrittenNote(const QString& path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
@@ -218,50 +265,27 @@ QString halfWrittenNote(const QString& path)
            + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
 }
 
-// What tells the file: which file it is, then (`whole`) its size and time, which tell it as
-// a write left it from the same file written since.
-QByteArray stampOf(const QString& path, bool whole)
+bool rememberHalfWritten(const QString& path)
 {
-    struct stat info{};
-    if (::stat(encoded(path).constData(), &info) != 0)
-        return QByteArray();
-    const QByteArray which = QByteArray::number(qulonglong(info.st_dev)) + ' ' + QByteArray::number(qulonglong(info.st_ino));
-    if (!whole)
-        return which;
-    return which + ' ' + QByteArray::number(qlonglong(info.st_size)) + ' ' + QByteArray::number(qlonglong(info.st_mtim.tv_sec))
-           + ' ' + QByteArray::number(qlonglong(info.st_mtim.tv_nsec));
-}
-
-bool note(const QString& path, bool whole)
-{
-    const QString name = halfWrittenNote(path);
-    const QByteArray stamp = stampOf(path, whole);
-    if (stamp.isEmpty() || !QDir().mkpath(QFileInfo(name).path()))
-        return false;
-    // Of one length, written over itself: once made, the note needs no more room on the
-    // disk, so it can still be told the file's size and time after a write that failed
-    // for want of room.
-    constexpr int length = 128;
-    QFile file(name);
-    return file.open(QIODevice::ReadWrite) && file.write(stamp.leftJustified(length, ' ', true)) == length && file.flush();
-}
-
-} // namespace
-
-void rememberHalfWritten(const QString& path)
-{
-    note(path, true);
+    return note(path, true);
 }
 
 bool isHalfWritten(const QString& path)
 {
-    QFile note(halfWrittenNote(path));
-    if (!note.open(QIODevice::ReadOnly))
+    QFile file(halfWrittenNote(path));
+    const std::optional<Stamp> stamp = stampOf(path);
+    if (!stamp || !file.open(QIODevice::ReadOnly))
         return false;
-    // A note made before the write names the file only, and says its size and time once the
-    // write failed (unless even that failed).
-    const QByteArray noted = note.read(256).trimmed();
-    return noted == stampOf(path, noted.count(' ') > 1);
+    const QList<QByteArray> noted = file.read(256).simplified().split(' ');
+    if (noted.size() < 3 || noted.at(0).toULongLong() != stamp->device || noted.at(1).toULongLong() != stamp->inode)
+        return false;
+    // The size and time the failed write left, exactly; or, from a write that never ended,
+    // a time the write itself may have left.
+    if (noted.size() == 5)
+        return noted.at(2).toLongLong() == stamp->size && noted.at(3).toLongLong() == stamp->seconds
+               && noted.at(4).toLongLong() == stamp->nanoseconds;
+    const qlonglong began = noted.at(2).toLongLong();
+    return stamp->seconds >= began - 1 && stamp->seconds <= began + kWriteLasts;
 }
 
 void forgetHalfWritten(const QString& path)

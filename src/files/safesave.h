@@ -44,7 +44,11 @@ bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error);
 // while it stays as the failed write left it, it is our own broken copy, and its backup
 // holds the last good contents, which the next write must keep.
 bool isHalfWritten(const QString& path);
-void rememberHalfWritten(const QString& path);
+// Where the note of a file lies: a name made from its path.
+QString halfWrittenNote(const QString& path);
+// False when the note could not be made (a read-only data folder): the next write will not
+// know the file for ours, and must be told.
+bool rememberHalfWritten(const QString& path);
 void forgetHalfWritten(const QString& path);
 // writeInPlace, over a file that held `previous` (when known): when the write fails
 // part-way, `previous` goes back in, so the file is never left half-written if the disk

@@ -248,6 +248,21 @@ void TestCommandLine::halfWrittenFileKeepsItsBackup()
     QVERIFY(!SafeSave::isHalfWritten(pair.original));
     QCOMPARE(quarvel({QStringLiteral("edit"), pair.original, QStringLiteral("Shops"), QStringLiteral("Item 3 = \"03\" where record contains \"a\"")}).code, 0);
     QVERIFY(readFile(pair.original + ".bak") != pair.before);
+    // A note made as a write began, which never ended (the program was killed): the file is
+    // ours while its time is the write's, not once another program wrote it much later.
+    struct stat info{};
+    QCOMPARE(::stat(QFile::encodeName(pair.original).constData(), &info), 0);
+    const auto noteBegun = [&](qint64 began) {
+        QFile note(SafeSave::halfWrittenNote(pair.original));
+        QVERIFY(QDir().mkpath(QFileInfo(note).path()) && note.open(QIODevice::WriteOnly));
+        note.write(QByteArray::number(qulonglong(info.st_dev)) + ' ' + QByteArray::number(qulonglong(info.st_ino)) + ' '
+                   + QByteArray::number(began));
+    };
+    noteBegun(info.st_mtim.tv_sec);
+    QVERIFY(SafeSave::isHalfWritten(pair.original));
+    noteBegun(info.st_mtim.tv_sec - 3600);
+    QVERIFY(!SafeSave::isHalfWritten(pair.original));
+    SafeSave::forgetHalfWritten(pair.original);
 }
 
 void TestCommandLine::outputThatIsAnInput()
