@@ -14,6 +14,7 @@
 
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTreeView>
 #include <QtEndian>
 
@@ -212,7 +213,10 @@ void TestMods::portsToTheOtherRelease()
             const QByteArray current = writer.read(table, place, index);
             writer.write(table, place, index, *table.fields().at(index).codec->parseLoosely(field.was->text, current));
         }
-        snes = applied(snes, writer.edit());
+        Document base; // the header's checksum kept true, as the editor keeps it
+        base.open(snes, Release::Snes);
+        base.commit(writer.edit(), QStringLiteral("As the PlayStation file"));
+        snes = base.image().bytes();
     }
     ModMerge merge(snes, Release::Snes);
     QVector<ModFile::Problem> problems;
@@ -221,9 +225,16 @@ void TestMods::portsToTheOtherRelease()
     QCOMPARE(merge.foreignBytes(), 2);
     merge.settle();
     QVERIFY(merge.conflicts().isEmpty());
-    const QByteArray result = applied(snes, editOf(merge));
+    Document document;
+    document.open(snes, Release::Snes);
+    document.commit(editOf(merge), QStringLiteral("Apply"));
+    const QByteArray result = document.image().bytes();
     const CatalogueIndex index(Release::Snes, result);
     QStringList lines = Differences::between(index, snes, result).lines(index, snes, result);
+    // The header's checksum followed the fields, as it follows every edit: diff names it too.
+    const qsizetype checksum = lines.indexOf(QRegularExpression(QStringLiteral("SNES Header — Checksum: .*")));
+    QVERIFY(checksum >= 0);
+    lines.removeAt(checksum);
     QStringList expected;
     for (const Mod::Field& field : mod.fields)
         expected << fieldPath(field.table, field.record, field.field, QStringLiteral("%1 → %2").arg(field.was->text, field.now.text));
