@@ -370,6 +370,32 @@ std::map<qint64, char> ModMerge::chosenBytes() const
     return chosen;
 }
 
+const ModMerge::Setting* ModMerge::chosenSetting(const FieldSettings& settings) const
+{
+    const Setting* chosen = nullptr;
+    const int choice = settings.conflict >= 0 ? m_conflicts.at(settings.conflict).choice : -2;
+    for (const Setting& setting : settings.settings)
+        if (setting.mod == choice || (choice == -2 && settings.result))
+            chosen = &setting;
+    return chosen;
+}
+
+QString ModMerge::misplaced(const Target& target, const QByteArray& settled) const
+{
+    const CatalogueField& field = target.table->fields().at(target.field);
+    const QString path = fieldPath(target.table->name(), target.table->recordName(target.record), field.name);
+    if (readFromOtherBytes(target.place)
+        && !samePlace(target, Target{target.table, target.tableIndex, target.record, target.field,
+                                     target.table->locate(settled, target.record)}))
+        return tr("the other bytes chosen move %1 elsewhere than this mod looked for it; apply them one at a time").arg(path);
+    // A byte a mod sets outside every field, which is this field where its list now lies.
+    const QVector<qint64> offsets = target.place.offsets(field);
+    const auto other = std::find_if(offsets.begin(), offsets.end(), [&](qint64 at) { return m_bytes.count(at) > 0; });
+    if (other != offsets.end())
+        return tr("the byte at %1 is %2 here, and a mod sets it as one of the other bytes").arg(hex(*other), path);
+    return QString();
+}
+
 Edit ModMerge::edit(QVector<ModFile::Problem>* problems)
 {
     m_changedFields = 0;
@@ -385,11 +411,7 @@ Edit ModMerge::edit(QVector<ModFile::Problem>* problems)
     // records write one byte only if they agree on it.
     QVector<std::pair<int, int>> records;
     for (const auto& [key, settings] : m_fields) {
-        const Setting* chosen = nullptr;
-        const int choice = settings.conflict >= 0 ? m_conflicts.at(settings.conflict).choice : -2;
-        for (const Setting& setting : settings.settings)
-            if (setting.mod == choice || (choice == -2 && settings.result))
-                chosen = &setting;
+        const Setting* chosen = chosenSetting(settings);
         if (!chosen)
             continue;
         const Target& target = settings.target;
@@ -401,19 +423,9 @@ Edit ModMerge::edit(QVector<ModFile::Problem>* problems)
         const auto problem = [&](const QString& what) {
             problems->append(ModFile::Problem{m_paths.at(chosen->mod), chosen->place.line, chosen->place.column, what});
         };
-        if (readFromOtherBytes(target.place)
-            && !samePlace(target, Target{target.table, target.tableIndex, target.record, target.field,
-                                         target.table->locate(settled, target.record)})) {
-            problem(tr("the other bytes chosen move %1 elsewhere than this mod looked for it; apply them one at a time")
-                        .arg(fieldPath(target.table->name(), target.table->recordName(target.record), field.name)));
-            continue;
-        }
-        // A byte a mod sets outside every field, which is this field where its list now lies.
-        const QVector<qint64> offsets = target.place.offsets(field);
-        const auto other = std::find_if(offsets.begin(), offsets.end(), [&](qint64 at) { return m_bytes.count(at) > 0; });
-        if (other != offsets.end()) {
-            problem(tr("the byte at %1 is %2 here, and a mod sets it as one of the other bytes")
-                        .arg(hex(*other), fieldPath(target.table->name(), target.table->recordName(target.record), field.name)));
+        const QString misplaced = this->misplaced(target, settled);
+        if (!misplaced.isEmpty()) {
+            problem(misplaced);
             continue;
         }
         const std::pair<int, int> record{target.tableIndex, target.record};

@@ -127,6 +127,11 @@ private:
     QString textOf(const CatalogueField& field, const QByteArray& bytes) const;
     // The other bytes as settled, conflicts as chosen, where they differ from the file.
     std::map<qint64, char> chosenBytes() const;
+    // The setting of a field that wins, or none when the file's value stays.
+    const Setting* chosenSetting(const FieldSettings& settings) const;
+    // Why a field may not be written where its mod found it, once the other bytes are
+    // `settled`; empty when it may.
+    QString misplaced(const Target& target, const QByteArray& settled) const;
 
     const QByteArray m_image; // a shared copy: callers may pass a temporary
     Release m_release;
