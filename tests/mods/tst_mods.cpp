@@ -118,6 +118,7 @@ private slots:
     void refusals();
     void bytesTheModMayNotSet();
     void listMovedByItsPointer();
+    void otherBytesWhereListsMoved();
     void handWritten();
     void menus();
 };
@@ -471,6 +472,63 @@ void TestMods::listMovedByItsPointer()
         for (const QString& problem : problems)
             QVERIFY2(problem.contains(QStringLiteral("apply them one at a time")), qPrintable(problem));
     }
+}
+
+void TestMods::otherBytesWhereListsMoved()
+{
+    // Where a mod moves a list through its pointer, other bytes are told from fields as the
+    // list now lies.
+    const QByteArray original = Example::image(Release::Psx);
+    const GameFacts::Pointers p = GameFacts::PromotionPointersPsx;
+    const CatalogueTable& table = *catalogueTable(Release::Psx, QStringLiteral("Promotions"));
+    // A list moved into bytes of no field, and another mod setting one of them as other
+    // bytes: refused, for that byte is the list's first slot now.
+    const CatalogueIndex index(Release::Psx, original);
+    qint64 free = p.table + 101 * p.width;
+    QVector<int> cells;
+    for (index.cellsAt(free, cells); !cells.isEmpty(); index.cellsAt(++free, cells))
+        cells.clear();
+    QByteArray elsewhere = original;
+    qToLittleEndian<quint32>(quint32(free - p.base), elsewhere.data() + p.table + 2 * p.width);
+    FieldWriter there(elsewhere);
+    const RecordPlace placed = table.locate(elsewhere, 2);
+    QVERIFY(placed.has(0) && placed.offsets(table.fields().at(0)).value(0) == free);
+    QByteArray slot = there.read(table, placed, 0);
+    table.fields().at(0).codec->encode(7, slot);
+    there.write(table, placed, 0, slot);
+    elsewhere = applied(elsewhere, there.edit());
+    const Mod away = parsed(ModFile::write(Mod::between(Release::Psx, original, elsewhere)));
+    const Mod byte = parsed(header() + "[\"Other bytes\"]\n\"0x" + QByteArray::number(free, 16) + "\" = \"7F\"\n",
+                            QStringLiteral("byte.toml"));
+    ModMerge merge(original, Release::Psx);
+    QVector<ModFile::Problem> found;
+    merge.add(away, &found);
+    merge.add(byte, &found);
+    merge.settle();
+    QVERIFY(merge.edit(&found).isEmpty());
+    QStringList problems;
+    for (const ModFile::Problem& problem : found)
+        problems << problem.text();
+    QVERIFY2(problems.size() == 1 && problems.first().contains(QStringLiteral("a mod sets it as one of the other bytes")),
+             qPrintable(problems.join('\n')));
+    // Lists of sixteen bytes, of which a list shows ten slots; the second list's pointer
+    // moves on by one: the byte it leaves is the first list's seventeenth, a field no more.
+    // Set as other bytes by the same mod, it is taken, as the mod was made of that file.
+    QByteArray full = fixture(original.size(), {}, '\x02');
+    for (int record = 0; record < p.entries; ++record)
+        qToLittleEndian<quint32>(quint32(16 * record), full.data() + p.table + record * p.width);
+    QByteArray leftBehind = full;
+    qToLittleEndian<quint32>(17, leftBehind.data() + p.table + p.width);
+    leftBehind[p.base + 16] = 0x57;
+    const Mod left = parsed(ModFile::write(Mod::between(Release::Psx, full, leftBehind)));
+    QCOMPARE(left.bytes.size(), 2); // the pointer, and the byte left behind
+    ModMerge again(full, Release::Psx);
+    found.clear();
+    again.add(left, &found);
+    again.settle();
+    const Edit edit = again.edit(&found);
+    QVERIFY2(found.isEmpty(), qPrintable(found.value(0).text()));
+    QCOMPARE(applied(full, edit), leftBehind);
 }
 
 void TestMods::handWritten()
