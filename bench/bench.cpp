@@ -269,6 +269,15 @@ QString modFigures(Release release)
 
 // One edit after another, each a step, with the journal written or without it; then a
 // journal of 10,000 steps read and replayed into a document.
+// The i-th of a run of edits: one byte of the neutral encounters one higher.
+Edit oneMore(const Document& document, int i)
+{
+    Edit::Builder edit;
+    const qint64 at = 0x11DF88 + (i % 300);
+    edit.set(at, document.image().bytes().at(at), char(document.image().bytes().at(at) + 1));
+    return edit.build();
+}
+
 QString journalFigures()
 {
     const QByteArray image = Example::image(Release::Psx);
@@ -284,10 +293,8 @@ QString journalFigures()
         }
         QVector<double> times;
         for (int i = 0; i < 1001; ++i) {
-            Edit::Builder edit;
-            const qint64 at = 0x11DF88 + (i % 300);
-            edit.set(at, document.image().bytes().at(at), char(document.image().bytes().at(at) + 1));
-            times << milliseconds([&] { document.commit(edit.build(), QStringLiteral("Level of Unit 2, Tundra")); });
+            const Edit edit = oneMore(document, i);
+            times << milliseconds([&] { document.commit(edit, QStringLiteral("Level of Unit 2, Tundra")); });
         }
         journal.remove();
         return median(times);
@@ -303,10 +310,7 @@ QString journalFigures()
         QObject::connect(&document, &Document::stepped, &journal, &Journal::append);
         journal.begin(QStringLiteral("/bench/MAIN.EXE"), Release::Psx, image);
         for (int i = 0; i < 10000; ++i) {
-            Edit::Builder edit;
-            const qint64 at = 0x11DF88 + (i % 300);
-            edit.set(at, document.image().bytes().at(at), char(document.image().bytes().at(at) + 1));
-            document.commit(edit.build(), QStringLiteral("Level of Unit 2, Tundra"));
+            document.commit(oneMore(document, i), QStringLiteral("Level of Unit 2, Tundra"));
         }
         journal.flush();
         kept = journal.path();
