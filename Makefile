@@ -6,7 +6,7 @@
 # make install  installs the program, its desktop entry, icons and file types under PREFIX
 # make deb     a Debian package, in build/
 
-PACKAGES := cmake ninja-build g++ make qt6-base-dev zlib1g-dev libtomlplusplus-dev desktop-file-utils dpkg-dev \
+PACKAGES := cmake ninja-build g++ make qt6-base-dev qt6-l10n-tools zlib1g-dev libtomlplusplus-dev desktop-file-utils dpkg-dev \
             lintian appstream man-db
 BUILD := build
 ASAN_BUILD := build-asan

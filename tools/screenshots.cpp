@@ -1,6 +1,7 @@
 // Renders every window of the program, both releases, over the example images,
 // to PNG files: quarvel_screenshots <folder> [--dark]. Runs headless; --dark draws them
 // with a dark palette, as a desktop with a dark theme would.
+#include "core/translations.h"
 #include "app/mainwindow.h"
 #include "app/editors.h"
 #include "files/example.h"
@@ -147,6 +148,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quarvel"));
     QApplication::setApplicationName(QStringLiteral("Quarvel"));
+    Translations::install();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
     if (argc > 2 && QByteArray(argv[2]) == "--dark") {
         useDarkPalette();

@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include "core/translations.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -59,6 +61,7 @@ void name()
 {
     QApplication::setOrganizationName(QStringLiteral("Quarvel"));
     QApplication::setApplicationName(QStringLiteral("Quarvel"));
+    Translations::install();
     QApplication::setApplicationVersion(QStringLiteral(QUARVEL_VERSION));
 }
 

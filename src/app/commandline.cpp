@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 
 #include "core/catalogueindex.h"
+#include "core/translations.h"
 #include "core/gameimage.h"
 #include "files/filecheck.h"
 #include "files/patch.h"
@@ -26,9 +27,9 @@ constexpr int Done = 0;
 constexpr int Failed = 1;
 constexpr int WrongUsage = 2;
 
-QString tr(const char* text)
+QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("CommandLine", text);
+    return QCoreApplication::translate("CommandLine", text, disambiguation, n);
 }
 
 void print(FILE* stream, const QString& text)
@@ -266,12 +267,8 @@ int modApply(const QCommandLineParser& parser, const QStringList& arguments)
         return fail(refusals.join(QStringLiteral("\nquarvel: ")));
     // Every reason at once: bytes that cannot be carried over, then the conflicts.
     if (merge.foreignBytes() > 0 && !parser.isSet(QStringLiteral("fields-only")))
-        refusals << (merge.foreignBytes() == 1
-                         ? tr("1 byte outside every field belongs to the other release and cannot be carried over; "
-                              "--fields-only applies the fields alone.")
-                         : tr("%1 bytes outside every field belong to the other release and cannot be carried over; "
-                              "--fields-only applies the fields alone.")
-                               .arg(merge.foreignBytes()));
+        refusals << tr("%n bytes outside every field belong to the other release and cannot be carried over; "
+                       "--fields-only applies the fields alone.", nullptr, merge.foreignBytes());
     merge.settle();
     if (!merge.conflicts().isEmpty() && !parser.isSet(QStringLiteral("last-wins"))) {
         for (const ModMerge::Conflict& conflict : merge.conflicts()) {
@@ -599,6 +596,7 @@ std::optional<int> run(int argc, char* argv[], Start* start)
     // The editor's names, so that both keep their notes in one place.
     QCoreApplication::setOrganizationName(QStringLiteral("Quarvel"));
     QCoreApplication::setApplicationName(QStringLiteral("Quarvel"));
+    Translations::install();
     QCoreApplication::setApplicationVersion(QStringLiteral(QUARVEL_VERSION));
 
     QCommandLineParser parser;

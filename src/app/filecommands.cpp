@@ -23,9 +23,9 @@ namespace FileCommands {
 
 namespace {
 
-QString tr(const char* text)
+QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("FileCommands", text);
+    return QCoreApplication::translate("FileCommands", text, disambiguation, n);
 }
 
 QString shown(const QString& path)
@@ -272,9 +272,7 @@ void exportPatch(QWidget* parent, const GameImage& image, const QString& imagePa
     }
     RecentFiles::keepFolder(QStringLiteral("patches"), path);
     const qint64 changed = Edit::between(image.reference(), image.bytes()).size();
-    Messages::status(parent, (changed == 1 ? tr("Exported %1: 1 byte changed") : tr("Exported %1: %2 bytes changed"))
-                                 .arg(QFileInfo(path).fileName())
-                                 .arg(changed));
+    Messages::status(parent, tr("Exported %1: %n bytes changed", nullptr, int(changed)).arg(QFileInfo(path).fileName()));
 }
 
 void applyPatch(QWidget* parent, Document& document)
@@ -313,9 +311,7 @@ void applyPatch(QWidget* parent, Document& document)
     const bool exact = Patch::detect(patch) == Patch::Format::Bps || writesChecksum(patch, document.image().bytes(), target);
     document.commit(edit, tr("Apply patch %1").arg(QFileInfo(path).fileName()),
                     exact ? Document::Checksum::AsWritten : Document::Checksum::Follows);
-    Messages::status(parent, (edit.size() == 1 ? tr("Applied %1: 1 byte changed") : tr("Applied %1: %2 bytes changed"))
-                                 .arg(QFileInfo(path).fileName())
-                                 .arg(edit.size()));
+    Messages::status(parent, tr("Applied %1: %n bytes changed", nullptr, int(edit.size())).arg(QFileInfo(path).fileName()));
 }
 
 void exportCsv(QWidget* parent, const GameImage& image, Release release)
@@ -415,9 +411,7 @@ void importCsv(QWidget* parent, Document& document, Release release)
     const QByteArray before = document.image().bytes();
     document.commit(edit, tr("Import %1").arg(QFileInfo(path).fileName()));
     const int fields = fieldsChanged(release, before, document.image().bytes(), edit.ranges());
-    Messages::status(parent, (fields == 1 ? tr("Imported %1: 1 field changed") : tr("Imported %1: %2 fields changed"))
-                                 .arg(QFileInfo(path).fileName())
-                                 .arg(fields));
+    Messages::status(parent, tr("Imported %1: %n fields changed", nullptr, fields).arg(QFileInfo(path).fileName()));
 }
 
 void exportMod(QWidget* parent, const GameImage& image, Release release, const QString& imagePath)
@@ -449,8 +443,7 @@ void exportMod(QWidget* parent, const GameImage& image, Release release, const Q
                                          [](qint64 sum, const Mod::Bytes& run) { return sum + run.now.size(); });
     Messages::status(parent, tr("Exported %1: %2, %3")
                                  .arg(QFileInfo(path).fileName(),
-                                      mod.fields.size() == 1 ? tr("1 field") : tr("%1 fields").arg(mod.fields.size()),
-                                      bytes == 1 ? tr("1 other byte") : tr("%1 other bytes").arg(bytes)));
+                                      tr("%n fields", nullptr, int(mod.fields.size())), tr("%n other bytes", nullptr, int(bytes))));
 }
 
 namespace {
@@ -482,8 +475,7 @@ bool refuseMods(QWidget* parent, int mods, const QVector<ModFile::Problem>& prob
         problem.file = QFileInfo(problem.file).fileName();
         lines << problem.text();
     }
-    Messages::warn(parent, mods == 1 ? tr("The mod cannot be applied. Nothing was changed.")
-                                     : tr("The mods cannot be applied. Nothing was changed."),
+    Messages::warn(parent, tr("The mods cannot be applied. Nothing was changed.", nullptr, mods),
                    Messages::firstLines(lines, 20), lines.size() > 20 ? lines.join(QLatin1Char('\n')) : QString());
     return false;
 }
@@ -510,10 +502,8 @@ void applyMods(QWidget* parent, Document& document, Release release)
         return;
     if (merge.foreignBytes() > 0
         && Messages::ask(parent,
-                         (merge.foreignBytes() == 1 ? tr("1 byte outside every field cannot be carried over to the %1 release.")
-                                                    : tr("%2 bytes outside every field cannot be carried over to the %1 release."))
-                             .arg(releaseName(release))
-                             .arg(merge.foreignBytes()),
+                         tr("%n bytes outside every field cannot be carried over to the %1 release.", nullptr, merge.foreignBytes())
+                             .arg(releaseName(release)),
                          tr("They belong to the release the mod was made from. Its fields apply all the same."),
                          {tr("Apply Fields Only")})
                != 0)
@@ -528,12 +518,12 @@ void applyMods(QWidget* parent, Document& document, Release release)
     const Edit edit = merge.edit(&clashes);
     if (!refuseMods(parent, int(paths.size()), clashes))
         return;
-    const QString names = merge.names().size() == 1 ? merge.names().first() : tr("%1 mods").arg(merge.names().size());
+    const QString names = merge.names().size() == 1 ? merge.names().first() : tr("%n mods", nullptr, int(merge.names().size()));
     if (edit.isEmpty()) {
         Messages::inform(parent, tr("%1 changes nothing in this file: it seems applied already.").arg(names));
         return;
     }
-    document.commit(edit, merge.names().size() == 1 ? tr("Apply Mod %1").arg(names) : tr("Apply %1 Mods").arg(merge.names().size()));
+    document.commit(edit, merge.names().size() == 1 ? tr("Apply Mod %1").arg(names) : tr("Apply %n Mods", nullptr, int(merge.names().size())));
     Messages::status(parent, tr("Applied %1: %2").arg(names, merge.summary()));
 }
 

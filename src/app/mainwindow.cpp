@@ -412,8 +412,10 @@ void MainWindow::recover(const std::optional<Journal::Found>& recovery)
 {
     if (!recovery)
         return;
-    m_journal.adopt(*recovery);
-    m_document.restore(recovery->history());
+    const Document::History history = recovery->history(&m_document.image().bytes());
+    m_journal.adopt(*recovery, history);
+    m_document.restore(history);
+    Messages::status(this, tr("Recovered %n unsaved steps of %1", nullptr, history.applied).arg(recovery->name()));
 }
 
 void MainWindow::offerRecovery()

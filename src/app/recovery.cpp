@@ -18,22 +18,47 @@ namespace Recovery {
 
 namespace {
 
-QString tr(const char* text)
+QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("Recovery", text);
-}
-
-// "12 steps, the last made on 13/12/2026 14:05".
-QString whatItHolds(const Journal::Found& found)
-{
-    const int steps = found.history().applied;
-    return (steps == 1 ? tr("1 step") : tr("%1 steps").arg(steps)) + QStringLiteral(", ")
-           + tr("the last made on %1").arg(QLocale().toString(found.lastChange, QLocale::ShortFormat));
+    return QCoreApplication::translate("Recovery", text, disambiguation, n);
 }
 
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// "12 steps, the last made on 13/12/2026 14:05", of the steps recovered into `base`.
+QString whatItHolds(const Journal::Found& found, const QByteArray* base = nullptr)
+{
+    const int steps = found.history(base).applied;
+    return tr("%n steps", nullptr, steps) + QStringLiteral(", ")
+           + tr("the last made on %1").arg(QLocale().toString(found.lastChange, QLocale::ShortFormat));
+}
+
+// What a damaged journal lost and where it is kept: "The journal of "MAIN.EXE" is damaged
+// after step 1; 162 bytes that follow could not be read and are kept in ...". Empty for an
+// undamaged one.
+QString damage(const Journal::Found& found)
+{
+    if (!found.damaged)
+        return QString();
+    const int before = int(found.steps.size());
+    const QString bytes = tr("%n bytes that follow could not be read and are kept in %1.", nullptr, int(found.unreadable));
+    const QString at = before == 0 ? tr("The journal of \"%1\" is damaged from its first step; ").arg(found.name())
+                                   : tr("The journal of \"%1\" is damaged after step %2; ").arg(found.name()).arg(before);
+    return at + bytes.arg(shown(found.kept));
+}
+
+// A damaged journal whose copy could not be made is left alone, untouched, and said.
+bool keptWhole(QWidget* parent, const Journal::Found& found)
+{
+    if (!found.damaged || !found.kept.isEmpty())
+        return true;
+    Messages::warn(parent, tr("The journal of unsaved changes to \"%1\" is damaged, and no copy of it could be kept.")
+                               .arg(found.name()),
+                   tr("%1. It stays as it is in %2.").arg(found.keptError, shown(found.journal)));
+    return false;
 }
 
 // A name beside `wanted` that nothing stands at yet: NAME.recovered.toml, then
@@ -44,6 +69,18 @@ QString freeName(const QString& folder, const QString& base)
     for (int n = 2; SafeSave::kindOf(path) != SafeSave::Kind::Missing; ++n)
         path = folder + QLatin1Char('/') + base + QStringLiteral(".recovered-%1.toml").arg(n);
     return path;
+}
+
+// Journals whose header is damaged: nothing can be recovered from them; each is said once,
+// with where it is kept.
+void tellUnreadable(QWidget* parent, const QVector<Journal::Unreadable>& unreadable)
+{
+    for (const Journal::Unreadable& journal : unreadable) {
+        const QString text = journal.path.isEmpty()
+                                 ? tr("A damaged journal of unsaved changes was found; the file it was for cannot be read from it.")
+                                 : tr("A damaged journal of unsaved changes to %1 was found.").arg(shown(journal.path));
+        Messages::warn(parent, text, tr("Nothing can be recovered from it. It is kept in %1.").arg(shown(journal.kept)));
+    }
 }
 
 } // namespace
@@ -117,7 +154,12 @@ bool find(QWidget* parent, const QString& path, Release release, const QByteArra
           const std::optional<Journal::Found>& chosen, std::optional<Journal::Found>* recovery)
 {
     recovery->reset();
-    QVector<Journal::Found> journals = chosen ? QVector<Journal::Found>{*chosen} : Journal::left(path);
+    QVector<Journal::Unreadable> unreadable;
+    QVector<Journal::Found> journals = chosen ? QVector<Journal::Found>{*chosen} : Journal::left(path, &unreadable);
+    tellUnreadable(parent, unreadable);
+    // A damaged journal no copy of could be kept is not touched.
+    journals.erase(std::remove_if(journals.begin(), journals.end(), [&](const Journal::Found& found) { return !keptWhole(parent, found); }),
+                   journals.end());
     if (path.isEmpty()) // an example's journals are those of its release
         journals.erase(std::remove_if(journals.begin(), journals.end(), [&](const Journal::Found& found) { return found.release != release; }),
                        journals.end());
@@ -153,10 +195,17 @@ bool find(QWidget* parent, const QString& path, Release release, const QByteArra
     if (recoverable < 0)
         return true;
     const Journal::Found& found = journals.at(recoverable);
+    // Damaged so that not one step agrees with the file: nothing to offer, the copy stays.
+    if (found.history(&bytes).applied == 0) {
+        QFile::remove(found.journal);
+        Messages::warn(parent, damage(found), tr("No step of it could be recovered into the file as it is."));
+        return true;
+    }
     if (!chosen) {
-        const int answer = Messages::choose(parent, tr("Recover Unsaved Changes"),
-                                            tr("Quarvel closed before the changes to \"%1\" were saved: %2.")
-                                                .arg(found.name(), whatItHolds(found)),
+        QString text = tr("Quarvel closed before the changes to \"%1\" were saved: %2.").arg(found.name(), whatItHolds(found, &bytes));
+        if (found.damaged)
+            text += QLatin1Char('\n') + damage(found);
+        const int answer = Messages::choose(parent, tr("Recover Unsaved Changes"), text,
                                             tr("Recover shows them applied, to save or undo; Discard throws them away."),
                                             {tr("Recover"), tr("Discard")}, 0);
         if (answer < 0)
@@ -172,16 +221,23 @@ bool find(QWidget* parent, const QString& path, Release release, const QByteArra
 
 std::optional<Journal::Found> offerLeft(QWidget* parent)
 {
-    for (const Journal::Found& found : Journal::left()) {
+    QVector<Journal::Unreadable> unreadable;
+    const QVector<Journal::Found> journals = Journal::left(std::nullopt, &unreadable);
+    tellUnreadable(parent, unreadable);
+    for (const Journal::Found& found : journals) {
+        if (!keptWhole(parent, found))
+            continue;
         const QString name = found.path.isEmpty() ? found.name() : shown(found.path);
         if (!found.path.isEmpty() && !QFileInfo(found.path).isFile()) {
             Messages::warn(parent, tr("Quarvel closed with unsaved changes to %1, which is gone.").arg(name),
                            tr("Its changes stay in %1 until the file is back.").arg(shown(found.journal)));
             continue;
         }
-        const int answer = Messages::choose(parent, tr("Recover Unsaved Changes"),
-                                            tr("Quarvel closed with unsaved changes to %1. Open it and recover them?").arg(name),
-                                            whatItHolds(found) + QLatin1Char('.'), {tr("Recover"), tr("Discard"), tr("Later")}, 0, 2);
+        QString text = tr("Quarvel closed with unsaved changes to %1. Open it and recover them?").arg(name);
+        if (found.damaged)
+            text += QLatin1Char('\n') + damage(found);
+        const int answer = Messages::choose(parent, tr("Recover Unsaved Changes"), text, whatItHolds(found) + QLatin1Char('.'),
+                                            {tr("Recover"), tr("Discard"), tr("Later")}, 0, 2);
         if (answer == 0)
             return found;
         if (answer == 1)

@@ -1,5 +1,6 @@
 #include "core/catalogue.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
@@ -178,8 +179,7 @@ QString fieldTip(const CatalogueField& field, const QVector<qint64>& offsets)
         const qint64 first = *std::min_element(offsets.begin(), offsets.end());
         QSet<qint64> bytes(offsets.begin(), offsets.end());
         const QString at = QString::number(first, 16).toUpper();
-        lines << (bytes.size() == 1 ? QObject::tr("In the file: 0x%1, 1 byte.").arg(at)
-                                    : QObject::tr("In the file: 0x%1, %2 bytes.").arg(at).arg(bytes.size()));
+        lines << QCoreApplication::translate("Catalogue", "In the file: 0x%1, %n bytes.", nullptr, int(bytes.size())).arg(at);
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -6,9 +6,9 @@
 
 namespace {
 
-QString tr(const char* text)
+QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("FileCheck", text);
+    return QCoreApplication::translate("FileCheck", text, disambiguation, n);
 }
 
 QString hex(qint64 value)
@@ -174,8 +174,7 @@ QString FileCheck::fitOf(const Fit& fit)
                    : fit.fitting == fit.fields ? tr("all %1 values fit (100%)").arg(fit.fields)
                                                : tr("%1 of %2 values fit (%3)").arg(fit.fitting).arg(fit.fields).arg(percent(fit.percent()));
     if (fit.beyond > 0)
-        text += fit.beyond == 1 ? tr("; 1 record lies beyond the end of the file")
-                                : tr("; %1 records lie beyond the end of the file").arg(fit.beyond);
+        text += tr("; %n records lie beyond the end of the file", nullptr, fit.beyond);
     return text;
 }
 
@@ -193,7 +192,8 @@ QString FileCheck::fitText() const
 QString FileCheck::summary() const
 {
     const QLocale locale(QLocale::English);
-    const QString size = length == 1 ? tr("1 byte") : tr("%1 bytes").arg(locale.toString(length));
+    // The count as people read it, "1,179,648 bytes", in whichever language.
+    const QString size = tr("%1 bytes", "a file's size", int(qMin<qint64>(length, INT_MAX))).arg(locale.toString(length));
     QString kind;
     if (release == Release::Psx) {
         if (psxSignature)

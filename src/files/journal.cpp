@@ -10,9 +10,11 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cctype>
+#include <map>
+#include <optional>
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -132,6 +134,139 @@ std::optional<Document::Step> decode(const QByteArray& body, const Document::His
     return step;
 }
 
+// What stands at `at`: a whole record (its body, and where the next one begins), a record
+// the end of the file cuts short, or one that cannot be read (`next` then says where the
+// next would begin, where its length still fits in the file).
+enum class RecordRead { Whole, CutShort, Bad };
+
+RecordRead recordAt(const QByteArray& bytes, qsizetype at, QByteArray* body, qsizetype* next)
+{
+    Reader reader(bytes.constData() + at, bytes.size() - at);
+    quint32 length = 0;
+    quint32 sum = 0;
+    if (!reader.get(&length) || !reader.get(&sum))
+        return RecordRead::CutShort;
+    if (length > kLongestRecord)
+        return RecordRead::Bad;
+    if (!reader.bytes(length, body))
+        return RecordRead::CutShort;
+    // Where the next record would begin, even after a body that does not check.
+    *next = at + reader.at();
+    if (checksum(body->constData(), body->size()) != sum)
+        return RecordRead::Bad;
+    return RecordRead::Whole;
+}
+
+// Where the next whole record begins after what cannot be read at `from`: at `hint` (where
+// a record whose length still reads would end), else the first place past `from` where one
+// does. -1 when none follows.
+qsizetype nextRecord(const QByteArray& bytes, qsizetype from, qsizetype hint)
+{
+    QByteArray body;
+    qsizetype next = 0;
+    if (hint > from && hint < bytes.size() && recordAt(bytes, hint, &body, &next) == RecordRead::Whole)
+        return hint;
+    // A body begins with its kind; its length must fit in what is left. Only such places
+    // have their checksum computed, and no more than so many bytes of them in all.
+    static const QByteArray kinds = QByteArrayLiteral("PMURur");
+    qint64 summed = 0;
+    constexpr qint64 kMostSummed = qint64(1) << 30;
+    for (qsizetype at = from + 1; at + 9 <= bytes.size() && summed < kMostSummed; ++at) {
+        const quint32 length = qFromLittleEndian<quint32>(bytes.constData() + at);
+        if (length < 9 || length > quint64(bytes.size() - at - 8) || !kinds.contains(bytes.at(at + 8)))
+            continue;
+        summed += length;
+        if (recordAt(bytes, at, &body, &next) == RecordRead::Whole)
+            return at;
+    }
+    return -1;
+}
+
+// The file as recovered so far, where the steps taken wrote it: what they wrote, else the
+// file's own bytes when known.
+class Recovered
+{
+public:
+    explicit Recovered(const QByteArray* base, qint64 length) : m_base(base), m_length(length) {}
+
+    // Whether every byte of `edit` stands as it did before it (or, backwards, after it).
+    // `under`, when given, is a step taken back first (a merge replaces the top step).
+    bool agrees(const Edit& edit, bool forwards, const Edit* under = nullptr) const
+    {
+        std::map<qint64, char> undone;
+        if (under)
+            for (const Edit::Run& run : under->runs())
+                for (qsizetype i = 0; i < run.before.size(); ++i)
+                    undone[run.offset + i] = run.before.at(i);
+        for (const Edit::Run& run : edit.runs()) {
+            const QByteArray& expected = forwards ? run.before : run.after;
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                const qint64 at = run.offset + i;
+                if (at < 0 || at >= m_length)
+                    return false;
+                const auto was = undone.find(at);
+                const std::optional<char> now = was != undone.end() ? std::optional<char>(was->second) : byteAt(at);
+                if (now && *now != expected.at(i))
+                    return false;
+            }
+        }
+        return true;
+    }
+    void take(const Edit& edit, bool forwards)
+    {
+        for (const Edit::Run& run : edit.runs()) {
+            const QByteArray& now = forwards ? run.after : run.before;
+            for (qsizetype i = 0; i < now.size(); ++i)
+                m_written[run.offset + i] = now.at(i);
+        }
+    }
+
+private:
+    std::optional<char> byteAt(qint64 at) const
+    {
+        const auto written = m_written.find(at);
+        if (written != m_written.end())
+            return written->second;
+        if (m_base && at < m_base->size())
+            return m_base->at(at);
+        return std::nullopt;
+    }
+
+    const QByteArray* m_base;
+    qint64 m_length;
+    std::map<qint64, char> m_written;
+};
+
+// Takes `step` into `history` where the file as recovered so far agrees with it.
+bool takeIfItAgrees(const Document::Step& step, Document::History* history, Recovered* image)
+{
+    using Kind = Document::Step::Kind;
+    const bool topStep = history->applied > 0;
+    const Edit* top = topStep ? &history->steps.at(history->applied - 1).second : nullptr;
+    switch (step.kind) {
+    case Kind::Push:
+    case Kind::Redo:
+        if (!image->agrees(step.edit, true))
+            return false;
+        image->take(step.edit, true);
+        break;
+    case Kind::Undo:
+        if (!image->agrees(step.edit, false))
+            return false;
+        image->take(step.edit, false);
+        break;
+    case Kind::Merge:
+        if (!image->agrees(step.edit, true, top))
+            return false;
+        if (top)
+            image->take(*top, false);
+        image->take(step.edit, true);
+        break;
+    }
+    history->replay(step);
+    return true;
+}
+
 QByteArray header(const QString& path, Release release, qint64 baseLength, const QByteArray& baseHash)
 {
     QByteArray out = kMagic;
@@ -213,7 +348,7 @@ bool Journal::takeLock(QLockFile& lock)
     return lock.removeStaleLockFile() && lock.tryLock(0);
 }
 
-void Journal::adopt(const Found& found)
+void Journal::adopt(const Found& found, const Document::History& history)
 {
     remove();
     m_for = found.path;
@@ -225,18 +360,27 @@ void Journal::adopt(const Found& found)
         fail(tr("the journal %1 is kept by another Quarvel").arg(QDir::toNativeSeparators(found.journal)));
         return;
     }
-    m_fd = SafeSave::openToAppend(found.journal, &error);
-    // What a crash left cut short after the last whole record goes, or it would hide every
-    // record appended after it.
-    if (m_fd >= 0 && ::ftruncate(m_fd, off_t(found.wholeLength)) != 0)
-        error = qt_error_string(errno);
-    if (m_fd < 0 || !error.isEmpty()) {
+    // Written anew to hold the history as recovered, and nothing else: what a crash left cut
+    // short, or damage (kept whole already), would hide every record appended after it.
+    QByteArray bytes = m_header;
+    for (const auto& [text, edit] : history.steps)
+        bytes += encode(Document::Step{Document::Step::Kind::Push, text, edit});
+    for (int undone = int(history.steps.size()); undone > history.applied; --undone)
+        bytes += encode(Document::Step{Document::Step::Kind::Undo, QString(), Edit()}, true);
+    if (SafeSave::writeNew(found.journal, bytes, &error))
+        m_fd = SafeSave::openToAppend(found.journal, &error);
+    if (m_fd < 0) {
         fail(tr("%1: %2").arg(QDir::toNativeSeparators(found.journal), error));
         return;
     }
     m_lock = std::move(lock);
     m_file = found.journal;
-    m_mirror = found.history();
+    m_mirror = history;
+}
+
+QString Journal::damagedPath(const QString& journal)
+{
+    return journal + QStringLiteral(".damaged");
 }
 
 void Journal::remove()
@@ -340,10 +484,9 @@ void Journal::flush()
 {
     m_sync.stop();
     // A journal the disk cannot keep is said, as one it cannot take is.
-    if (m_fd >= 0 && ::fdatasync(m_fd) != 0) {
-        const int code = errno;
-        fail(tr("%1: %2").arg(QDir::toNativeSeparators(m_file), QString::fromLocal8Bit(std::strerror(code))));
-    }
+    QString error;
+    if (m_fd >= 0 && !SafeSave::syncData(m_fd, &error))
+        fail(tr("%1: %2").arg(QDir::toNativeSeparators(m_file), error));
 }
 
 void Journal::fail(const QString& reason)
@@ -359,11 +502,20 @@ bool Journal::Found::isBase(const QByteArray& bytes) const
     return bytes.size() == baseLength && sha256(bytes) == baseHash;
 }
 
-Document::History Journal::Found::history() const
+Document::History Journal::Found::history(const QByteArray* base) const
 {
     Document::History history;
     for (const Document::Step& step : steps)
         history.replay(step);
+    if (later.isEmpty())
+        return history;
+    const QByteArray* known = base && isBase(*base) ? base : nullptr;
+    Recovered image(known, baseLength);
+    for (int i = 0; i < history.applied; ++i)
+        image.take(history.steps.at(i).second, true);
+    for (const QByteArray& body : later)
+        if (const std::optional<Document::Step> step = decode(body, history))
+            takeIfItAgrees(*step, &history, &image);
     return history;
 }
 
@@ -394,24 +546,39 @@ std::optional<Journal::Found> Journal::read(const QString& journal, bool* empty)
         return std::nullopt;
     found.release = release == 0 ? Release::Psx : Release::Snes;
     found.baseLength = qint64(baseLength);
-    // Every whole record; the first one cut short or damaged ends the journal.
+    // Every whole record. A record the end of the file cuts short is where the crash came;
+    // anything else that cannot be read (or is followed by records that can) is damage: the
+    // records that read whole after it are kept for the history to take where they agree.
     Document::History history;
-    for (;;) {
-        found.wholeLength = reader.at();
-        quint32 length = 0;
-        quint32 sum = 0;
+    qsizetype at = reader.at();
+    while (at < bytes.size()) {
         QByteArray body;
-        if (!reader.get(&length) || length > kLongestRecord || !reader.get(&sum) || !reader.bytes(length, &body)
-            || checksum(body.constData(), body.size()) != sum)
+        qsizetype next = -1;
+        const RecordRead read = recordAt(bytes, at, &body, &next);
+        if (read == RecordRead::Whole && found.damaged) {
+            found.later.append(body);
+            at = next;
+            continue;
+        }
+        if (read == RecordRead::Whole) {
+            if (const std::optional<Document::Step> step = decode(body, history)) {
+                history.replay(*step);
+                found.steps.append(*step);
+                at = next;
+                continue;
+            }
+        }
+        const qsizetype resume = nextRecord(bytes, at, next);
+        if (resume < 0 && read == RecordRead::CutShort && !found.damaged)
             break;
-        const std::optional<Document::Step> step = decode(body, history);
-        if (!step)
+        found.damaged = true;
+        found.unreadable += (resume < 0 ? bytes.size() : resume) - at;
+        if (resume < 0)
             break;
-        history.replay(*step);
-        found.steps.append(*step);
+        at = resume;
     }
     // Nothing to recover: no change, or changes that came back to the bytes it began with.
-    if (history.applied == 0) {
+    if (history.applied == 0 && !found.damaged) {
         if (empty)
             *empty = true;
         return std::nullopt;
@@ -419,7 +586,43 @@ std::optional<Journal::Found> Journal::read(const QString& journal, bool* empty)
     return found;
 }
 
-QVector<Journal::Found> Journal::left(const std::optional<QString>& path)
+namespace {
+
+// What still reads of a damaged header: the path of the file the journal was for.
+QString pathInDamagedHeader(const QByteArray& bytes)
+{
+    Reader reader(bytes.constData(), bytes.size());
+    QByteArray skipped;
+    quint32 length = 0;
+    QByteArray utf8;
+    if (!reader.bytes(kMagic.size() + 2, &skipped) || !reader.get(&length) || length > 4096 || !reader.bytes(length, &utf8))
+        return QString();
+    const QString path = QString::fromUtf8(utf8);
+    const bool readable = !path.contains(QChar::ReplacementCharacter) && path.startsWith(QLatin1Char('/'))
+                          && std::none_of(path.begin(), path.end(), [](QChar c) { return c.unicode() < 0x20; });
+    return readable ? path : QString();
+}
+
+// A name beside `journal` for its copy that nothing stands at yet, unless the copy there
+// already holds `bytes` (kept at an earlier start).
+QString keptName(const QString& journal, const QByteArray& bytes, bool* already)
+{
+    *already = false;
+    QString name = Journal::damagedPath(journal);
+    for (int n = 2; SafeSave::kindOf(name) != SafeSave::Kind::Missing; ++n) {
+        QFile kept(name);
+        if (kept.open(QIODevice::ReadOnly) && kept.readAll() == bytes) {
+            *already = true;
+            return name;
+        }
+        name = Journal::damagedPath(journal) + QStringLiteral("-%1").arg(n);
+    }
+    return name;
+}
+
+} // namespace
+
+QVector<Journal::Found> Journal::left(const std::optional<QString>& path, QVector<Unreadable>* unreadable)
 {
     QVector<Found> journals;
     const QDir folder(Journal::folder());
@@ -432,10 +635,22 @@ QVector<Journal::Found> Journal::left(const std::optional<QString>& path)
             continue;
         bool empty = false;
         std::optional<Found> found = read(journal, &empty);
+        if (!found && empty) {
+            QFile::remove(journal); // nothing in it to recover
+            continue;
+        }
+        QFile file(journal);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         if (!found) {
-            // Nothing in it to recover; a damaged journal stays for whoever can read it.
-            if (empty)
-                QFile::remove(journal);
+            // Its header is damaged: nothing in it can be recovered, and it is said once, set
+            // aside whole where the file it was for can be told (or at start, where it cannot).
+            const QString forPath = pathInDamagedHeader(bytes);
+            if (path && (forPath.isEmpty() || forPath != wanted))
+                continue;
+            bool already = false;
+            const QString aside = keptName(journal, bytes, &already);
+            if ((already ? QFile::remove(journal) : QFile::rename(journal, aside)) && unreadable)
+                unreadable->append(Unreadable{journal, forPath, aside});
             continue;
         }
         if (path && found->path != wanted)
@@ -446,6 +661,13 @@ QVector<Journal::Found> Journal::left(const std::optional<QString>& path)
             qint64 owner = 0;
             if (!takeLock(open) && open.getLockInfo(&owner, nullptr, nullptr) && owner != QCoreApplication::applicationPid())
                 continue;
+        }
+        // Kept whole before anything is taken from it, cut from it or removed.
+        if (found->damaged) {
+            bool already = false;
+            const QString copy = keptName(journal, bytes, &already);
+            if (already || SafeSave::writeNew(copy, bytes, &found->keptError, journal))
+                found->kept = copy;
         }
         journals.append(*found);
     }

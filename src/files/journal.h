@@ -54,26 +54,51 @@ public:
         qint64 baseLength = 0;
         QByteArray baseHash; // SHA-256 of the bytes the edits were made over
         QDateTime lastChange;
-        QVector<Document::Step> steps;
-        qint64 wholeLength = 0; // of the header and the whole records, before any damage
+        QVector<Document::Step> steps; // every whole record before any damage
+        // A journal damaged in its middle (a byte changed on the disk, a record that does not
+        // read whole with more after it): the records that still read whole after the damage,
+        // how many bytes could not be read, and where the journal is kept whole. A last record
+        // the crash cut short is no damage.
+        bool damaged = false;
+        QVector<QByteArray> later;
+        qint64 unreadable = 0;
+        QString kept;      // the copy kept of a damaged journal, once made
+        QString keptError; // why no copy could be made
 
         // Whether `bytes` are those the edits were made over.
         bool isBase(const QByteArray& bytes) const;
-        // The history the steps replay to.
-        Document::History history() const;
+        // The history the steps replay to. After damage, a record is taken where it reads
+        // whole and the bytes it was made over agree with the file as recovered so far: the
+        // file is `base` (when given) with the steps taken before it.
+        Document::History history(const QByteArray* base = nullptr) const;
         // "MAIN.EXE", or "the PlayStation example".
         QString name() const;
     };
-    // Reads a journal: every whole record up to the first that was cut short or is damaged.
-    // Nothing for a file that is no journal (or a damaged one), or one with no change in
-    // it; `empty` tells the second from the first.
+    // Reads a journal: every whole record up to the first that was cut short or is damaged,
+    // and those that read whole after damage. Nothing for a file that is no journal (or one
+    // whose header is damaged), or an undamaged one with no change in it; `empty` tells the
+    // second from the first.
     static std::optional<Found> read(const QString& journal, bool* empty = nullptr);
+
+    // A journal whose own header cannot be read: nothing in it can be recovered, but it is
+    // kept whole (`kept`, renamed from `journal`) and said once. `path` is the file it was
+    // for, where that much of its header still reads.
+    struct Unreadable
+    {
+        QString journal;
+        QString path;
+        QString kept;
+    };
     // The journals no running Quarvel keeps, oldest first: those of `path` only, when given
-    // (an example is "", the release then telling which).
-    static QVector<Found> left(const std::optional<QString>& path = std::nullopt);
-    // Takes over a journal found on disk: its edits are this process's now, and further
-    // changes are appended to it, after its last whole record.
-    void adopt(const Found& found);
+    // (an example is "", the release then telling which). A damaged one is kept whole beside
+    // itself (`….journal.damaged`) before anything else is done with it; one whose header is
+    // damaged is set aside so, and listed in `unreadable`.
+    static QVector<Found> left(const std::optional<QString>& path = std::nullopt,
+                               QVector<Unreadable>* unreadable = nullptr);
+    // Takes over a journal found on disk, with the history recovered from it: its edits are
+    // this process's now, the journal is written anew to hold just that history, and further
+    // changes are appended to it.
+    void adopt(const Found& found, const Document::History& history);
     // Takes a lock no running process holds: one left by a process that is gone, or one that
     // cannot be read (cut short by a crash).
     static bool takeLock(QLockFile& lock);
@@ -85,6 +110,8 @@ public:
     static QByteArray encode(const Document::Step& step, bool ofTheStepHeld = false);
     // The lock that tells other Quarvels `file` is open in this one.
     static QString lockPathFor(const QString& file);
+    // Where a damaged journal is kept whole: beside it, named `….journal.damaged`.
+    static QString damagedPath(const QString& journal);
 
 signals:
     void failed(const QString& reason);

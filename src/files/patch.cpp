@@ -12,9 +12,9 @@
 namespace Patch {
 namespace {
 
-QString tr(const char* text)
+QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("Patch", text);
+    return QCoreApplication::translate("Patch", text, disambiguation, n);
 }
 
 bool refuse(QString* error, const QString& message)

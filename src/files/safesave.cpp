@@ -37,6 +37,7 @@ QByteArray encoded(const QString& path)
 // How many more bytes the simulated disk takes; negative: the real disk.
 qint64 g_spaceLeft = -1;
 bool g_fullOnce = false;
+bool g_failingSync = false;
 
 // One write(2), or pwrite(2) at `at`, through the simulated disk when there is one.
 ssize_t writeSome(int fd, const char* data, size_t length, off_t at)
@@ -337,6 +338,23 @@ bool append(int fd, const QByteArray& bytes, QString* error)
 bool isMarkedReadOnly(const QString& path)
 {
     return QFileInfo::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner);
+}
+
+bool syncData(int fd, QString* error)
+{
+    if (g_failingSync) {
+        *error = reason(EIO);
+        return false;
+    }
+    if (::fdatasync(fd) == 0)
+        return true;
+    *error = reason(errno);
+    return false;
+}
+
+void simulateFailingSync(bool failing)
+{
+    g_failingSync = failing;
 }
 
 void simulateFullDiskAfter(qint64 bytes, bool once)

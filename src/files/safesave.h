@@ -68,6 +68,10 @@ int openToAppend(const QString& path, QString* error);
 // took only part of them or none.
 bool append(int fd, const QByteArray& bytes, QString* error);
 
+// Flushes what was written to `fd` to the disk (its data, as fdatasync(2) does); false, with
+// the system's reason, when the disk could not take it.
+bool syncData(int fd, QString* error);
+
 // Whether the owner's write permission is off: a file the user marked read-only is never
 // written, even when we could.
 bool isMarkedReadOnly(const QString& path);
@@ -76,5 +80,8 @@ bool isMarkedReadOnly(const QString& path);
 // device" once `bytes` more bytes were written; a negative count ends it. With `once`, the
 // disk has room again right after the write that failed.
 void simulateFullDiskAfter(qint64 bytes, bool once = false);
+// For the tests of a disk that fails to flush: while on, syncData fails with "Input/output
+// error".
+void simulateFailingSync(bool failing);
 
 } // namespace SafeSave

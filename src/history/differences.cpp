@@ -81,8 +81,7 @@ QString Differences::offsetText(qint64 offset)
 
 QString Differences::lengthText(qint64 length)
 {
-    return length == 1 ? QCoreApplication::translate("Differences", "1 byte")
-                       : QCoreApplication::translate("Differences", "%1 bytes").arg(length);
+    return QCoreApplication::translate("Differences", "%n bytes", nullptr, int(length));
 }
 
 QStringList Differences::lines(const CatalogueIndex& index, const QByteArray& reference, const QByteArray& image) const

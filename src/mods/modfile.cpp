@@ -11,9 +11,9 @@ namespace ModFile {
 
 namespace {
 
-QString tr(const char* text)
+QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("ModFile", text);
+    return QCoreApplication::translate("ModFile", text, disambiguation, n);
 }
 
 const QString kHeader = QStringLiteral("quarvel");

@@ -9,9 +9,9 @@
 
 namespace {
 
-QString tr(const char* text)
+QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("ModMerge", text);
+    return QCoreApplication::translate("ModMerge", text, disambiguation, n);
 }
 
 QString hex(qint64 offset)
@@ -344,7 +344,7 @@ void ModMerge::settleByte(qint64 offset, ByteSettings& settings)
         settings.result = quint8(settings.settings.last().now);
         return;
     }
-    Conflict conflict{tr("Other bytes"), hex(offset), tr("1 byte"), hexByte(file), QVector<QString>(m_names.size()),
+    Conflict conflict{tr("Other bytes"), hex(offset), tr("%n bytes", nullptr, 1), hexByte(file), QVector<QString>(m_names.size()),
                       settings.settings.last().mod};
     for (const ByteSetting& setting : settings.settings)
         conflict.values[setting.mod] = hexByte(setting.now);
@@ -455,9 +455,9 @@ Edit ModMerge::edit(QVector<ModFile::Problem>* problems)
 
 QString ModMerge::summary() const
 {
-    const QString fields = m_changedFields == 1 ? tr("1 field") : tr("%1 fields").arg(m_changedFields);
-    const QString tables = m_changedTables == 1 ? tr("1 table") : tr("%1 tables").arg(m_changedTables);
-    const QString bytes = m_changedBytes == 1 ? tr("1 other byte") : tr("%1 other bytes").arg(m_changedBytes);
+    const QString fields = tr("%n fields", nullptr, m_changedFields);
+    const QString tables = tr("%n tables", nullptr, m_changedTables);
+    const QString bytes = tr("%n other bytes", nullptr, m_changedBytes);
     if (m_changedBytes == 0)
         return tr("%1 in %2 changed").arg(fields, tables);
     if (m_changedFields == 0)

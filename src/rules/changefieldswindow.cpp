@@ -77,10 +77,6 @@ QString stepText(const QString& rule)
     return cut < 0 ? shown : shown.left(cut).trimmed() + QStringLiteral(" ...");
 }
 
-QString count(int n, const char* one, const char* many)
-{
-    return n == 1 ? QObject::tr(one) : QObject::tr(many).arg(n);
-}
 
 } // namespace
 
@@ -173,13 +169,12 @@ void ChangeFieldsWindow::preview()
     const GameImage& image = m_document.image();
     m_result = m_current->apply(image.bytes(), image.reference());
     m_model->show(table, m_result.changes);
-    QString status = count(int(m_result.changes.size()), "1 field", "%1 fields")
-                     + QLatin1Char(' ') + count(m_result.records, "in 1 record will change", "in %1 records will change");
+    QString status = tr("%n fields", nullptr, int(m_result.changes.size())) + QLatin1Char(' ')
+                     + tr("in %n records will change", nullptr, m_result.records);
     if (m_result.held > 0)
-        status += QStringLiteral("; ") + count(m_result.held, "1 value held to its range", "%1 values held to their range");
+        status += QStringLiteral("; ") + tr("%n values held to their range", nullptr, m_result.held);
     if (m_result.unlabeled > 0)
-        status += QStringLiteral("; ") + count(m_result.unlabeled, "1 field without a label left alone",
-                                               "%1 fields without a label left alone");
+        status += QStringLiteral("; ") + tr("%n fields without a label left alone", nullptr, m_result.unlabeled);
     m_status->setText(status + QLatin1Char('.'));
     m_apply->setEnabled(!m_result.edit.isEmpty());
 }

@@ -12,9 +12,9 @@
 
 namespace {
 
-QString tr(const char* text)
+QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("Rule", text);
+    return QCoreApplication::translate("Rule", text, disambiguation, n);
 }
 
 // Whether a field's values are numbers, and what it holds as a number (nothing for a byte

@@ -34,8 +34,7 @@ FindWindow::FindWindow(const GameImage& image, Release release, QWidget* parent)
         const int found = m_model->resultCount();
         count->setText(m_text->text().isEmpty() ? QString()
                        : found == 0             ? tr("No field holds \"%1\".").arg(m_text->text())
-                       : found == 1             ? tr("1 field holds it.")
-                                                : tr("%1 fields hold it.").arg(found));
+                                                : tr("%n fields hold it.", nullptr, found));
     };
     connect(m_model, &QAbstractItemModel::modelReset, count, counted);
     connect(m_model, &QAbstractItemModel::rowsInserted, count, counted);

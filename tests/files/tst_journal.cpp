@@ -14,6 +14,8 @@
 #include "ui/messages.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QtEndian>
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -152,6 +154,12 @@ private slots:
     void journalThatCannotBeWritten();
     void journalCutOffInAStep();
     void damagedJournalsAndLocks();
+    void damageInTheMiddle_data();
+    void damageInTheMiddle();
+    void damagedHeaderSaidAtStart();
+    void cutShortIsNoDamage();
+    void historiesAsRecovered();
+    void failedFlushIsSaid();
     void undoOfALargeStepIsShort();
     void fileOpenedThroughALink();
     void offeredAtStart();
@@ -390,27 +398,50 @@ void TestJournal::journalCutOffInAStep()
     main.journal().remove();
 }
 
+// Where each record of a journal begins, and the end of its header.
+QVector<qsizetype> recordStarts(const QByteArray& journal)
+{
+    qsizetype at = 16 + 2;
+    at += 4 + qFromLittleEndian<quint32>(journal.constData() + at); // the path
+    at += 8 + 32;                                                     // the length and hash of the bytes
+    QVector<qsizetype> starts;
+    while (at + 8 <= journal.size()) {
+        starts << at;
+        at += 8 + qFromLittleEndian<quint32>(journal.constData() + at);
+    }
+    return starts;
+}
+
+void rewrite(const QString& path, const QByteArray& bytes)
+{
+    QFile::remove(path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+}
+
 void TestJournal::damagedJournalsAndLocks()
 {
-    // A journal whose header claims an impossible length is never offered, never crashes,
-    // and stays on disk; locks cut short by a crash count for nothing.
+    // A journal whose header is damaged offers nothing; it is said once, at the open of its
+    // file, and kept whole beside where it was; locks cut short by a crash count for nothing.
     Crashed crashed;
     const QString journal = QDir(Journal::folder()).filePath(journals().value(0));
     QByteArray bytes = readFile(journal);
     const int length = 16 + 2 + 4 + QFileInfo(crashed.path).canonicalFilePath().toUtf8().size();
     bytes.replace(length, 8, QByteArray::fromHex("00000000FFFF0000"));
-    QFile::remove(journal);
-    {
-        QFile file(journal);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    }
+    rewrite(journal, bytes);
     {
         MainWindow main(allEditors());
+        Recorded recorded;
         QVERIFY(main.openPath(crashed.path, Release::Psx));
         QCOMPARE(main.image().bytes(), original());
+        QCOMPARE(recorded.messages.size(), 1);
+        QVERIFY2(recorded.messages.value(0).contains(QStringLiteral("damaged journal"))
+                     && recorded.messages.value(0).contains(QFileInfo(crashed.path).canonicalFilePath()),
+                 qPrintable(recorded.messages.value(0)));
     }
-    QVERIFY(QFile::exists(journal));
-    QFile::remove(journal);
+    QVERIFY(!QFile::exists(journal));
+    QCOMPARE(readFile(Journal::damagedPath(journal)), bytes);
+    QFile::remove(Journal::damagedPath(journal));
     // An empty lock beside a journal, and an empty lock of the file: neither stops anything.
     Crashed again;
     const QString second = QDir(Journal::folder()).filePath(journals().value(0));
@@ -427,6 +458,202 @@ void TestJournal::damagedJournalsAndLocks()
     qint64 owner = 0;
     QVERIFY(!probe.tryLock(0) && probe.getLockInfo(&owner, nullptr, nullptr) && owner == QCoreApplication::applicationPid());
     main.journal().remove();
+}
+
+void TestJournal::damageInTheMiddle_data()
+{
+    QTest::addColumn<int>("record");       // the record whose body a byte is changed in
+    QTest::addColumn<bool>("stepsAgree");  // whether the steps after it were made over other bytes
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("second of four") << 1 << true << "3 steps";
+    QTest::newRow("second, the third over its byte") << 1 << false << "2 steps";
+    QTest::newRow("last") << 3 << true << "3 steps";
+}
+
+void TestJournal::damageInTheMiddle()
+{
+    // Four edits, a crash, a byte changed inside one record: the journal is kept whole
+    // before anything is done with it, the question says it is damaged and where it is
+    // kept, and every step that still reads whole and agrees with the file is recovered.
+    QFETCH(int, record);
+    QFETCH(bool, stepsAgree);
+    QFETCH(QString, offered);
+    QByteArray expected = original();
+    Crashed crashed([&](MainWindow& main) {
+        commit(main, 0x20, 0x01);
+        commit(main, 0x21, 0x02);
+        commit(main, stepsAgree ? 0x22 : 0x21, 0x03); // made over the second step's byte, or not
+        commit(main, 0x23, 0x04);
+    });
+    const QString journal = QDir(Journal::folder()).filePath(journals().value(0));
+    QByteArray bytes = readFile(journal);
+    const QVector<qsizetype> starts = recordStarts(bytes);
+    QCOMPARE(starts.size(), 4);
+    bytes[starts.at(record) + 12] = char(bytes.at(starts.at(record) + 12) ^ 0x40);
+    rewrite(journal, bytes);
+    for (const auto& [at, value] : {std::pair{0x20, 1}, {0x21, 2}, {0x22, 3}, {0x23, 4}})
+        expected[at] = char(value);
+    if (record == 1)
+        expected[0x21] = original().at(0x21);
+    if (record == 3)
+        expected[0x23] = original().at(0x23);
+    if (!stepsAgree)
+        expected[0x22] = original().at(0x22);
+
+    MainWindow main(allEditors());
+    ModalScript script;
+    script.answer(QStringLiteral("Recover"));
+    QVERIFY(main.openPath(crashed.path, Release::Psx));
+    const QString asked = script.seen().value(0).text;
+    const qsizetype unread = (record == 3 ? bytes.size() : starts.at(record + 1)) - starts.at(record);
+    QVERIFY2(asked.contains(offered) && asked.contains(QStringLiteral("damaged after step %1").arg(record))
+                 && asked.contains(QStringLiteral("%1 bytes that follow could not be read").arg(unread))
+                 && asked.contains(QDir::toNativeSeparators(Journal::damagedPath(journal))),
+             qPrintable(asked));
+    QCOMPARE(main.image().bytes(), expected);
+    QCOMPARE(readFile(Journal::damagedPath(journal)), bytes);
+    QVERIFY2(main.statusBar()->currentMessage().startsWith(QStringLiteral("Recovered %1 unsaved steps of MAIN.EXE").arg(offered.left(1))),
+             qPrintable(main.statusBar()->currentMessage()));
+    // The journal goes on from what was recovered: another crash gives it back whole.
+    commit(main, 0x24, 0x05);
+    expected[0x24] = 0x05;
+    const std::optional<Journal::Found> again = Journal::read(main.journal().path());
+    QVERIFY(again && !again->damaged);
+    Document replayed;
+    replayed.open(original(), Release::Psx);
+    replayed.restore(again->history());
+    QCOMPARE(replayed.image().bytes(), expected);
+    main.journal().remove();
+    QFile::remove(Journal::damagedPath(journal));
+}
+
+void TestJournal::damagedHeaderSaidAtStart()
+{
+    // At start, a journal whose header cannot be read is said, and kept aside; nothing is
+    // offered from it.
+    Crashed crashed;
+    const QString journal = QDir(Journal::folder()).filePath(journals().value(0));
+    QByteArray bytes = readFile(journal);
+    bytes[3] = 'X'; // its first word
+    rewrite(journal, bytes);
+    MainWindow main(allEditors());
+    Recorded recorded;
+    main.offerRecovery();
+    QCOMPARE(recorded.messages.size(), 1);
+    QVERIFY2(recorded.messages.value(0).contains(QStringLiteral("damaged journal")), qPrintable(recorded.messages.value(0)));
+    QVERIFY(!main.openRelease());
+    QVERIFY(journals().isEmpty());
+    QCOMPARE(readFile(Journal::damagedPath(journal)), bytes);
+    // Said once: the next start finds nothing.
+    main.offerRecovery();
+    QCOMPARE(recorded.messages.size(), 1);
+    QFile::remove(Journal::damagedPath(journal));
+}
+
+void TestJournal::cutShortIsNoDamage()
+{
+    // Only the last record cut short by the crash: recovered as ever, with no word of
+    // damage and no copy.
+    Crashed crashed([&](MainWindow& main) {
+        commit(main, 0x20, 0x01);
+        commit(main, 0x21, 0x02);
+    });
+    const QString journal = QDir(Journal::folder()).filePath(journals().value(0));
+    const QByteArray bytes = readFile(journal);
+    rewrite(journal, bytes.left(bytes.size() - 1));
+    MainWindow main(allEditors());
+    ModalScript script;
+    script.answer(QStringLiteral("Recover"));
+    QVERIFY(main.openPath(crashed.path, Release::Psx));
+    QVERIFY(!script.seen().value(0).text.contains(QStringLiteral("damaged")));
+    QVERIFY(script.seen().value(0).text.contains(QStringLiteral("1 step,")));
+    QCOMPARE(main.image().byteAt(0x20), 0x01);
+    QCOMPARE(main.image().byteAt(0x21), int(quint8(original().at(0x21))));
+    QVERIFY(!QFile::exists(Journal::damagedPath(journal)));
+    main.journal().remove();
+}
+
+void TestJournal::historiesAsRecovered()
+{
+    // A value typed and typed back, then one other change: the history recovered is that
+    // one change.
+    {
+        Crashed crashed([&](MainWindow& main) {
+            for (const quint8 value : {20, 12}) {
+                Edit::Builder edit;
+                edit.set(kLevel2, main.image().bytes().at(kLevel2), char(value));
+                main.document().type(edit.build(), QStringLiteral("Level"), QStringLiteral("box"));
+            }
+            commit(main, kClass2, 0x05);
+        });
+        MainWindow main(allEditors());
+        ModalScript script;
+        script.answer(QStringLiteral("Recover"));
+        QVERIFY(main.openPath(crashed.path, Release::Psx));
+        QCOMPARE(main.document().history().count(), 1);
+        QCOMPARE(main.image().bytes(), crashed.edited);
+        main.journal().remove();
+    }
+    // A field set to one value and then another, kept as a mod since the file changed: the
+    // mod sets the last value.
+    {
+        Crashed crashed([&](MainWindow& main) {
+            commit(main, kClass2, 0x05);
+            commit(main, kClass2, 0x07);
+        });
+        QByteArray changed = original();
+        changed[0x10] = 0x7F;
+        QString error;
+        QVERIFY(SafeSave::writeInPlace(crashed.path, changed, &error));
+        Recorded recorded;
+        MainWindow main(allEditors());
+        QVERIFY(main.openPath(crashed.path, Release::Psx));
+        const QByteArray mod = readFile(crashed.path + QStringLiteral(".recovered.toml"));
+        QVERIFY2(mod.contains("was = \"03 - ") && mod.contains("now = \"07 - ") && !mod.contains("\"05 - "), mod.constData());
+    }
+    removeJournals();
+    // Two journals over the same bytes (two windows that had the file open): the newer is
+    // recovered, the older kept as a mod.
+    QTemporaryDir aside;
+    Crashed older([&](MainWindow& main) { commit(main, 0x20, 0x01); });
+    const QString olderJournal = QDir(Journal::folder()).filePath(journals().value(0));
+    QVERIFY(QFile::rename(olderJournal, aside.filePath(QStringLiteral("older"))));
+    const QByteArray newer = [&] {
+        MainWindow main(allEditors());
+        main.openPath(older.path, Release::Psx);
+        commit(main, 0x21, 0x02);
+        return main.image().bytes();
+    }();
+    const QString moved = QString(olderJournal).replace(QRegularExpression(QStringLiteral("-[0-9]+\\.journal$")), QStringLiteral("-1.journal"));
+    QVERIFY(QFile::rename(aside.filePath(QStringLiteral("older")), moved));
+    {
+        QFile file(moved);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(journals().size(), 2);
+    Recorded recorded;
+    MainWindow main(allEditors());
+    ModalScript script;
+    script.answer(QStringLiteral("Recover"));
+    QVERIFY(main.openPath(older.path, Release::Psx));
+    QCOMPARE(main.image().bytes(), newer);
+    QVERIFY2(recorded.messages.value(0).contains(QStringLiteral("two sets of unsaved changes")), qPrintable(recorded.messages.join('\n')));
+    QVERIFY(readFile(older.path + QStringLiteral(".recovered.toml")).contains("\"0x20\""));
+    main.journal().remove();
+}
+
+void TestJournal::failedFlushIsSaid()
+{
+    Session session(false, original());
+    QSignalSpy failed(&session.main->journal(), &Journal::failed);
+    commit(*session.main, kClass2, 0x05);
+    SafeSave::simulateFailingSync(true);
+    session.main->journal().flush();
+    SafeSave::simulateFailingSync(false);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(session.main->statusBar()->currentMessage().contains(QStringLiteral("Input/output error")),
+             qPrintable(session.main->statusBar()->currentMessage()));
 }
 
 void TestJournal::undoOfALargeStepIsShort()

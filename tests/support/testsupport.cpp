@@ -3,6 +3,7 @@
 #include "app/editors.h"
 #include "app/mainwindow.h"
 #include "core/classtables.h"
+#include "core/translations.h"
 #include "formations/formationtables.h"
 #include "gamefacts.h"
 #include "neutrals/terraintable.h"
@@ -87,6 +88,7 @@ void prepareApplication()
     guardAgainstDialogs();
     QApplication::setOrganizationName(QStringLiteral("Quarvel"));
     QApplication::setApplicationName(QStringLiteral("Quarvel"));
+    Translations::install();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder());
 }
 
