@@ -30,6 +30,7 @@ SINGULARS = {
     "%n mods": "%n mod",
     "Apply %n Mods": "Apply %n Mod",
     "%n fields hold it.": "%n field holds it.",
+    "%n fields changed.": "%n field changed.",
     "Recovered %n unsaved steps of %1": "Recovered %n unsaved step of %1",
     "%n tables": "%n table",
     "%n steps": "%n step",

@@ -40,6 +40,13 @@
             <numerusform>%n fields without a label left alone</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n fields changed.</source>
+        <translation>
+            <numerusform>%n field changed.</numerusform>
+            <numerusform>%n fields changed.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CheckWindow</name>

@@ -128,8 +128,13 @@ ChangeFieldsWindow::ChangeFieldsWindow(Document& document, Release release, QWid
     connect(m_rule, &QLineEdit::textChanged, this, &ChangeFieldsWindow::preview);
     connect(m_rule, &QLineEdit::returnPressed, this, &ChangeFieldsWindow::apply);
     connect(m_apply, &QPushButton::clicked, this, &ChangeFieldsWindow::apply);
-    connect(&document.image(), &GameImage::changed, this, &ChangeFieldsWindow::preview);
-    connect(&document.image(), &GameImage::referenceChanged, this, &ChangeFieldsWindow::preview);
+    // The file changed: by this window's own Apply (which it has said), or by anything else.
+    const auto changed = [this] {
+        if (!m_applying)
+            preview();
+    };
+    connect(&document.image(), &GameImage::changed, this, changed);
+    connect(&document.image(), &GameImage::referenceChanged, this, changed);
     connect(m_preview, &QTreeView::activated, this, [this](const QModelIndex& index) {
         if (!m_model->table())
             return;
@@ -149,6 +154,7 @@ void ChangeFieldsWindow::showTable(int index)
 
 void ChangeFieldsWindow::preview()
 {
+    m_applied = false;
     m_current.reset();
     m_result = Rule::Result();
     const CatalogueTable* table = catalogue(m_release).value(m_table->currentIndex());
@@ -181,8 +187,17 @@ void ChangeFieldsWindow::preview()
 
 void ChangeFieldsWindow::apply()
 {
-    if (!m_current || m_result.edit.isEmpty())
+    if (!m_current || m_result.edit.isEmpty() || m_applied)
         return;
     const Edit edit = m_result.edit;
-    m_document.commit(edit, tr("Change Fields: %1").arg(stepText(m_current->text())));
+    const int changed = int(m_result.changes.size());
+    m_applying = true;
+    const bool done = m_document.commit(edit, tr("Change Fields: %1").arg(stepText(m_current->text())));
+    m_applying = false;
+    if (!done)
+        return;
+    // What is shown is what was done; the rule is not run again over its own result.
+    m_applied = true;
+    m_apply->setEnabled(false);
+    m_status->setText(tr("%n fields changed.", nullptr, changed));
 }

@@ -43,4 +43,8 @@ private:
     RulePreviewModel* m_model;
     std::optional<Rule> m_current;
     Rule::Result m_result;
+    // After Apply the window says what it changed and offers nothing more until the rule,
+    // the table or the file changes by something else than that Apply.
+    bool m_applying = false;
+    bool m_applied = false;
 };

@@ -239,12 +239,30 @@ void TestRules::window()
     apply->click();
     QCOMPARE(differences(session.original, session.image().bytes()), QVector<qint64>{slotByte(14, 0, 1)});
     QCOMPARE(action(session.main, "mnuEditUndo")->text(), QStringLiteral("&Undo Change Fields: Level of Unit 1 += 2 ..."));
-    // Applied, the rule changes nothing more: the preview follows the image.
-    QCOMPARE(preview->model()->rowCount(), 0);
+    // Applied, the window says what it changed and applies nothing more: neither a second
+    // click nor Enter runs the rule again over its own result...
+    QCOMPARE(status->text(), QStringLiteral("1 field changed."));
+    QCOMPARE(preview->model()->rowCount(), 1);
     QVERIFY(!apply->isEnabled());
+    const QByteArray once = session.image().bytes();
+    apply->click();
+    QTest::keyClick(rule, Qt::Key_Return);
+    QCOMPARE(session.image().bytes(), once);
+    // ...until the file changes otherwise (an undo), the rule or the table.
     session.document().undo();
     QCOMPARE(session.image().bytes(), session.original);
     QCOMPARE(preview->model()->rowCount(), 1);
+    QVERIFY(apply->isEnabled());
+    rule->setText(QStringLiteral("Level of Unit 2 *= 2"));
+    apply->click();
+    const QByteArray doubled = session.image().bytes();
+    QVERIFY(doubled != session.original);
+    QVERIFY(!apply->isEnabled());
+    QTest::keyClick(rule, Qt::Key_Return);
+    QCOMPARE(session.image().bytes(), doubled);
+    QTest::keyClick(rule, Qt::Key_Space);
+    QVERIFY(apply->isEnabled());
+    session.document().undo();
     // From the Tables window, at its table.
     window->close();
     action(session.main, "mnuToolsTables")->trigger();
