@@ -62,6 +62,12 @@ bool ShopsWindow::eventFilter(QObject* watched, QEvent* event)
             restoreStageText();
             return true;
         }
+        // Escape takes back what was typed; with nothing typed, it is the window's.
+        const QString shown = m_shown >= 0 ? m_table.recordName(m_shown) : tr("Select Stage:");
+        if (key == Qt::Key_Escape && m_stage->currentText() != shown) {
+            restoreStageText();
+            return true;
+        }
     }
     // The box holds the focus for its line: when it leaves (Tab, a click elsewhere, another
     // window), the box names the stage shown again. Opening its own list is no leaving.

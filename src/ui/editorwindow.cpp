@@ -7,6 +7,7 @@
 #include "ui/widgets.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QSignalBlocker>
 
@@ -14,10 +15,19 @@ EditorWindow::EditorWindow(Document& document, const char* name, QWidget* parent
     : QWidget(parent, Qt::Window), m_document(document), m_fields(new FieldBinder(document, this))
 {
     setObjectName(QString::fromLatin1(name));
-    // Escape closes an editor, as it closes a dialog.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close, Qt::WidgetWithChildrenShortcut);
-    escape->setObjectName(QStringLiteral("keyEscape"));
     connect(m_fields, &FieldBinder::placeChanged, this, [this] { showCurrent(false); });
+}
+
+void EditorWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes an editor, as it closes a dialog, where nothing else took it first: an
+    // open list closes its list, a search typed into a list or a number typed into a box ends.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void EditorWindow::showTables(const QVector<const CatalogueTable*>& tables)

@@ -30,6 +30,7 @@ public:
     bool openRecord(const CatalogueTable& table, int record, const QString& field);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     // The tables whose records the window shows, in the order its selector lists them.
     void showTables(const QVector<const CatalogueTable*>& tables);
     // A selector of every record of those tables, by name, nothing selected: a choice in it

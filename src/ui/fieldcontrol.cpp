@@ -3,7 +3,11 @@
 #include "core/catalogue.h"
 #include "ui/widgets.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -124,9 +128,9 @@ public:
     }
 };
 
-// A text box over a 16-bit number. Typed keys: the ASCII digits and the full stop, up to
-// five characters. Pasted text is taken whole when it is a number: one above 65535 is
-// 65535, as a typed one is. Every edit that leaves a number writes it.
+// A text box over a 16-bit number, five characters long at most. Typed keys: the ASCII
+// digits and the full stop. Pasted text is taken whole when it is a number: one above 65535
+// (however long) is 65535, as a typed one is. Every edit that leaves a number writes it.
 class NumberBoxControl : public QObject, public FieldControl
 {
 public:
@@ -136,6 +140,7 @@ public:
         : m_codec(*field.codec), m_box(new QLineEdit(QStringLiteral("0"), parent)), m_use(use)
     {
         m_box->setValidator(new NumberValidator(m_box));
+        m_box->setMaxLength(TypedLength);
         m_box->installEventFilter(this);
         if (keys)
             m_box->installEventFilter(keys);
@@ -177,15 +182,74 @@ protected:
     {
         if (watched != m_box)
             return false;
-        if (event->type() == QEvent::KeyPress)
-            return !typable(static_cast<QKeyEvent*>(event));
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Paste)) {
+                paste();
+                return true;
+            }
+            // Escape ends a number being typed (the box shows what the file holds), and
+            // does nothing more; else it is the window's.
+            if (key->key() == Qt::Key_Escape && m_typing && m_use == Use::Window) {
+                finish();
+                return true;
+            }
+            return !typable(key);
+        }
+        if (event->type() == QEvent::ContextMenu) {
+            showMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
         // In a cell the view takes the value when focus leaves.
-        if (event->type() == QEvent::FocusOut && finished && m_use == Use::Window)
-            finished(false);
+        if (event->type() == QEvent::FocusOut && m_use == Use::Window)
+            finish();
         return false;
     }
 
 private:
+    void finish()
+    {
+        m_typing = false;
+        if (finished)
+            finished(false);
+    }
+
+    // The box's own menu, whose Paste takes a long number whole as Ctrl+V does.
+    void showMenu(const QPoint& at)
+    {
+        std::unique_ptr<QMenu> menu(m_box->createStandardContextMenu());
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() != QLatin1String("edit-paste"))
+                continue;
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            QObject::connect(action, &QAction::triggered, this, [this] { paste(); });
+        }
+        menu->exec(at);
+    }
+
+    // The clipboard's text in place of the selection, taken only when the box then holds a
+    // number: one of more than five characters shows as the number it is (65535 for one
+    // above it).
+    void paste()
+    {
+        if (m_box->isReadOnly() || !m_box->isEnabled())
+            return;
+        QString text = m_box->text();
+        const int start = m_box->hasSelectedText() ? m_box->selectionStart() : m_box->cursorPosition();
+        text.replace(start, int(m_box->selectedText().size()), QGuiApplication::clipboard()->text().trimmed());
+        QString replacement;
+        const std::optional<int> value = parseNumberText(text, &replacement);
+        if (!value)
+            return;
+        if (!replacement.isEmpty())
+            text = replacement;
+        else if (text.size() > TypedLength)
+            text = QString::number(*value);
+        m_box->setText(text);
+        if (m_use == Use::Window)
+            edit(text);
+    }
+
     // Keys with Ctrl, Alt or Meta pass (select all, copy, paste...). Of the keys that type,
     // only the ASCII digits and the full stop do, while the box holds fewer than five
     // characters; Backspace, Delete, the arrows and Tab type nothing and pass too.
@@ -207,6 +271,7 @@ private:
     {
         if (!m_box->isEnabled())
             return;
+        m_typing = true;
         QString replacement;
         const std::optional<int> value = parseNumberText(text, &replacement);
         if (!value)
@@ -221,6 +286,7 @@ private:
     const FieldCodec& m_codec;
     QLineEdit* m_box;
     Use m_use;
+    bool m_typing = false; // keys typed since the box was last done with
 };
 
 } // namespace

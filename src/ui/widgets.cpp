@@ -11,15 +11,52 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QTimer>
 #include <QTreeView>
 #include <QWheelEvent>
 
+namespace {
+
+// The open list of a ListBox: typing in it finds a label by its code or by its name, as
+// typing in the closed list does, spaces and all.
+class ListBoxView : public QListView
+{
+public:
+    explicit ListBoxView(ListBox* box) : m_box(box) {}
+
+    void keyboardSearch(const QString& search) override
+    {
+        if (!m_sinceKey.isValid() || m_sinceKey.elapsed() > QApplication::keyboardInputInterval())
+            m_typed.clear();
+        m_sinceKey.start();
+        m_typed += search;
+        const int row = m_box->rowFor(m_typed);
+        if (row >= 0 && model())
+            setCurrentIndex(model()->index(row, modelColumn(), rootIndex()));
+    }
+
+private:
+    ListBox* m_box;
+    QString m_typed;
+    QElapsedTimer m_sinceKey;
+};
+
+} // namespace
+
 ListBox::ListBox(QWidget* parent) : QComboBox(parent)
 {
     // Focus comes from a click or Tab, never from the wheel.
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void ListBox::showPopup()
+{
+    // Made when the list first opens: most lists of a window never do.
+    if (!dynamic_cast<ListBoxView*>(view()))
+        setView(new ListBoxView(this));
+    QComboBox::showPopup();
 }
 
 void ListBox::wheelEvent(QWheelEvent* event)
@@ -58,16 +95,28 @@ int ListBox::rowFor(const QString& text) const
     return -1;
 }
 
+bool ListBox::searching() const
+{
+    return !m_typed.isEmpty() && m_sinceKey.isValid() && m_sinceKey.elapsed() <= QApplication::keyboardInputInterval();
+}
+
 void ListBox::keyPressEvent(QKeyEvent* event)
 {
     const QString text = event->text();
-    const bool types = !isEditable() && !text.isEmpty() && text.at(0).isPrint() && !text.at(0).isSpace()
+    // Escape ends a search under way, and does nothing more.
+    if (event->key() == Qt::Key_Escape && searching()) {
+        m_typed.clear();
+        event->accept();
+        return;
+    }
+    // A space goes on with a search under way ("black k"); alone it opens the list.
+    const bool types = !isEditable() && !text.isEmpty() && text.at(0).isPrint() && (!text.at(0).isSpace() || searching())
                        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!types) {
         QComboBox::keyPressEvent(event);
         return;
     }
-    if (!m_sinceKey.isValid() || m_sinceKey.elapsed() > QApplication::keyboardInputInterval()) {
+    if (!searching()) {
         m_typed.clear();
         ++m_run;
     }

@@ -23,7 +23,10 @@ public:
     int typeAheadRun() const { return m_run; }
     // The row a type-ahead of `text` picks, or -1.
     int rowFor(const QString& text) const;
+    // Whether keys typed into the closed list make a search that goes on.
+    bool searching() const;
 
+    void showPopup() override;
     void hidePopup() override;
 
 signals:

@@ -6,6 +6,7 @@
 #include "gamefacts.h"
 #include "testsupport.h"
 
+#include <QLineEdit>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
@@ -86,6 +87,7 @@ private slots:
     void statusBarSaysWhere();
     void keysCloseWindowsAndOpenTheGuide();
     void saveACopy();
+    void escapeIsTakenWhereItIsPressed();
     void editorsFitTheScreen();
     void captionsLevelWithFields();
     void fieldTips();
@@ -658,6 +660,35 @@ void TestMainWindow::keysCloseWindowsAndOpenTheGuide()
     QCOMPARE(help->windowTitle(), QStringLiteral("Quarvel Help"));
     QVERIFY(help->findChild<QTextBrowser*>(QStringLiteral("txtGuide"))->toPlainText().contains(QStringLiteral("Crashes lose nothing")));
     QVERIFY(!help->findChild<QTextBrowser*>(QStringLiteral("txtGuide"))->toPlainText().contains(QStringLiteral("make run")));
+}
+
+void TestMainWindow::escapeIsTakenWhereItIsPressed()
+{
+    // Escape does what it does where it is pressed: an open list closes, a search typed into
+    // a list ends, a number being typed ends. Only an Escape nothing took closes the editor.
+    Session session(false);
+    QWidget* editor = session.open(QStringLiteral("frmStats"));
+    const auto stillOpen = [&] { return session.main->windows().find(QStringLiteral("frmStats")) != nullptr; };
+    auto* selector = editor->findChild<QComboBox*>(QStringLiteral("cboSelectChar"));
+    QVERIFY(chooseRow(selector, 0));
+    selector->setFocus();
+    selector->showPopup();
+    QTRY_VERIFY(selector->view()->isVisible());
+    QTest::keyClick(selector->view(), Qt::Key_Escape);
+    QTRY_VERIFY(!selector->view()->isVisible());
+    QVERIFY(stillOpen());
+    auto* strength = editor->findChild<QComboBox*>(QStringLiteral("cboStartStr"));
+    strength->setFocus();
+    QTest::keyClicks(strength, QStringLiteral("1"));
+    QTest::keyClick(strength, Qt::Key_Escape);
+    QVERIFY(stillOpen());
+    auto* box = editor->findChild<QLineEdit*>(QStringLiteral("txtStartHP"));
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("9"));
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(stillOpen());
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(!stillOpen());
 }
 
 void TestMainWindow::saveACopy()

@@ -5,6 +5,7 @@
 #include "gamefacts.h"
 #include "testsupport.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 
@@ -64,6 +65,7 @@ private slots:
     void recordBeyondTheImageIsRefused_data();
     void recordBeyondTheImageIsRefused();
     void keyboard();
+    void typingInAnOpenList();
 
 private:
     void releases();
@@ -319,6 +321,30 @@ void TestNeutrals::keyboard()
     QCOMPARE(w.document.history().count(), steps + 1);
     w.document.undo();
     QCOMPARE(w.image.byteAt(recordAt(NeutralsSnes, 9) + 7), 0x02);
+    // A space goes on with a search under way: "ninja m" is the Ninja Master, not the Ninja
+    // and an open list.
+    QTest::keyClicks(w.list("cboClass1"), QStringLiteral("ninja m"));
+    QCOMPARE(w.list("cboClass1")->currentText(), QStringLiteral("09 - Ninja Master"));
+    QCOMPARE(w.image.byteAt(recordAt(NeutralsSnes, 9) + 2), 0x09);
+    QVERIFY(!w.list("cboClass1")->view()->isVisible());
+}
+
+void TestNeutrals::typingInAnOpenList()
+{
+    // In an open list a name finds its label as a code does, spaces and all; Enter picks it.
+    const QByteArray bytes = fixture(sizeFor(NeutralsSnes), {}, '\x02');
+    Window w(NeutralsSnes, bytes);
+    w.window.show();
+    QVERIFY(w.stage(QStringLiteral("Diaspola")));
+    QComboBox* list = w.list("cboClass3");
+    list->setFocus();
+    list->showPopup();
+    QTRY_VERIFY(list->view()->isVisible());
+    QTest::keyClicks(list->view(), QStringLiteral("black k"));
+    QCOMPARE(list->view()->currentIndex().data().toString(), QStringLiteral("05 - Black Knight"));
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    QTRY_VERIFY(!list->view()->isVisible());
+    QCOMPARE(w.image.byteAt(recordAt(NeutralsSnes, 9) + 8), 0x05);
 }
 
 QUARVEL_TEST_MAIN(TestNeutrals)

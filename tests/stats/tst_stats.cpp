@@ -383,6 +383,7 @@ void TestStats::pastedNumbers()
     Window w(StatsSnes, bytes);
     QVERIFY(w.code(0x30));
     QLineEdit* box = w.box("txtBaseCost");
+    QCOMPARE(box->maxLength(), 5);
     box->setFocus();
     for (const auto& [pasted, shown, value] : {std::tuple{"123456", "65535", 65535}, std::tuple{"70001", "65535", 65535},
                                                std::tuple{"1234", "1234", 1234}, std::tuple{"abc", "1234", 1234},
