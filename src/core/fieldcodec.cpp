@@ -123,7 +123,7 @@ FieldCodec::Match FieldCodec::match(const QString& typed) const
     if ((found.row = rowOfLabel(text)) >= 0)
         return found;
     // A code alone: hexadecimal digits, with or without "0x".
-    static const QRegularExpression hexCode(QStringLiteral("^(?:0[xX])?([0-9A-Fa-f]{1,2})$"));
+    static const QRegularExpression hexCode(QRegularExpression::anchoredPattern(QStringLiteral("(?:0[xX])?([0-9A-Fa-f]{1,2})")));
     const QRegularExpressionMatch code = hexCode.match(text);
     QVector<int> named;
     QVector<int> holding;
@@ -138,7 +138,7 @@ FieldCodec::Match FieldCodec::match(const QString& typed) const
             return Match{row, {}};
         // A label that is a code alone ("03"), written without its leading zero ("3"), as a
         // spreadsheet writes it back.
-        static const QRegularExpression bareCode(QStringLiteral("^[0-9A-Fa-f]{2}$"));
+        static const QRegularExpression bareCode(QRegularExpression::anchoredPattern(QStringLiteral("[0-9A-Fa-f]{2}")));
         if (code.hasMatch() && bareCode.match(label).hasMatch()
             && label.toInt(nullptr, 16) == code.captured(1).toInt(nullptr, 16))
             return Match{row, {}};
@@ -230,7 +230,7 @@ public:
     std::optional<QByteArray> parse(const QString& text, const QByteArray&) const override
     {
         // A plain decimal number in range: what the box would keep as it is.
-        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+        static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,5}")));
         if (!digits.match(text).hasMatch())
             return std::nullopt;
         const int value = text.toInt();
@@ -258,7 +258,7 @@ const FieldCodec& wordCodec()
 
 std::optional<int> parseNumberText(const QString& text, QString* replacement)
 {
-    static const QRegularExpression number(QStringLiteral("^-?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    static const QRegularExpression number(QRegularExpression::anchoredPattern(QStringLiteral("-?([0-9]+\\.?[0-9]*|\\.[0-9]+)")));
     replacement->clear();
     if (!number.match(text).hasMatch())
         return std::nullopt;

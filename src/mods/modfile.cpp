@@ -41,7 +41,7 @@ QString quoted(const QString& text)
 // A key bare where TOML allows it ("Tundra"), else quoted ("05 - Black Knight").
 QString key(const QString& text)
 {
-    static const QRegularExpression bare(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    static const QRegularExpression bare(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]+")));
     return bare.match(text).hasMatch() ? text : quoted(text);
 }
 
@@ -136,7 +136,7 @@ public:
             const QString key = text(name.str());
             if (key == QLatin1String("format")) {
                 format = true;
-                const std::optional<int64_t> number = entry.value<int64_t>();
+                const std::optional<int64_t> number = entry.value_exact<int64_t>();
                 if (!number)
                     problem(entry.source(), tr("format is a whole number: 1"));
                 else if (*number < 1)
@@ -263,7 +263,7 @@ public:
             problem(node.source(), tr("[\"Other bytes\"] is a table of offsets"));
             return;
         }
-        static const QRegularExpression offsetPattern(QStringLiteral("^0[xX]([0-9A-Fa-f]{1,8})$"));
+        static const QRegularExpression offsetPattern(QRegularExpression::anchoredPattern(QStringLiteral("0[xX]([0-9A-Fa-f]{1,8})")));
         for (auto&& [name, entry] : *runs) {
             const QRegularExpressionMatch offset = offsetPattern.match(text(name.str()));
             if (!offset.hasMatch()) {
@@ -273,6 +273,16 @@ public:
             const QString what = text(name.str());
             Mod::Bytes bytes{offset.captured(1).toLongLong(nullptr, 16), std::nullopt, {}, placeOf(name.source())};
             const toml::table* pair = entry.as_table();
+            // A key mistyped would switch its check off: only was and now are read.
+            bool known = true;
+            if (pair)
+                for (auto&& [key, value] : *pair)
+                    if (key.str() != "was" && key.str() != "now") {
+                        problem(key.source(), tr("%1 is set to bytes, or to { was = ..., now = ... }; %2 is neither").arg(what, text(key.str())));
+                        known = false;
+                    }
+            if (!known)
+                continue;
             const toml::node* after = pair ? pair->get("now") : &entry;
             const std::optional<QByteArray> now = after ? hex(*after, what) : std::nullopt;
             if (!after)
@@ -360,6 +370,22 @@ std::optional<Problem> keyTooLong(const QByteArray& bytes, const QString& path)
     return std::nullopt;
 }
 
+// What the TOML reader found wrong on `line`, in Quarvel's words where they are plainer: a key
+// given twice is named as it was written.
+QString parseProblem(const QByteArray& bytes, int line, const QString& description)
+{
+    if (!description.contains(QLatin1String("cannot redefine existing")))
+        return tr("not TOML: %1").arg(description);
+    const QList<QByteArray> lines = bytes.split('\n');
+    QString written = line >= 1 && line <= lines.size() ? QString::fromUtf8(lines.at(line - 1)) : QString();
+    written = written.section(QLatin1Char('='), 0, 0).trimmed();
+    if (written.startsWith(QLatin1Char('[')))
+        written = written.mid(1).section(QLatin1Char(']'), 0, 0).trimmed();
+    if (written.isEmpty())
+        return tr("a key is given twice: each table, record and field is set once");
+    return tr("%1 is given twice: each table, record and field is set once").arg(written);
+}
+
 // A file in UTF-16 reads as nonsense to the TOML reader: said plainly instead.
 bool isUtf16(const QByteArray& bytes)
 {
@@ -386,8 +412,8 @@ bool read(const QByteArray& bytes, const QString& path, Mod* mod, QVector<Proble
     try {
         root = toml::parse(std::string_view(bytes.constData(), size_t(bytes.size())), path.toStdString());
     } catch (const toml::parse_error& error) {
-        problems->append(Problem{path, int(error.source().begin.line), int(error.source().begin.column),
-                                 tr("not TOML: %1").arg(text(error.description()))});
+        const int line = int(error.source().begin.line);
+        problems->append(Problem{path, line, int(error.source().begin.column), parseProblem(bytes, line, text(error.description()))});
         return false;
     }
     Reader reader(mod, problems);
@@ -398,11 +424,14 @@ bool read(const QByteArray& bytes, const QString& path, Mod* mod, QVector<Proble
         const QString table = text(name.str());
         if (table == kHeader)
             continue;
-        if (table == kOtherBytes)
+        if (table.compare(kOtherBytes, Qt::CaseInsensitive) == 0)
             reader.otherBytes(node);
         else
             reader.fields(name, node);
     }
+    // As they stand in the file: the reader's tables are kept in the order of their names.
+    std::stable_sort(problems->begin(), problems->end(),
+                     [](const Problem& a, const Problem& b) { return std::pair(a.line, a.column) < std::pair(b.line, b.column); });
     return problems->isEmpty();
 }
 

@@ -248,7 +248,7 @@ std::optional<ModMerge::Value> ModMerge::parse(const Mod& mod, const Mod::Field&
     const FieldCodec& codec = *target.codec;
     const QByteArray zeros(codec.width(), '\0');
     // "0x29", or "0x00 0x01" for a field of two bytes: the bytes as they are.
-    static const QRegularExpression rawBytes(QStringLiteral("^0[xX][0-9A-Fa-f]{2}( 0[xX][0-9A-Fa-f]{2})*$"));
+    static const QRegularExpression rawBytes(QRegularExpression::anchoredPattern(QStringLiteral("0[xX][0-9A-Fa-f]{2}( 0[xX][0-9A-Fa-f]{2})*")));
     if (!value.integer && rawBytes.match(value.text).hasMatch()) {
         const QStringList parts = value.text.split(QLatin1Char(' '));
         if (parts.size() != codec.width())

@@ -41,7 +41,7 @@ QStringList header(const CatalogueTable& table)
 // "0x9A (no label)", "0x00 0x01 (no label)": a value the lists cannot show, left as it is.
 bool isPlaceholder(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^0x[0-9A-Fa-f]{2}( 0x[0-9A-Fa-f]{2})* \\(no label\\)$"));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("0x[0-9A-Fa-f]{2}( 0x[0-9A-Fa-f]{2})* \\(no label\\)")));
     return pattern.match(text).hasMatch();
 }
 

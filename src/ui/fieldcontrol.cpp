@@ -123,7 +123,7 @@ public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        static const QRegularExpression number(QStringLiteral("^-?[0-9]*\\.?[0-9]*$"));
+        static const QRegularExpression number(QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]*\\.?[0-9]*")));
         return number.match(input).hasMatch() ? Acceptable : Invalid;
     }
 };

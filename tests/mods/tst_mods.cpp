@@ -116,6 +116,7 @@ private slots:
     void patchReadsAsTheModOfItsResult();
     void refusals_data();
     void refusals();
+    void otherBytesInAnyCapitals();
     void bytesTheModMayNotSet();
     void listMovedByItsPointer();
     void otherBytesWhereListsMoved();
@@ -351,6 +352,16 @@ void TestMods::refusals_data()
                                           << "5 is no label: write the label in quotes";
     QTest::newRow("a wrong kind of value") << header() + tundraHeader + "\"Class of Unit 2\" = 1.5\n"
                                            << "mod1.toml:5:21: Class of Unit 2 is a label in quotes or a whole number";
+    QTest::newRow("a key given twice") << header() + tundraHeader + "\"Level of Unit 2\" = 14\n\"Level of Unit 2\" = 13\n"
+                                       << "mod1.toml:6:21: \"Level of Unit 2\" is given twice";
+    QTest::newRow("a mistyped key of other bytes") << header() + "[\"Other bytes\"]\n\"0x10\" = { now = \"7F\", wsa = \"55\" }\n"
+                                                   << "mod1.toml:5:24: 0x10 is set to bytes, or to { was = ..., now = ... }; wsa is neither";
+    QTest::newRow("an offset with a line break") << header() + "[\"Other bytes\"]\n\"0x05\\n\" = \"01\"\n"
+                                                 << "mod1.toml:5:1: an offset of other bytes is written in hexadecimal";
+    QTest::newRow("a value with a line break") << header() + tundraHeader + "\"Class of Unit 2\" = \"0x05\\n\"\n"
+                                               << "is no label of its list";
+    QTest::newRow("a format that is no whole number") << QByteArray("[quarvel]\nformat = 1.0\nrelease = \"SNES\"\n")
+                                                      << "mod1.toml:2:10: format is a whole number: 1";
     QTest::newRow("a record beyond the file") << header() + "[\"Starting Units\".\"Special Characters, Galf\"]\n\"Leader Level\" = 5\n"
                                               << "Special Characters, Galf of Starting Units lies beyond the end of the file";
 }
@@ -368,6 +379,19 @@ void TestMods::refusals()
     const QByteArray good = header() + "[\"Neutral Encounters\".Tundra]\n\"Level of Unit 2\" = 14\n";
     const QStringList among = problemsOf(image, {good, text});
     QVERIFY2(among.size() == 1 && among.first().startsWith(QStringLiteral("mod2.toml")), qPrintable(among.join('\n')));
+}
+
+void TestMods::otherBytesInAnyCapitals()
+{
+    // The section of other bytes is named in any capitals, as tables are; its check holds.
+    const QByteArray image = fixture(0x11E300, {{0x10, 0x00}});
+    const QByteArray text = header() + "[\"OTHER BYTES\"]\n\"0x10\" = { was = \"00\", now = \"7F\" }\n";
+    QVERIFY2(problemsOf(image, {text}).isEmpty(), qPrintable(problemsOf(image, {text}).join('\n')));
+    Mod mod;
+    QVector<ModFile::Problem> problems;
+    QVERIFY(ModFile::read(text, QStringLiteral("mod.toml"), &mod, &problems));
+    QCOMPARE(mod.bytes.size(), 1);
+    QCOMPARE(mod.bytes.first().was, std::optional<QByteArray>(QByteArray(1, '\0')));
 }
 
 void TestMods::bytesTheModMayNotSet()
