@@ -268,7 +268,8 @@ private:
                 bool ok = false;
                 value->number = value->text.trimmed().toDouble(&ok);
                 value->kind = Rule::Value::Kind::Number;
-                if (ok)
+                // "nan" and "inf" read as doubles, but are no numbers a field can hold.
+                if (ok && std::isfinite(value->number))
                     return true;
                 m_at = start;
                 return fail(tr("%1 takes a number").arg(name(field)));

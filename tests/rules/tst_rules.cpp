@@ -63,6 +63,7 @@ private slots:
     void errors();
     void changes_data();
     void changes();
+    void divisionByAFieldHoldingZero();
     void previewIsWhatApplies();
     void window();
     void commandLineAgrees();
@@ -86,6 +87,10 @@ void TestRules::errors_data()
     QTest::newRow("something after") << n << "Level of Unit 1 += 5 now" << "column 22: expected \"where\", \"and\", \";\" or the end";
     QTest::newRow("an empty change") << n << "Level of Unit 1 += 5;;" << "column 22: expected a field";
     QTest::newRow("labels for a number") << n << "Level of Unit 1 = Class of Unit 1" << "column 19: Class of Unit 1 holds labels, not numbers";
+    QTest::newRow("not a number") << n << "Level of Unit 1 = \"nan\"" << "column 19: Level of Unit 1 takes a number";
+    QTest::newRow("infinity") << n << "Level of Unit 1 *= \"inf\"" << "column 20: Level of Unit 1 takes a number";
+    QTest::newRow("too large to be a number") << n << "Level of Unit 1 = \"1e999\"" << "column 19: Level of Unit 1 takes a number";
+    QTest::newRow("where glued to a field") << n << "Level of Unit 1 += 5 whereLevel of Unit 1 < 3" << "column 22: expected \"where\"";
     QTest::newRow("record without contains") << n << "Level of Unit 1 = 5 where record \"x\"" << "column 34: expected contains after record";
 }
 
@@ -142,6 +147,24 @@ void TestRules::changes_data()
                                     << QVector<qint64>{slotByte(0, 0, 1)} << QByteArray("\x09") << "1 1 0 0";
     QTest::newRow("every stage") << "Level of Unit 3 += 1 where Level of Unit 3 = 10" << levels(0).mid(2, 1)
                                  << QByteArray() << "29 29 0 0";
+}
+
+void TestRules::divisionByAFieldHoldingZero()
+{
+    // A /= B where B holds 0 leaves A alone and lists no change.
+    const GameFacts::StatsField& hp = GameFacts::statsFields().at(1);
+    const GameFacts::StatsField& str = GameFacts::statsFields().at(2);
+    QCOMPARE(QString::fromLatin1(hp.control), QStringLiteral("txtStartHP"));
+    QCOMPARE(QString::fromLatin1(str.control), QStringLiteral("cboStartStr"));
+    const QVector<qint64> hpAt = GameFacts::statsOffsets(hp, false, 1);
+    const QByteArray image = fixture(0xE4000, {{hpAt.at(0), 100}, {GameFacts::statsOffsets(str, false, 1).at(0), 0}});
+    Rule::Error error;
+    const std::optional<Rule> rule = Rule::parse(*catalogueTable(Release::Psx, QStringLiteral("Class Stats")),
+                                                 QStringLiteral("Starting HP /= Starting Str where record contains \"Fighter\""), &error);
+    QVERIFY2(rule, qPrintable(error.text()));
+    const Rule::Result result = rule->apply(image, image);
+    QVERIFY(result.changes.isEmpty());
+    QVERIFY(result.edit.isEmpty());
 }
 
 void TestRules::changes()
