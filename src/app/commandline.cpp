@@ -222,9 +222,11 @@ int writeResult(const QCommandLineParser& parser, const QString& file, const QBy
                         .arg(SafeSave::backupPath(file), message));
     // A write that stops part-way puts the old contents back, so that running the command
     // again backs up the good file, not a broken one.
-    bool restored = false;
-    if (!SafeSave::writeInPlaceOrRestore(file, result, ours ? nullptr : &original, &restored, &message)) {
-        if (restored)
+    SafeSave::Written written = SafeSave::Written::Whole;
+    if (!SafeSave::writeInPlaceOrRestore(file, result, ours ? nullptr : &original, &written, &message)) {
+        if (written == SafeSave::Written::Untouched)
+            return fail(tr("%1 cannot be written: %2; it is left as it was").arg(file, message));
+        if (written == SafeSave::Written::Restored)
             return fail(tr("%1: %2; the file is left as it was").arg(file, message));
         if (!SafeSave::isHalfWritten(file))
             return fail(tr("%1: %2; its previous contents are in %3, and no note of the half-written file could be kept: "

@@ -133,10 +133,12 @@ bool overwrite(QWidget* parent, const QByteArray& bytes, const QString& path, co
     const bool known = !backedUp && GameImage::readFile(path, &previous, &error);
     if (!backedUp && !backUpOrAsk(parent, path, &backedUp))
         return false;
-    bool restored = false;
-    if (!SafeSave::writeInPlaceOrRestore(path, bytes, known ? &previous : nullptr, &restored, &error)) {
+    SafeSave::Written written = SafeSave::Written::Whole;
+    if (!SafeSave::writeInPlaceOrRestore(path, bytes, known ? &previous : nullptr, &written, &error)) {
         const QString backup = shown(SafeSave::backupPath(path));
-        const QString where = restored ? tr("It is unchanged on disk, and your changes are still here.")
+        const QString where = written == SafeSave::Written::Untouched
+                                  ? tr("It cannot be written, and is unchanged on disk; your changes are still here.")
+                              : written == SafeSave::Written::Restored ? tr("It is unchanged on disk, and your changes are still here.")
                               : !backedUp ? tr("Your changes are still here.")
                               : SafeSave::isHalfWritten(path)
                                   ? tr("Its previous contents are in \"%1\", and your changes are still here.").arg(backup)

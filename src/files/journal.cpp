@@ -337,8 +337,19 @@ QString Journal::canonical(const QString& path)
     return real.isEmpty() ? file.absoluteFilePath() : real;
 }
 
+namespace {
+bool g_failingLocks = false;
+}
+
+void Journal::simulateFailingLocks(bool failing)
+{
+    g_failingLocks = failing;
+}
+
 bool Journal::takeLock(QLockFile& lock)
 {
+    if (g_failingLocks)
+        return false;
     lock.setStaleLockTime(0);
     if (lock.tryLock(0))
         return true;
@@ -408,7 +419,11 @@ bool Journal::open()
                          + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".journal");
     auto lock = std::make_unique<QLockFile>(file + QStringLiteral(".lock"));
     if (!takeLock(*lock)) {
-        fail(lock->error() == QLockFile::PermissionError
+        // A lock that cannot be made says little (a full disk makes it fail as well): the
+        // disk, tried, tells why.
+        const QString why = SafeSave::whyNotWritable(folder);
+        fail(!why.isEmpty() ? tr("%1: %2").arg(QDir::toNativeSeparators(file), why)
+             : lock->error() == QLockFile::PermissionError
                  ? tr("the folder %1 cannot be written").arg(QDir::toNativeSeparators(folder))
                  : tr("%1 cannot be locked").arg(QDir::toNativeSeparators(file)));
         return false;

@@ -102,6 +102,9 @@ public:
     // Takes a lock no running process holds: one left by a process that is gone, or one that
     // cannot be read (cut short by a crash).
     static bool takeLock(QLockFile& lock);
+    // For the tests of a disk that takes no lock (as a full one does): while on, takeLock
+    // fails.
+    static void simulateFailingLocks(bool failing);
     // The file the edits are for: its real path, links resolved.
     static QString canonical(const QString& path);
 

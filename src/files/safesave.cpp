@@ -182,11 +182,13 @@ bool backUp(const QString& path, QString* error)
     return writeNew(backupPath(path), bytes, error, path);
 }
 
-bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error)
+bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error, bool* opened)
 {
     // No O_TRUNC: the file keeps its bytes until each is overwritten, and its identity. Not
     // waiting, and refused unless a regular file: a pipe has no reader to wait for.
     FileDescriptor fd(::open(encoded(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
+    if (opened)
+        *opened = fd.get() >= 0;
     if (fd.get() < 0) {
         *error = errno == ENXIO ? QCoreApplication::translate("SafeSave", "It is a pipe, not a regular file.")
                                 : reason(errno);
@@ -294,23 +296,33 @@ void forgetHalfWritten(const QString& path)
     QFile::remove(halfWrittenNote(path));
 }
 
-bool writeInPlaceOrRestore(const QString& path, const QByteArray& bytes, const QByteArray* previous, bool* restored,
+bool writeInPlaceOrRestore(const QString& path, const QByteArray& bytes, const QByteArray* previous, Written* outcome,
                            QString* error)
 {
-    *restored = false;
     // Noted before it begins, while there is room for the note.
-    if (!isHalfWritten(path))
+    const bool noted = isHalfWritten(path);
+    if (!noted)
         note(path, false);
-    if (writeInPlace(path, bytes, error)) {
+    bool opened = false;
+    if (writeInPlace(path, bytes, error, &opened)) {
         forgetHalfWritten(path);
+        *outcome = Written::Whole;
         return true;
     }
+    if (!opened) {
+        // Never opened for writing: the file is as it was, ours or not.
+        if (!noted)
+            forgetHalfWritten(path);
+        *outcome = Written::Untouched;
+        return false;
+    }
     QString ignored;
-    *restored = previous && writeInPlace(path, *previous, &ignored);
-    if (*restored)
+    const bool restored = previous && writeInPlace(path, *previous, &ignored);
+    if (restored)
         forgetHalfWritten(path);
     else
         rememberHalfWritten(path);
+    *outcome = restored ? Written::Restored : Written::HalfWritten;
     return false;
 }
 
@@ -338,6 +350,19 @@ bool append(int fd, const QByteArray& bytes, QString* error)
 bool isMarkedReadOnly(const QString& path)
 {
     return QFileInfo::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner);
+}
+
+QString whyNotWritable(const QString& folder)
+{
+    QByteArray name = encoded(QDir(folder).filePath(QStringLiteral(".quarvel-probe-XXXXXX")));
+    FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
+    if (fd.get() < 0)
+        return reason(errno);
+    QString error;
+    // As much as a lock or a journal's header holds.
+    const bool written = writeAll(fd.get(), QByteArray(512, ' '), false, &error);
+    ::unlink(name.constData());
+    return written ? QString() : error;
 }
 
 bool syncData(int fd, QString* error)

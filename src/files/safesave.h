@@ -37,8 +37,9 @@ QString backupPath(const QString& path);
 // with the reason, when it cannot.
 bool backUp(const QString& path, QString* error);
 // Writes `bytes` into the regular file at `path` from its first byte, in place (creating it
-// when it is gone), cuts it to their length, and flushes it to disk.
-bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error);
+// when it is gone), cuts it to their length, and flushes it to disk. `opened`, when given,
+// says whether the file could be opened for writing at all (an immutable file cannot).
+bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error, bool* opened = nullptr);
 // A file a write in place left half-written (the disk failed, and so did putting its old
 // contents back) is remembered in the user's data folder, by this and every later Quarvel:
 // while it stays as the failed write left it, it is our own broken copy, and its backup
@@ -52,8 +53,10 @@ bool rememberHalfWritten(const QString& path);
 void forgetHalfWritten(const QString& path);
 // writeInPlace, over a file that held `previous` (when known): when the write fails
 // part-way, `previous` goes back in, so the file is never left half-written if the disk
-// allows (*restored says whether it did); when it stays half-written, it is remembered so.
-bool writeInPlaceOrRestore(const QString& path, const QByteArray& bytes, const QByteArray* previous, bool* restored,
+// allows; when it stays half-written, it is remembered so. A file that could not be opened
+// for writing was never touched, and is noted as nothing.
+enum class Written { Whole, Untouched, Restored, HalfWritten };
+bool writeInPlaceOrRestore(const QString& path, const QByteArray& bytes, const QByteArray* previous, Written* outcome,
                            QString* error);
 // Writes a whole file anew through a temporary file beside it, which replaces the file (or
 // a link of that name) only once it is written whole and flushed: on failure, with the
@@ -71,6 +74,10 @@ bool append(int fd, const QByteArray& bytes, QString* error);
 // Flushes what was written to `fd` to the disk (its data, as fdatasync(2) does); false, with
 // the system's reason, when the disk could not take it.
 bool syncData(int fd, QString* error);
+
+// Why nothing can be written into `folder` now (a full disk, a read-only disk), found by
+// writing a little there and taking it back; empty when a write goes through.
+QString whyNotWritable(const QString& folder);
 
 // Whether the owner's write permission is off: a file the user marked read-only is never
 // written, even when we could.

@@ -79,6 +79,7 @@ private slots:
     void patchThatChangesNothing();
     void halfWrittenFileKeepsItsBackup();
     void outputThatIsAnInput();
+    void fileThatCannotBeWritten();
     void outputTakesTheFilePermissions();
     void modCreateAndApply();
     void modConflictsAndReleases();
@@ -263,6 +264,24 @@ void TestCommandLine::halfWrittenFileKeepsItsBackup()
     noteBegun(info.st_mtim.tv_sec - 3600);
     QVERIFY(!SafeSave::isHalfWritten(pair.original));
     SafeSave::forgetHalfWritten(pair.original);
+}
+
+void TestCommandLine::fileThatCannotBeWritten()
+{
+    // An immutable file is never opened for writing: the command says it cannot be written,
+    // that it is as it was, and notes nothing half-written.
+    Pair pair;
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), pair.original}) != 0)
+        QSKIP("this file system keeps no immutable files");
+    const Run run = quarvel({QStringLiteral("edit"), pair.original, QStringLiteral("Shops"),
+                             QStringLiteral("Item 3 = \"02\" where record contains \"a\"")});
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), pair.original});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("cannot be written")) && run.err.contains(QStringLiteral("left as it was"))
+                 && !run.err.contains(QStringLiteral(".bak")),
+             qPrintable(run.err));
+    QCOMPARE(readFile(pair.original), pair.before);
+    QVERIFY(!QFile::exists(SafeSave::halfWrittenNote(pair.original)));
 }
 
 void TestCommandLine::outputThatIsAnInput()

@@ -153,6 +153,7 @@ private slots:
     void saveRemovesAndSaveAsCarries();
     void journalThatCannotBeWritten();
     void journalCutOffInAStep();
+    void fullDiskSaysWhy();
     void damagedJournalsAndLocks();
     void damageInTheMiddle_data();
     void damageInTheMiddle();
@@ -359,6 +360,20 @@ void TestJournal::journalThatCannotBeWritten()
     // What reached the disk is whole: no step, or the header alone.
     for (const QString& name : journals())
         QVERIFY(!Journal::read(QDir(Journal::folder()).filePath(name)));
+}
+
+void TestJournal::fullDiskSaysWhy()
+{
+    // A disk too full to take the journal's lock: the system's reason, not a word on locks.
+    Session session(false, original());
+    QSignalSpy failed(&session.main->journal(), &Journal::failed);
+    SafeSave::simulateFullDiskAfter(0);
+    Journal::simulateFailingLocks(true);
+    commit(*session.main, kClass2, 0x05);
+    Journal::simulateFailingLocks(false);
+    SafeSave::simulateFullDiskAfter(-1);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(failed.first().first().toString().contains(QStringLiteral("No space left on device")), qPrintable(failed.first().first().toString()));
 }
 
 void TestJournal::journalCutOffInAStep()
