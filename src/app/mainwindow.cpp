@@ -79,6 +79,7 @@ MainWindow::MainWindow(EditorFactories editors, QWidget* parent)
     // Where am I: the release and file, in a status bar whose results come and go over it.
     m_where = new ElidedLabel(QString(), this);
     m_where->setObjectName(QStringLiteral("lblWhere"));
+    setStatusBar(new StatusBar(this));
     statusBar()->setObjectName(QStringLiteral("staMain"));
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(m_where, 1);

@@ -31,6 +31,9 @@ public:
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
+        // Each mod's column is headed by its name, with its file as the tip.
+        if (orientation == Qt::Horizontal && role == Qt::ToolTipRole && section > FirstValue)
+            return m_merge.paths().value(section - FirstValue - 1);
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
             return {};
         if (section == 0)

@@ -46,8 +46,10 @@ public:
     const QVector<Conflict>& conflicts() const { return m_conflicts; }
     // How many bytes of mods of the other release cannot be carried over.
     int foreignBytes() const { return m_foreignBytes; }
-    // The mods added, by name.
+    // The mods added, by name (a mod's title, or its file's name where it has none), and
+    // the files they were read from.
     const QStringList& names() const { return m_names; }
+    const QStringList& paths() const { return m_paths; }
 
     // Settles every field: conflicts go as chosen. Call once every mod is added.
     void settle();

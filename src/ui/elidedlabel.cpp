@@ -2,6 +2,58 @@
 
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
+
+QString elideKeepingFileName(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    // A path begins with a separator at the start of the text or after a space or a quote;
+    // its file name after its last separator.
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < text.size() && start < 0; ++i)
+        if (text.at(i) == QLatin1Char('/')
+            && (i == 0 || text.at(i - 1).isSpace() || text.at(i - 1) == QLatin1Char('"')))
+            start = i;
+    const qsizetype name = text.lastIndexOf(QLatin1Char('/'));
+    if (start >= 0 && name > start) {
+        const QString head = text.left(start + 1);
+        const QString tail = text.mid(name);
+        const QString ellipsis(QChar(0x2026));
+        const int room = width - metrics.horizontalAdvance(head + ellipsis + tail);
+        if (room >= 0) {
+            // As much of the folders' start as fits.
+            const QString folders = text.mid(start + 1, name - start - 1);
+            qsizetype kept = folders.size();
+            while (kept > 0 && metrics.horizontalAdvance(folders.left(kept)) > room)
+                --kept;
+            return head + folders.left(kept) + ellipsis + tail;
+        }
+    }
+    return metrics.elidedText(text, Qt::ElideMiddle, width);
+}
+
+StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent)
+{
+    connect(this, &QStatusBar::messageChanged, this, [this](const QString& message) { setToolTip(message); });
+}
+
+void StatusBar::paintEvent(QPaintEvent* event)
+{
+    const QString message = currentMessage();
+    if (message.isEmpty()) {
+        QStatusBar::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_PanelStatusBar, &option, &painter, this);
+    const QRect area = rect().adjusted(6, 0, -6, 0);
+    painter.setPen(palette().windowText().color());
+    painter.drawText(area, Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+                     elideKeepingFileName(message, fontMetrics(), area.width()));
+}
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
@@ -20,7 +72,7 @@ void ElidedLabel::paintEvent(QPaintEvent*)
     if (indent() > 0)
         area.setLeft(area.left() + indent());
     // Shortened only when it does not fit: measuring it whole is cheaper than eliding.
-    const QString shown = textWidth() <= area.width() ? text() : fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width());
+    const QString shown = textWidth() <= area.width() ? text() : elideKeepingFileName(text(), fontMetrics(), area.width());
     style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
     updateToolTip();
 }

@@ -5,6 +5,7 @@
 #include "neutrals/neutralswindow.h"
 #include "gamefacts.h"
 #include "testsupport.h"
+#include "ui/elidedlabel.h"
 
 #include <QLineEdit>
 #include <QAbstractItemView>
@@ -88,6 +89,7 @@ private slots:
     void keysCloseWindowsAndOpenTheGuide();
     void saveACopy();
     void escapeIsTakenWhereItIsPressed();
+    void statusBarShortensPaths();
     void editorsFitTheScreen();
     void captionsLevelWithFields();
     void fieldTips();
@@ -660,6 +662,32 @@ void TestMainWindow::keysCloseWindowsAndOpenTheGuide()
     QCOMPARE(help->windowTitle(), QStringLiteral("Quarvel Help"));
     QVERIFY(help->findChild<QTextBrowser*>(QStringLiteral("txtGuide"))->toPlainText().contains(QStringLiteral("Crashes lose nothing")));
     QVERIFY(!help->findChild<QTextBrowser*>(QStringLiteral("txtGuide"))->toPlainText().contains(QStringLiteral("make run")));
+}
+
+void TestMainWindow::statusBarShortensPaths()
+{
+    // A message with a long path keeps the file name and loses the middle of the folders;
+    // the whole message is the bar's tooltip. The window keeps its size.
+    Session session(false);
+    const QSize size = session.main->size();
+    const QString deep = session.dir->filePath(QStringLiteral("a-folder-with-a-long-name/and-another-one-below-it"));
+    QVERIFY(QDir().mkpath(deep));
+    const QString copy = deep + QStringLiteral("/COPY OF MAIN.EXE");
+    ModalScript script;
+    script.file(copy);
+    action(session.main, "mnuFileSaveCopy")->trigger();
+    const QString message = QStringLiteral("Saved a copy as ") + QDir::toNativeSeparators(copy);
+    QCOMPARE(session.main->statusBar()->currentMessage(), message);
+    QCOMPARE(session.main->statusBar()->toolTip(), message);
+    QCOMPARE(session.main->size(), size);
+    const QFontMetrics metrics = session.main->statusBar()->fontMetrics();
+    const int width = session.main->statusBar()->width() - 12;
+    const QString shown = elideKeepingFileName(message, metrics, width);
+    QVERIFY2(metrics.horizontalAdvance(shown) <= width, qPrintable(shown));
+    QVERIFY2(shown.startsWith(QStringLiteral("Saved a copy as /")) && shown.endsWith(QStringLiteral("/COPY OF MAIN.EXE"))
+                 && shown.contains(QChar(0x2026)),
+             qPrintable(shown));
+    QCOMPARE(elideKeepingFileName(QStringLiteral("short"), metrics, width), QStringLiteral("short"));
 }
 
 void TestMainWindow::escapeIsTakenWhereItIsPressed()
