@@ -156,6 +156,11 @@ int diff(const QCommandLineParser& parser, const QStringList& arguments)
     QString message;
     if (!readModified(arguments.at(1), arguments.at(2), &original, &modified, &message))
         return fail(message);
+    // A file plainly of the other release is compared all the same, but said first.
+    if (const std::optional<Release> other = FileCheck::plainlyOther(original, *release))
+        print(stderr, QStringLiteral("quarvel: ")
+                          + tr("%1 looks like a file of the %2 release; it is compared as a file of the %3 release.")
+                                .arg(arguments.at(1), releaseName(*other), releaseName(*release)));
     const CatalogueIndex index(*release, modified);
     const QStringList lines = Differences::between(index, original, modified).lines(index, original, modified);
     if (lines.isEmpty())
@@ -353,11 +358,11 @@ int patchApply(const QCommandLineParser& parser, const QStringList& arguments)
 
 int check(const QCommandLineParser& parser, const QStringList& arguments)
 {
-    const std::optional<Release> release = releaseOption(parser);
-    if (!release)
-        return wrongUsage(tr("check needs --psx or --snes, one of them."));
     if (arguments.size() != 2)
         return wrongUsage(tr("check takes one FILE."));
+    const std::optional<Release> release = releaseFor(parser, arguments.at(1));
+    if (!release)
+        return noRelease(parser, arguments.at(1));
     QByteArray image;
     QString message;
     if (!read(arguments.at(1), &image, &message))
@@ -565,7 +570,7 @@ QString usage()
               "       quarvel mod create [--psx|--snes] ORIGINAL MODIFIED OUT.toml [--title TEXT] [--author TEXT]\n"
               "       quarvel mod apply [--psx|--snes] FILE MOD... [-o OUT] [--last-wins] [--fields-only]\n"
               "       quarvel edit [--psx|--snes] FILE TABLE RULE [-o OUT] [--dry-run] [--reference ORIGINAL]\n"
-              "       quarvel check --psx|--snes FILE\n"
+              "       quarvel check [--psx|--snes] FILE\n"
               "       quarvel --help | --version\n"
               "\n"
               "Edits the data tables of the game's PlayStation executable (MAIN.EXE) or SNES\n"

@@ -140,11 +140,24 @@ private:
             return true;
         const QString name = written();
         return fail(name.isEmpty() ? tr("expected a field of %1").arg(m_table.name())
-                                   : tr("no field named %1 in %2").arg(name, m_table.name()));
+                                   : noField(name));
     }
 
     const FieldCodec& codec(int field) const { return *m_table.fields().at(field).codec; }
     const QString& name(int field) const { return m_table.fields().at(field).name; }
+
+    // "no field named Levl in Neutral Encounters; did you mean "Level of Unit 1"?"
+    QString noField(const QString& written) const
+    {
+        QStringList names;
+        for (const CatalogueField& field : m_table.fields())
+            names << field.name;
+        QStringList quoted;
+        for (const QString& name : closestNames(names, written, 1))
+            quoted << QLatin1Char('"') + name + QLatin1Char('"');
+        const QString text = tr("no field named %1 in %2").arg(written, m_table.name());
+        return quoted.isEmpty() ? text : text + tr("; did you mean %1?").arg(oneOf(quoted));
+    }
 
     bool change(Rule::Step* step)
     {
@@ -304,7 +317,7 @@ private:
         if (value->field < 0) {
             const QString written = this->written();
             return fail(written.isEmpty() ? tr("expected a number, a label in double quotes or a field")
-                                          : tr("no field named %1 in %2").arg(written, m_table.name()));
+                                          : noField(written));
         }
         if (codec(value->field).isNumeric() != numeric || (arithmetic && !numeric)) {
             m_at = start;

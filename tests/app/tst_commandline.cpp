@@ -73,6 +73,7 @@ private slots:
     void patchCreateAndApply();
     void patchRefusals();
     void check();
+    void diffOfAFileOfTheOtherRelease();
     void editorWithoutADisplay();
     void outputsThatAreNoFiles();
     void backupThatIsALink();
@@ -332,6 +333,22 @@ void TestCommandLine::editorWithoutADisplay()
     QVERIFY(run.err.contains(QStringLiteral("no display")));
 }
 
+void TestCommandLine::diffOfAFileOfTheOtherRelease()
+{
+    // Compared as the release asked for, but said first: the file looks like the other one.
+    QTemporaryDir dir;
+    QByteArray psx = Example::image(Release::Psx);
+    const QString original = writeFile(dir, QStringLiteral("MAIN.EXE"), psx);
+    psx[0x10] = 0x7F;
+    const QString modified = writeFile(dir, QStringLiteral("MODIFIED.EXE"), psx);
+    const Run run = quarvel({QStringLiteral("diff"), QStringLiteral("--snes"), original, modified});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("quarvel: ") + original + QStringLiteral(" looks like a file of the PlayStation release")),
+             qPrintable(run.err));
+    QVERIFY(!run.out.isEmpty());
+    QVERIFY(quarvel({QStringLiteral("diff"), original, modified}).err.isEmpty());
+}
+
 void TestCommandLine::check()
 {
     // Random bytes: the summary, the fit of each table, the findings; exit 1.
@@ -367,8 +384,10 @@ void TestCommandLine::check()
     // One byte is "1 byte".
     const Run tiny = quarvel({QStringLiteral("check"), QStringLiteral("--psx"), writeFile(dir, QStringLiteral("TINY.EXE"), "x")});
     QVERIFY2(tiny.out.contains(QStringLiteral("; 1 byte,")), qPrintable(tiny.out));
-    // Without a release it is wrong usage; a file that is not there is a refusal.
-    QCOMPARE(quarvel({QStringLiteral("check"), random}).code, 2);
+    // The name tells the release, as for every other command; a name that does not is wrong
+    // usage; a file that is not there is a refusal.
+    QCOMPARE(quarvel({QStringLiteral("check"), random}).out, run.out);
+    QCOMPARE(quarvel({QStringLiteral("check"), writeFile(dir, QStringLiteral("RANDOM"), randomFixture(0x100000, 11))}).code, 2);
     QCOMPARE(quarvel({QStringLiteral("check"), QStringLiteral("--psx"), dir.filePath("missing")}).code, 1);
 }
 

@@ -248,7 +248,7 @@ void TestRules::window()
         headers << preview->model()->headerData(column, Qt::Horizontal).toString();
     QCOMPARE(headers, (QStringList{"Record", "Field", "Before", "After"}));
     QTest::keyClicks(rule, QStringLiteral("Levl of Unit 1 += 2"));
-    QCOMPARE(status->text(), QStringLiteral("column 1: no field named Levl of Unit 1 in Neutral Encounters"));
+    QCOMPARE(status->text(), QStringLiteral("column 1: no field named Levl of Unit 1 in Neutral Encounters; did you mean \"Level of Unit 1\"?"));
     QVERIFY(!apply->isEnabled());
     rule->clear();
     QTest::keyClicks(rule, QStringLiteral("Level of Unit 1 += 2 where record contains \"Tundra\" ; Level of Unit 3 += 1 where record contains \"Tundra\""));
@@ -338,9 +338,10 @@ void TestRules::commandLineAgrees()
     QCOMPARE(quarvel(dryRun + QStringList{QStringLiteral("--reference"), file + ".bak"}).second,
              QString::fromUtf8("Neutral Encounters — Tundra — Level of Unit 2: 5 → 6\n"));
     QVERIFY(quarvel(dryRun).second.contains(QStringLiteral("changes nothing")));
-    const auto [refused, why] = quarvel({QStringLiteral("edit"), file, QStringLiteral("Neutral Encounters"), QStringLiteral("Levl += 1")});
+    const auto [refused, why] = quarvel({QStringLiteral("edit"), file, QStringLiteral("Neutral Encounters"), QStringLiteral("Levl of Unit 2 += 1")});
     QCOMPARE(refused, 1);
-    QVERIFY2(why.contains(QStringLiteral("column 1: no field named Levl")), qPrintable(why));
+    QVERIFY2(why.contains(QStringLiteral("column 1: no field named Levl of Unit 2 in Neutral Encounters; did you mean \"Level of Unit 2\"?")),
+             qPrintable(why));
     QCOMPARE(quarvel({QStringLiteral("edit"), file, QStringLiteral("Neutral Encounters")}).first, 2);
     // On an SNES image the checksum follows, and is printed as diff prints it.
     const QString snes = writeFile(dir, QStringLiteral("GAME.SMC"), Example::image(Release::Snes));
