@@ -14,6 +14,7 @@
 #include "history/changeswindow.h"
 #include "rules/changefieldswindow.h"
 #include "tables/findwindow.h"
+#include "tables/tablemodel.h"
 #include "tables/tableswindow.h"
 #include "ui/editorwindow.h"
 #include "ui/elidedlabel.h"
@@ -240,7 +241,20 @@ void MainWindow::buildEditMenu()
     command(edit, "mnuEditChanges", tr("&Changes..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
             [this] { showWindow(QStringLiteral("frmChanges")); }, true);
     command(edit, "mnuEditChangeFields", tr("Change &Fields..."), QKeySequence(Qt::CTRL | Qt::Key_H),
-            [this] { showWindow(QStringLiteral("frmChangeFields")); }, true);
+            [this] {
+                // Opened on the table of the window in front: an editor's, or the grid's.
+                const QWidget* front = QApplication::activeWindow();
+                const CatalogueTable* table = nullptr;
+                if (const auto* editor = qobject_cast<const EditorWindow*>(front))
+                    table = editor->tableShown();
+                else if (const auto* tables = qobject_cast<const TablesWindow*>(front))
+                    table = tables->model() ? &tables->model()->table() : nullptr;
+                const bool open = m_windows.find(QStringLiteral("frmChangeFields"));
+                auto* window = qobject_cast<ChangeFieldsWindow*>(showWindow(QStringLiteral("frmChangeFields")));
+                if (window && !open && table)
+                    window->showTable(int(catalogue(release()).indexOf(table)));
+            },
+            true);
 }
 
 void MainWindow::open(Release release)

@@ -4,7 +4,11 @@
 #include "history/differences.h"
 #include "ui/widgets.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTableModel>
+#include <QCompleter>
+#include <QScrollBar>
+#include <QStringListModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -92,8 +96,14 @@ ChangeFieldsWindow::ChangeFieldsWindow(Document& document, Release release, QWid
     m_table = createSelector("cboTable", names, this);
     m_rule = new QLineEdit(this);
     m_rule->setObjectName(QStringLiteral("txtRule"));
-    m_rule->setPlaceholderText(tr("Leader Level += 2 where record contains \"Tundra\""));
     m_rule->setClearButtonEnabled(true);
+    // Field names complete as they are typed.
+    m_names = new QStringListModel(this);
+    m_completer = new QCompleter(m_names, this);
+    m_completer->setObjectName(QStringLiteral("cmpFields"));
+    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_completer->setCompletionMode(QCompleter::PopupCompletion);
+    m_completer->setWidget(m_rule);
     m_preview = new QTreeView(this);
     m_preview->setObjectName(QStringLiteral("lstPreview"));
     m_preview->setModel(m_model);
@@ -126,6 +136,8 @@ ChangeFieldsWindow::ChangeFieldsWindow(Document& document, Release release, QWid
 
     connect(m_table, &QComboBox::activated, this, &ChangeFieldsWindow::preview);
     connect(m_rule, &QLineEdit::textChanged, this, &ChangeFieldsWindow::preview);
+    connect(m_rule, &QLineEdit::textEdited, this, &ChangeFieldsWindow::complete);
+    connect(m_completer, qOverload<const QString&>(&QCompleter::activated), this, &ChangeFieldsWindow::insertCompletion);
     connect(m_rule, &QLineEdit::returnPressed, this, &ChangeFieldsWindow::apply);
     connect(m_apply, &QPushButton::clicked, this, &ChangeFieldsWindow::apply);
     // The file changed: by this window's own Apply (which it has said), or by anything else.
@@ -158,6 +170,15 @@ void ChangeFieldsWindow::preview()
     m_current.reset();
     m_result = Rule::Result();
     const CatalogueTable* table = catalogue(m_release).value(m_table->currentIndex());
+    // What a rule of this table looks like, and the names it may use.
+    if (table) {
+        m_rule->setPlaceholderText(Rule::example(*table));
+        QStringList names;
+        for (const CatalogueField& field : table->fields())
+            names << field.name;
+        if (m_names->stringList() != names)
+            m_names->setStringList(names);
+    }
     if (!table || m_rule->text().trimmed().isEmpty()) {
         m_model->show(table, {});
         m_status->setText(tr("Write a rule: a field, =, +=, -=, *= or /=, a value, and maybe where and conditions."));
@@ -183,6 +204,53 @@ void ChangeFieldsWindow::preview()
         status += QStringLiteral("; ") + tr("%n fields without a label left alone", nullptr, m_result.unlabeled);
     m_status->setText(status + QLatin1Char('.'));
     m_apply->setEnabled(!m_result.edit.isEmpty());
+}
+
+int ChangeFieldsWindow::nameStart() const
+{
+    const QString text = m_rule->text().left(m_rule->cursorPosition());
+    int start = 0;
+    for (const QChar separator : {QLatin1Char(';'), QLatin1Char('='), QLatin1Char('<'), QLatin1Char('>')})
+        start = qMax(start, int(text.lastIndexOf(separator)) + 1);
+    for (const QLatin1String keyword : {QLatin1String(" where "), QLatin1String(" and ")}) {
+        const int at = int(text.lastIndexOf(keyword, -1, Qt::CaseInsensitive));
+        if (at >= 0)
+            start = qMax(start, at + int(keyword.size()));
+    }
+    while (start < text.size() && text.at(start).isSpace())
+        ++start;
+    return start;
+}
+
+void ChangeFieldsWindow::complete()
+{
+    const int start = nameStart();
+    const QString typed = m_rule->text().mid(start, m_rule->cursorPosition() - start);
+    // Values and quoted texts are not names.
+    if (typed.isEmpty() || typed.at(0).isDigit() || typed.contains(QLatin1Char('"'))) {
+        m_completer->popup()->hide();
+        return;
+    }
+    m_completer->setCompletionPrefix(typed);
+    if (m_completer->completionCount() == 0
+        || (m_completer->completionCount() == 1 && m_completer->currentCompletion().compare(typed, Qt::CaseInsensitive) == 0)) {
+        m_completer->popup()->hide();
+        return;
+    }
+    // Below the name being typed, as wide as the longest name.
+    const int x = qMin(m_rule->fontMetrics().horizontalAdvance(m_rule->text().left(start)), m_rule->width() / 2);
+    const QRect at(x, 0, m_completer->popup()->sizeHintForColumn(0) + m_completer->popup()->verticalScrollBar()->sizeHint().width(),
+                   m_rule->height());
+    m_completer->complete(at);
+}
+
+void ChangeFieldsWindow::insertCompletion(const QString& name)
+{
+    const int start = nameStart();
+    QString text = m_rule->text();
+    text.replace(start, m_rule->cursorPosition() - start, name);
+    m_rule->setText(text);
+    m_rule->setCursorPosition(start + int(name.size()));
 }
 
 void ChangeFieldsWindow::apply()

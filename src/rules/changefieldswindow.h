@@ -9,6 +9,8 @@
 
 class Document;
 class QComboBox;
+class QCompleter;
+class QStringListModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -32,6 +34,12 @@ signals:
 private:
     void preview();
     void apply();
+    // Offers the table's field names for the name being typed at the cursor.
+    void complete();
+    void insertCompletion(const QString& name);
+    // Where the name being typed at the cursor begins: after the last separator (";", an
+    // operator, "where", "and") before it.
+    int nameStart() const;
 
     Document& m_document;
     Release m_release;
@@ -41,6 +49,8 @@ private:
     QLabel* m_status;
     QPushButton* m_apply;
     RulePreviewModel* m_model;
+    QCompleter* m_completer;
+    QStringListModel* m_names;
     std::optional<Rule> m_current;
     Rule::Result m_result;
     // After Apply the window says what it changed and offers nothing more until the rule,

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -561,6 +562,20 @@ std::optional<Rule> Rule::parse(const CatalogueTable& table, const QString& text
         return std::nullopt;
     }
     return Rule(table, text, steps);
+}
+
+QString Rule::example(const CatalogueTable& table)
+{
+    const QVector<CatalogueField>& fields = table.fields();
+    const auto numeric = std::find_if(fields.begin(), fields.end(), [](const CatalogueField& field) { return field.codec->isNumeric(); });
+    QString change;
+    if (numeric != fields.end()) {
+        change = QStringLiteral("%1 += 1").arg(numeric->name);
+    } else {
+        const FieldCodec& codec = *fields.first().codec;
+        change = QStringLiteral("%1 = \"%2\"").arg(fields.first().name, codec.label(qMin(1, codec.rowCount() - 1)));
+    }
+    return QStringLiteral("%1 where record contains \"%2\"").arg(change, table.recordName(0));
 }
 
 Rule::Result Rule::apply(const QByteArray& image, const QByteArray& reference) const

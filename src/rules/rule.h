@@ -41,6 +41,9 @@ public:
 
     // Reads `text` as a rule over `table`; nothing, with the error, when it cannot be read.
     static std::optional<Rule> parse(const CatalogueTable& table, const QString& text, Error* error);
+    // A rule that reads over `table`, to show what one looks like: its first field of
+    // numbers raised by one (or its first field set to a label) in its first record.
+    static QString example(const CatalogueTable& table);
 
     // One field the rule changes.
     struct Change

@@ -28,6 +28,8 @@ public:
     // puts the keyboard focus on the control of field `field` (an id). False when the
     // window does not show that table.
     bool openRecord(const CatalogueTable& table, int record, const QString& field);
+    // The table whose record shows, or else the first the window shows.
+    const CatalogueTable* tableShown() const { return m_table ? m_table : m_tables.value(0); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

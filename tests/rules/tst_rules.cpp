@@ -7,6 +7,7 @@
 #include "rules/rule.h"
 #include "testsupport.h"
 
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -67,6 +68,7 @@ private slots:
     void previewIsWhatApplies();
     void window();
     void commandLineAgrees();
+    void windowHelpsToWrite();
 };
 
 void TestRules::errors_data()
@@ -298,6 +300,39 @@ void TestRules::window()
     // Opening a file closes it, as it closes the editors.
     QVERIFY(session.main->openPath(session.path, Release::Psx));
     QVERIFY(!session.main->windows().find(QStringLiteral("frmChangeFields")));
+}
+
+void TestRules::windowHelpsToWrite()
+{
+    // Every table's example reads as a rule of it.
+    for (const Release release : AllReleases)
+        for (const CatalogueTable* table : catalogue(release)) {
+            Rule::Error error;
+            QVERIFY2(Rule::parse(*table, Rule::example(*table), &error), qPrintable(Rule::example(*table) + QLatin1Char(' ') + error.text()));
+        }
+    // Opened from an editor, the window shows that editor's table, with its example.
+    Session session(false, encounters());
+    session.open(QStringLiteral("frmShops"));
+    action(session.main, "mnuEditChangeFields")->trigger();
+    QWidget* window = session.main->windows().find(QStringLiteral("frmChangeFields"));
+    QVERIFY(window);
+    QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("cboTable"))->currentText(), QStringLiteral("Shops"));
+    auto* rule = window->findChild<QLineEdit*>(QStringLiteral("txtRule"));
+    QCOMPARE(rule->placeholderText(), Rule::example(*catalogueTable(Release::Psx, QStringLiteral("Shops"))));
+    window->close();
+    // Field names complete as they are typed, wherever a name goes.
+    session.open(QStringLiteral("frmNeutrals"));
+    action(session.main, "mnuEditChangeFields")->trigger();
+    window = session.main->windows().find(QStringLiteral("frmChangeFields"));
+    rule = window->findChild<QLineEdit*>(QStringLiteral("txtRule"));
+    auto* completer = window->findChild<QCompleter*>(QStringLiteral("cmpFields"));
+    QVERIFY(completer);
+    rule->setFocus();
+    QTest::keyClicks(rule, QStringLiteral("Level of Unit 1 += 1 where cla"));
+    QCOMPARE(completer->completionPrefix(), QStringLiteral("cla"));
+    QCOMPARE(completer->completionCount(), 3);
+    emit completer->activated(QStringLiteral("Class of Unit 2"));
+    QCOMPARE(rule->text(), QStringLiteral("Level of Unit 1 += 1 where Class of Unit 2"));
 }
 
 void TestRules::commandLineAgrees()
