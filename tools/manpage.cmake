@@ -53,10 +53,56 @@ ${description}
 .nf
 ${commands}
 .fi
+.SH EXAMPLES
+Open a copy of the game's executable in the editor:
+.PP
+.RS
+.B quarvel MAIN.EXE
+.RE
+.PP
+List every field two versions of a file differ in:
+.PP
+.RS
+.B quarvel diff ORIGINAL.EXE MAIN.EXE
+.RE
+.PP
+Keep the changes as a mod, and build a new file from a clean copy and the mod:
+.PP
+.RS
+.nf
+.B quarvel mod create ORIGINAL.EXE MAIN.EXE harder.toml \\-\\-title \\(dqHarder Tundra\\(dq
+.B quarvel mod apply ORIGINAL.EXE harder.toml \\-o MODDED.EXE
+.fi
+.RE
+.PP
+Raise a level in one stage's neutral encounters, first without writing:
+.PP
+.RS
+.nf
+.B quarvel edit MAIN.EXE \\(dqNeutral Encounters\\(dq \\e
+.B \\ \\ \\ \\ \\(dqLevel of Unit 1 += 2 where record contains \\e\\(dqTundra\\e\\(dq\\(dq \\-\\-dry\\-run
+.fi
+.RE
+.SH EXIT STATUS
+.TP
+.B 0
+The command did what it was asked; diff found no difference; check found the file clean.
+.TP
+.B 1
+The command failed and wrote nothing, saying why; diff found differences; check found
+something wrong.
+.TP
+.B 2
+The command line was wrong; the message says why, and
+.B quarvel \\-\\-help
+shows how it is used.
 .SH FILES
 .TP
 .I ~/.local/share/Quarvel/Quarvel/recovery/
 Journals of unsaved edits, recovered after a crash.
+.SH SEE ALSO
+The user's guide, which the editor shows with Help > Quarvel Help (F1), in
+.IR /usr/share/doc/quarvel/guide.md .
 .SH COPYRIGHT
 ${copyright}
 ")

@@ -356,8 +356,7 @@ bool MainWindow::openFile(const QString& path, std::optional<Release> release)
     const QFileInfo info(path);
     if (!info.isFile())
         return openPath(path, release.value_or(Release::Psx)); // says why it cannot
-    QFile file(path);
-    if (!release && file.open(QIODevice::ReadOnly) && Patch::detect(file.read(5))) {
+    if (!release && Patch::detect(GameImage::firstBytes(path))) {
         Messages::warn(this, tr("\"%1\" is a patch, not a game file.").arg(info.fileName()),
                        tr("Open the file it is for, then apply it with File > Apply Patch..."));
         return false;

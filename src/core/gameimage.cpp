@@ -72,6 +72,21 @@ bool GameImage::readFile(const QString& path, QByteArray* bytes, QString* error)
     return true;
 }
 
+QByteArray GameImage::firstBytes(const QString& path)
+{
+    FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info{};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return {};
+    char head[8];
+    const size_t wanted = size_t(qMin<qint64>(info.st_size, qint64(sizeof head)));
+    ssize_t got = -1;
+    do
+        got = ::read(fd.get(), head, wanted);
+    while (got < 0 && errno == EINTR);
+    return got > 0 ? QByteArray(head, qsizetype(got)) : QByteArray();
+}
+
 void GameImage::reset(const QByteArray& bytes)
 {
     replace(bytes);

@@ -30,6 +30,9 @@ public:
     // game file. On failure `bytes` stay as they were and `error` says why, in words for the
     // user.
     static bool readFile(const QString& path, QByteArray* bytes, QString* error);
+    // The first bytes of a regular file (up to eight: enough to tell a patch from a game
+    // file), read without waiting; empty when it cannot be read.
+    static QByteArray firstBytes(const QString& path);
     // The image is what the file now holds: it counts as unmodified.
     void markSaved();
     // The bytes as last opened or saved.

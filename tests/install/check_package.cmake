@@ -13,10 +13,14 @@ endif()
 
 find_program(LINTIAN lintian)
 if(LINTIAN)
-  execute_process(COMMAND "${LINTIAN}" --fail-on error --tag-display-limit 0 ${debs} RESULT_VARIABLE result OUTPUT_VARIABLE output
-                  ERROR_VARIABLE errors)
+  execute_process(COMMAND "${LINTIAN}" --fail-on error --display-info --tag-display-limit 0 ${debs} RESULT_VARIABLE result
+                  OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   if(NOT result EQUAL 0 OR output MATCHES "(^|\n)E: ")
     message(FATAL_ERROR "lintian: ${result}\n${output}")
+  endif()
+  # Built with Debian's hardening flags, and stripped as Debian strips.
+  if(output MATCHES "hardening-no-|binary-has-unneeded-section")
+    message(FATAL_ERROR "lintian: the program is not built as Debian builds it\n${output}")
   endif()
 else()
   message(STATUS "lintian is not installed: the package was not checked by it")
@@ -37,6 +41,11 @@ if(MAN)
                   RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE warnings)
   if(NOT result EQUAL 0 OR NOT warnings STREQUAL "")
     message(FATAL_ERROR "the manual page: ${result}\n${warnings}")
+  endif()
+  # With examples, the exit statuses and the way to the guide.
+  execute_process(COMMAND "${MAN}" -E UTF-8 -l -Tutf8 "${BUILD}/quarvel.1.gz" OUTPUT_VARIABLE page ERROR_QUIET)
+  if(NOT page MATCHES "EXAMPLES" OR NOT page MATCHES "EXIT STATUS" OR NOT page MATCHES "guide.md")
+    message(FATAL_ERROR "the manual page lacks its examples, exit statuses or the guide")
   endif()
 endif()
 
