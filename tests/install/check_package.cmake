@@ -43,7 +43,7 @@ if(MAN)
     message(FATAL_ERROR "the manual page: ${result}\n${warnings}")
   endif()
   # With examples, the exit statuses and the way to the guide.
-  execute_process(COMMAND "${MAN}" -E UTF-8 -l -Tutf8 "${BUILD}/quarvel.1.gz" OUTPUT_VARIABLE page ERROR_QUIET)
+  execute_process(COMMAND "${MAN}" -E UTF-8 -l "${BUILD}/quarvel.1.gz" OUTPUT_VARIABLE page ERROR_QUIET)
   if(NOT page MATCHES "EXAMPLES" OR NOT page MATCHES "EXIT STATUS" OR NOT page MATCHES "guide.md")
     message(FATAL_ERROR "the manual page lacks its examples, exit statuses or the guide")
   endif()
