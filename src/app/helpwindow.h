@@ -2,7 +2,11 @@
 
 #include <QWidget>
 
-// frmHelp: the user guide installed with the program, shown as it reads.
+class QListWidget;
+class QTextBrowser;
+
+// frmHelp: the user's guide installed with the program, shown as it reads: its contents on
+// the left to jump from, the guide on the right, wrapped to the window's width.
 class HelpWindow : public QWidget
 {
     Q_OBJECT
@@ -12,7 +16,17 @@ public:
     // Where the guide is: installed beside the program (share/doc/quarvel), or in the
     // source tree of a build that was not installed. Empty when neither has it.
     static QString guidePath();
-    // The guide as users read it: its title, then its sections from the first on, without
-    // the developers' notes between them.
-    static QString forUsers(const QString& guide);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The guide's sections and subsections, in order, each jumping to its heading.
+    void listContents();
+    void jumpTo(int heading);
+    // Pictures no wider than the text: nothing scrolls sideways.
+    void fitPictures();
+
+    QListWidget* m_contents;
+    QTextBrowser* m_text;
 };

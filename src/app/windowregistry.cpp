@@ -52,8 +52,10 @@ QWidget* WindowRegistry::show(const QString& name, const Factory& create, Kind k
     const QSize wanted = qobject_cast<EditorWindow*>(window) ? WindowFit::makeScrollable(window) : window->size();
     WindowFit::fitToScreen(window, wanted);
     const QByteArray geometry = QSettings(QStringLiteral("Quarvel"), QStringLiteral("Windows")).value(geometryKey(name)).toByteArray();
-    if (!geometry.isEmpty())
-        window->restoreGeometry(geometry);
+    // Where the user left it, but never larger than this screen (the last one may have
+    // been larger).
+    if (!geometry.isEmpty() && window->restoreGeometry(geometry))
+        WindowFit::fitToScreen(window, window->size());
     window->installEventFilter(this);
     window->show();
     window->raise();

@@ -176,12 +176,13 @@ TablesWindow::TablesWindow(Document& document, Release release, QWidget* parent)
 
     m_tables->setCurrentIndex(0);
     showTable(0);
-    // Wide enough for every column of the table shown; the screen bounds it when it shows.
+    // As wide as every column of the table shown needs, and no wider (but room for its
+    // selector, filter and button); the screen bounds it when it shows.
     const QMargins margins = layout->contentsMargins();
     const int columns = m_view->horizontalHeader()->length() + m_view->verticalHeader()->sizeHint().width()
                         + 2 * m_view->frameWidth() + m_view->verticalScrollBar()->sizeHint().width() + margins.left()
                         + margins.right();
-    resize(qMax(width(), columns), height());
+    resize(qMax(minimumSizeHint().width(), columns), height());
 }
 
 void TablesWindow::showTable(int index)

@@ -4,9 +4,12 @@
 #include "core/catalogue.h"
 #include "neutrals/neutralswindow.h"
 #include "gamefacts.h"
+#include "tables/tableswindow.h"
 #include "testsupport.h"
 #include "ui/elidedlabel.h"
 
+#include <QListWidget>
+#include <QTextBlock>
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -660,8 +663,23 @@ void TestMainWindow::keysCloseWindowsAndOpenTheGuide()
     QWidget* help = session.main->windows().find(QStringLiteral("frmHelp"));
     QVERIFY(help);
     QCOMPARE(help->windowTitle(), QStringLiteral("Quarvel Help"));
-    QVERIFY(help->findChild<QTextBrowser*>(QStringLiteral("txtGuide"))->toPlainText().contains(QStringLiteral("Crashes lose nothing")));
-    QVERIFY(!help->findChild<QTextBrowser*>(QStringLiteral("txtGuide"))->toPlainText().contains(QStringLiteral("make run")));
+    // The user's guide alone, with its contents to jump from and what is new; nothing of
+    // building, tests or layout; nothing scrolls sideways.
+    auto* guide = help->findChild<QTextBrowser*>(QStringLiteral("txtGuide"));
+    QVERIFY(guide->toPlainText().contains(QStringLiteral("Crashes lose nothing")));
+    for (const char* developers : {"make run", "make test", "Decisions where", "src/core"})
+        QVERIFY2(!guide->toPlainText().contains(QLatin1String(developers)), developers);
+    auto* contents = help->findChild<QListWidget*>(QStringLiteral("lstContents"));
+    QVERIFY(contents && contents->count() > 15);
+    QCOMPARE(contents->item(0)->text(), QStringLiteral("What is new"));
+    QCOMPARE(guide->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    help->resize(900, 600);
+    QApplication::processEvents();
+    const int crashes = int(contents->findItems(QStringLiteral("Crashes lose nothing"), Qt::MatchContains).value(0) ? contents->row(contents->findItems(QStringLiteral("Crashes lose nothing"), Qt::MatchContains).first()) : -1);
+    QVERIFY(crashes > 0);
+    contents->setCurrentRow(crashes);
+    QVERIFY(guide->verticalScrollBar()->value() > 0);
+    QCOMPARE(guide->textCursor().block().text(), QStringLiteral("Crashes lose nothing"));
 }
 
 void TestMainWindow::statusBarShortensPaths()
@@ -759,13 +777,22 @@ void TestMainWindow::editorsFitTheScreen()
         for (const char* name : {"frmTables", "frmChanges", "frmFind", "frmCheck", "frmChangeFields", "frmHelp"}) {
             QWidget* window = session.open(QString::fromLatin1(name));
             QVERIFY2(window, name);
-            QVERIFY2(window->frameGeometry().width() <= area.width() && window->frameGeometry().height() <= area.height(), name);
+            QVERIFY2(window->frameGeometry().width() <= area.width() && window->frameGeometry().height() <= area.height(),
+                     qPrintable(QStringLiteral("%1 %2x%3 in %4x%5, min %6x%7").arg(QLatin1String(name)).arg(window->frameGeometry().width()).arg(window->frameGeometry().height()).arg(area.width()).arg(area.height()).arg(window->minimumSizeHint().width()).arg(window->minimumSizeHint().height())));
             window->close();
         }
         QWidget* tables = session.open(QStringLiteral("frmTables"));
         auto* grid = tables->findChild<QTableView*>();
         QVERIFY(grid->horizontalHeader()->length() <= grid->viewport()->width()
                 || tables->frameGeometry().width() >= area.width() - 32);
+        // And no wider than they need.
+        tables->close();
+        QSettings(QStringLiteral("Quarvel"), QStringLiteral("Windows")).remove(QStringLiteral("Windows/frmTables"));
+        TablesWindow fresh(session.document(), snes ? Release::Snes : Release::Psx);
+        grid = fresh.findChild<QTableView*>();
+        QVERIFY2(fresh.width() <= qMax(fresh.minimumSizeHint().width(),
+                                       grid->horizontalHeader()->length() + grid->verticalHeader()->sizeHint().width() + 80),
+                 qPrintable(QString::number(fresh.width())));
     }
 }
 

@@ -8,7 +8,7 @@ if(NOT result EQUAL 0)
 endif()
 foreach(path bin/quarvel share/applications/quarvel.desktop share/mime/packages/quarvel.xml
              share/icons/hicolor/scalable/apps/quarvel.svg share/icons/hicolor/48x48/apps/quarvel.png
-             share/icons/hicolor/256x256/apps/quarvel.png share/man/man1/quarvel.1.gz share/doc/quarvel/README.md
+             share/icons/hicolor/256x256/apps/quarvel.png share/man/man1/quarvel.1.gz share/doc/quarvel/guide.md
              share/doc/quarvel/copyright share/doc/quarvel/changelog.gz share/metainfo/org.example.quarvel.metainfo.xml
              share/bash-completion/completions/quarvel)
   if(NOT EXISTS "${PREFIX}/${path}")
