@@ -143,6 +143,13 @@ void TestCommandLine::modConflictsAndReleases()
     const Run foreign = quarvel({QStringLiteral("mod"), QStringLiteral("apply"), snes, mod});
     QCOMPARE(foreign.code, 1);
     QVERIFY(foreign.err.contains(QStringLiteral("--fields-only")));
+    // One other byte alone is refused the same way, in the singular.
+    const QString one = writeFile(pair.dir, QStringLiteral("one.toml"), head + "[\"Other bytes\"]\n\"0x10\" = \"7F\"\n");
+    const Run single = quarvel({QStringLiteral("mod"), QStringLiteral("apply"), snes, one});
+    QCOMPARE(single.code, 1);
+    QVERIFY2(single.err.contains(QStringLiteral("1 byte outside every field belongs to the other release")) && single.err.contains(QStringLiteral("--fields-only")),
+             qPrintable(single.err));
+    QCOMPARE(readFile(snes), fixture(0x8C000));
     QCOMPARE(quarvel({QStringLiteral("mod"), QStringLiteral("apply"), snes, mod, QStringLiteral("--fields-only")}).code, 0);
     const QByteArray ported = readFile(snes);
     QCOMPARE(differences(fixture(0x8C000), ported), QVector<qint64>{GameFacts::ShopsSnes + 5 * 4 + 2});

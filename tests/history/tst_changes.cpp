@@ -139,6 +139,22 @@ void TestChanges::snesChecksumIsAFieldOfItsOwn()
     QCOMPARE(rows(list), rows(new ChangesModel(session.image(), Release::Snes, list)));
     session.document().undo();
     QVERIFY(rows(list).isEmpty());
+    // A byte changed right after the checksum (the LoROM header's checksum ends at 0x7FDF) is
+    // a run of its own, in Changes and in diff.
+    Edit::Builder next;
+    next.set(level, session.image().bytes().at(level), char(40));
+    next.set(0x7FE0, session.image().bytes().at(0x7FE0), char(session.image().bytes().at(0x7FE0) ^ 0x5A));
+    session.document().commit(next.build(), QStringLiteral("Level and a byte"));
+    const QStringList both = rows(list);
+    QCOMPARE(both.size(), 5);
+    QVERIFY2(both.at(3).startsWith(QStringLiteral("  SNES Header | Checksum | ")) && both.at(4).startsWith(QStringLiteral("  0x7FE0 | 1 byte | ")),
+             qPrintable(both.join('\n')));
+    const CatalogueIndex index(Release::Snes, session.image().bytes());
+    const QStringList lines = Differences::between(index, Example::image(Release::Snes), session.image().bytes())
+                                  .lines(index, Example::image(Release::Snes), session.image().bytes());
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(1).startsWith(QString::fromUtf8("SNES Header — Checksum: ")) && lines.at(2).startsWith(QString::fromUtf8("Other bytes — 0x7FE0 — 1 byte: ")),
+             qPrintable(lines.join('\n')));
 }
 
 void TestChanges::ctrlCCopiesRows()

@@ -117,6 +117,8 @@ private slots:
     void refusals_data();
     void refusals();
     void otherBytesInAnyCapitals();
+    void otherBytesAsTheyAre();
+    void snesModHoldsNoChecksum();
     void bytesTheModMayNotSet();
     void listMovedByItsPointer();
     void otherBytesWhereListsMoved();
@@ -392,6 +394,68 @@ void TestMods::otherBytesInAnyCapitals()
     QVERIFY(ModFile::read(text, QStringLiteral("mod.toml"), &mod, &problems));
     QCOMPARE(mod.bytes.size(), 1);
     QCOMPARE(mod.bytes.first().was, std::optional<QByteArray>(QByteArray(1, '\0')));
+}
+
+void TestMods::otherBytesAsTheyAre()
+{
+    // Other bytes changed at X and X+2 are two runs; applied, X+1 stays as the file has it.
+    const QByteArray before = tundra();
+    QByteArray after = before;
+    after[0x10] = 0x11;
+    after[0x12] = 0x22;
+    const Mod mod = Mod::between(Release::Psx, before, after);
+    QCOMPARE(mod.bytes.size(), 2);
+    QCOMPARE(mod.bytes.at(0).offset, 0x10);
+    QCOMPARE(mod.bytes.at(1).offset, 0x12);
+    QByteArray other = before;
+    other[0x11] = 0x5A;
+    ModMerge merge(other, Release::Psx);
+    QVector<ModFile::Problem> problems;
+    merge.add(parsed(ModFile::write(mod)), &problems);
+    QVERIFY(problems.isEmpty());
+    merge.settle();
+    QVERIFY(merge.conflicts().isEmpty());
+    const QByteArray result = applied(other, editOf(merge));
+    QCOMPARE(result.at(0x10), '\x11');
+    QCOMPARE(result.at(0x11), '\x5A');
+    QCOMPARE(result.at(0x12), '\x22');
+    // A byte a mod was made over as 00 that the file holds as 07: a conflict.
+    ModMerge conflicting(fixture(0x11E300, {{0x10, 0x07}}), Release::Psx);
+    conflicting.add(parsed(header() + "[\"Other bytes\"]\n\"0x10\" = { was = \"00\", now = \"05\" }\n"), &problems);
+    QVERIFY(problems.isEmpty());
+    conflicting.settle();
+    QCOMPARE(conflicting.conflicts().size(), 1);
+    QCOMPARE(conflicting.conflicts().first().file, QStringLiteral("07"));
+    // A run that begins inside the file and ends past it: refused.
+    const QStringList past = problemsOf(fixture(0x11E300), {header() + "[\"Other bytes\"]\n\"0x11E2FF\" = \"01 02\"\n"});
+    QVERIFY2(past.size() == 1 && past.first().contains(QStringLiteral("beyond the end of the file")), qPrintable(past.join('\n')));
+}
+
+void TestMods::snesModHoldsNoChecksum()
+{
+    // A mod made on an SNES image with a valid header holds no other bytes for the checksum
+    // that followed its fields, and applies to the original, its checksum following again.
+    const QByteArray original = Example::image(Release::Snes);
+    Document document;
+    document.open(original, Release::Snes);
+    Edit::Builder edit;
+    const qint64 level = GameFacts::NeutralsSnes[0] + GameFacts::NeutralsSnes[1] * 14 + 4;
+    edit.set(level, original.at(level), char(33));
+    document.commit(edit.build(), QStringLiteral("Level"));
+    const QByteArray modified = document.image().bytes();
+    QVERIFY(differences(original, modified).size() > 1); // the level and the checksum
+    const Mod mod = Mod::between(Release::Snes, original, modified);
+    QCOMPARE(mod.fields.size(), 1);
+    QVERIFY(mod.bytes.isEmpty());
+    QVERIFY(!ModFile::write(mod).contains("Other bytes"));
+    Document target;
+    target.open(original, Release::Snes);
+    ModMerge merge(original, Release::Snes);
+    QVector<ModFile::Problem> problems;
+    merge.add(parsed(ModFile::write(mod)), &problems);
+    merge.settle();
+    target.commit(editOf(merge), QStringLiteral("Mod"));
+    QCOMPARE(target.image().bytes(), modified);
 }
 
 void TestMods::bytesTheModMayNotSet()

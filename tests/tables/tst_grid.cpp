@@ -429,6 +429,13 @@ void TestGrid::find()
     // Results follow the image.
     choose(editor->findChild<QComboBox*>(QStringLiteral("cboLeaderClass")), QStringLiteral("03 - Paladin"));
     QVERIFY(!lines().contains(QStringLiteral("  Slums Of Zenobia, Group 3 — Leader Class: 02 - Knight")));
+    // A search made anew reads the bytes as they are now, not as saved.
+    text->clear();
+    QTest::keyClicks(text, QStringLiteral("paladin"));
+    QVERIFY(lines().contains(QStringLiteral("  Slums Of Zenobia, Group 3 — Leader Class: 03 - Paladin")));
+    text->clear();
+    QTest::keyClicks(text, QStringLiteral("knight"));
+    QVERIFY(!lines().contains(QStringLiteral("  Slums Of Zenobia, Group 3 — Leader Class: 02 - Knight")));
 }
 
 void TestGrid::findFollowsEditsAsAFreshSearchWould()
