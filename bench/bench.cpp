@@ -23,7 +23,7 @@
 #include "mods/modfile.h"
 #include "mods/modmerge.h"
 #include "core/gameimage.h"
-#include "files/checkwindow.h"
+#include "windows/checkwindow.h"
 #include "files/journal.h"
 #include "files/filecheck.h"
 #include "files/patch.h"
@@ -31,7 +31,7 @@
 #include "tables/csv.h"
 #include "tables/findmodel.h"
 #include "tables/tablemodel.h"
-#include "tables/tableswindow.h"
+#include "windows/tableswindow.h"
 #include "app/application.h"
 #include "app/mainwindow.h"
 #include "app/editors.h"
@@ -624,6 +624,7 @@ QString writeExample(const QTemporaryDir& dir, Release release)
 int main(int argc, char* argv[])
 {
     sinceStart.start();
+    installEditors();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && qstrcmp(argv[1], "--startup") == 0)
         return startupChild(argc, argv, argv[2]);

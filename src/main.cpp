@@ -10,6 +10,8 @@
 
 int main(int argc, char* argv[])
 {
+    // The catalogue first: every editor's tables, which everything else reads.
+    installEditors();
     // Subcommands, --help and --version run before any window system is touched.
     CommandLine::Start start;
     if (const std::optional<int> code = CommandLine::run(argc, argv, &start))

@@ -53,16 +53,13 @@ EditorFactories allEditors()
     return factories;
 }
 
-const QVector<const CatalogueTable*>& catalogue(Release release)
+void installEditors()
 {
-    static const auto tables = [](Release r) {
-        QVector<const CatalogueTable*> all;
-        for (const EditorRow& row : editorRows())
-            for (const auto table : row.tables)
-                all.append(&table(r));
-        return all;
-    };
-    static const QVector<const CatalogueTable*> psx = tables(Release::Psx);
-    static const QVector<const CatalogueTable*> snes = tables(Release::Snes);
-    return release == Release::Psx ? psx : snes;
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    for (const EditorRow& row : editorRows())
+        for (const auto table : row.tables)
+            registerTable(table);
 }

@@ -31,3 +31,7 @@ const QVector<EditorRow>& editorRows();
 
 // Every editor window of the program, by objectName.
 EditorFactories allEditors();
+
+// Registers every editor's tables in the catalogue, in the order of the Tools menu: the
+// program does it first thing, before anything reads the catalogue. Once is enough.
+void installEditors();

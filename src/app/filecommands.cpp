@@ -7,7 +7,7 @@
 #include "core/snesheader.h"
 #include "files/patch.h"
 #include "files/safesave.h"
-#include "mods/conflictsdialog.h"
+#include "windows/conflictsdialog.h"
 #include "mods/modreader.h"
 #include "tables/csv.h"
 #include "ui/messages.h"

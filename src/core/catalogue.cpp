@@ -141,6 +141,29 @@ qint64 FixedTable::end() const
     return end;
 }
 
+namespace {
+
+QVector<const CatalogueTable*>& registered(Release release)
+{
+    static QVector<const CatalogueTable*> psx;
+    static QVector<const CatalogueTable*> snes;
+    return release == Release::Psx ? psx : snes;
+}
+
+} // namespace
+
+void registerTable(const CatalogueTable& (*table)(Release))
+{
+    for (const Release release : AllReleases)
+        registered(release).append(&table(release));
+}
+
+const QVector<const CatalogueTable*>& catalogue(Release release)
+{
+    Q_ASSERT_X(!registered(release).isEmpty(), "catalogue", "no editor registered its tables yet");
+    return registered(release);
+}
+
 const CatalogueTable* catalogueTable(Release release, const QString& name)
 {
     for (const CatalogueTable* table : catalogue(release))

@@ -190,9 +190,12 @@ private:
     QVector<Record> m_records;
 };
 
-// Every table of a release, in the order of the Tools menu. Defined by the program (the
-// editors' rows), so this folder needs none of them.
+// Every table of a release, in the order of the Tools menu: those the program's editors
+// registered as it started.
 const QVector<const CatalogueTable*>& catalogue(Release release);
+// Registers a table of every release, after those registered before it. The program
+// registers its editors' tables once, before anything reads the catalogue.
+void registerTable(const CatalogueTable& (*table)(Release));
 // The table named `name` of a release in any capitals, or nullptr.
 const CatalogueTable* catalogueTable(Release release, const QString& name);
 

@@ -1,10 +1,10 @@
-#include "app/aboutwindow.h"
+#include "windows/aboutwindow.h"
 #include "app/mainwindow.h"
 #include "app/editors.h"
 #include "core/catalogue.h"
 #include "neutrals/neutralswindow.h"
 #include "gamefacts.h"
-#include "tables/tableswindow.h"
+#include "windows/tableswindow.h"
 #include "testsupport.h"
 #include "ui/elidedlabel.h"
 

@@ -41,6 +41,7 @@ QTemporaryDir& scratch()
 
 void prepareEnvironment()
 {
+    installEditors();
     // Offscreen, on the screen a test asks for ("offscreen:configfile=...") or Qt's own.
     if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -6,7 +6,7 @@
 #include "tables/csv.h"
 #include "tables/findmodel.h"
 #include "tables/tablemodel.h"
-#include "tables/tableswindow.h"
+#include "windows/tableswindow.h"
 #include "testsupport.h"
 
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "mods/conflictsdialog.h"
+#include "windows/conflictsdialog.h"
 
 #include "core/groupedmodel.h"
 

@@ -1,4 +1,4 @@
-#include "history/changeswindow.h"
+#include "windows/changeswindow.h"
 
 #include "core/document.h"
 #include "history/changesmodel.h"

@@ -1,4 +1,4 @@
-#include "tables/tableswindow.h"
+#include "windows/tableswindow.h"
 
 #include "core/catalogue.h"
 #include "core/document.h"

@@ -1,4 +1,4 @@
-#include "tables/findwindow.h"
+#include "windows/findwindow.h"
 
 #include "tables/findmodel.h"
 #include "ui/widgets.h"

@@ -1,4 +1,4 @@
-#include "app/aboutwindow.h"
+#include "windows/aboutwindow.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

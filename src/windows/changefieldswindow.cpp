@@ -1,4 +1,4 @@
-#include "rules/changefieldswindow.h"
+#include "windows/changefieldswindow.h"
 
 #include "core/document.h"
 #include "history/differences.h"

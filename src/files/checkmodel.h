@@ -3,12 +3,7 @@
 #include "core/groupedmodel.h"
 #include "files/filecheck.h"
 
-#include <QWidget>
-
-class CatalogueTable;
 class GameImage;
-class QLabel;
-class QTreeView;
 
 // The findings of a file check, grouped by table, each table's fit in its row. Checks
 // again whenever the image changes.
@@ -37,22 +32,4 @@ private:
     Release m_release;
     FileCheck m_check;
     QVector<QVector<FileCheck::Finding>> m_rows; // the findings of each table, as shown
-};
-
-// frmCheck: whether the open file looks like a file of its release, and what looks wrong.
-class CheckWindow : public QWidget
-{
-    Q_OBJECT
-public:
-    CheckWindow(const GameImage& image, Release release, QWidget* parent = nullptr);
-
-    CheckModel* model() const { return m_model; }
-
-signals:
-    void openRequested(const CatalogueTable& table, int record, const QString& field);
-
-private:
-    CheckModel* m_model;
-    QLabel* m_summary;
-    QTreeView* m_findings;
 };

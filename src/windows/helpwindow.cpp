@@ -1,4 +1,4 @@
-#include "app/helpwindow.h"
+#include "windows/helpwindow.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>

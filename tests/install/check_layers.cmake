@@ -1,0 +1,35 @@
+# Each layer of the program sees only its own folders and those below it: an include of a
+# folder of a layer above it does not build. For every layer, a file that includes a header
+# of the layer above is refused by the compiler with that layer's include folders, and one
+# that includes a header of the core (with no dependency of its own) builds.
+#   cmake -DCXX=<compiler> -DLAYERS=<build>/layers -P check_layers.cmake
+set(order core model ui editors windows app)
+set(first_of_core core/filedescriptor.h)
+set(first_of_model files/patch.h)
+set(first_of_ui ui/widgets.h)
+set(first_of_editors shops/shopswindow.h)
+set(first_of_windows windows/findwindow.h)
+list(LENGTH order count)
+math(EXPR last "${count} - 2")
+foreach(i RANGE 0 ${last})
+  list(GET order ${i} layer)
+  math(EXPR next "${i} + 1")
+  list(GET order ${next} above)
+  foreach(case below above)
+    if(case STREQUAL "below")
+      set(header core/filedescriptor.h)
+    else()
+      set(header ${first_of_${above}})
+    endif()
+    file(WRITE ${LAYERS}/probe-${layer}.cpp "#include \"${header}\"\nint main() { return 0; }\n")
+    execute_process(COMMAND ${CXX} -fsyntax-only -I${LAYERS}/${layer} ${LAYERS}/probe-${layer}.cpp
+                    RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+    file(REMOVE ${LAYERS}/probe-${layer}.cpp)
+    if(case STREQUAL "below" AND NOT result EQUAL 0)
+      message(FATAL_ERROR "${layer} cannot include ${header}: ${errors}")
+    endif()
+    if(case STREQUAL "above" AND (result EQUAL 0 OR NOT errors MATCHES "No such file"))
+      message(FATAL_ERROR "${layer} can include ${header}, of the layer ${above} above it")
+    endif()
+  endforeach()
+endforeach()
