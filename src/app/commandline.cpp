@@ -390,7 +390,7 @@ int edit(const QCommandLineParser& parser, const QStringList& arguments)
     if (!table) {
         QStringList names;
         for (const CatalogueTable* known : catalogue(*release))
-            names << known->name();
+            names << known->id();
         return fail(tr("no table named \"%1\"; the tables are: %2").arg(arguments.at(2), names.join(QStringLiteral(", "))));
     }
     Rule::Error error;

@@ -53,6 +53,15 @@ EditorFactories allEditors()
     return factories;
 }
 
+const EditorRow* editorOf(const CatalogueTable& table)
+{
+    for (const EditorRow& row : editorRows())
+        for (const auto shows : row.tables)
+            if (&shows(table.release()) == &table)
+                return row.hasWindow() ? &row : nullptr;
+    return nullptr;
+}
+
 void installEditors()
 {
     static bool installed = false;

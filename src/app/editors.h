@@ -32,6 +32,10 @@ const QVector<EditorRow>& editorRows();
 // Every editor window of the program, by objectName.
 EditorFactories allEditors();
 
+// The editor whose window shows `table`'s records, or nullptr for a table without a window
+// of its own.
+const EditorRow* editorOf(const CatalogueTable& table);
+
 // Registers every editor's tables in the catalogue, in the order of the Tools menu: the
 // program does it first thing, before anything reads the catalogue. Once is enough.
 void installEditors();

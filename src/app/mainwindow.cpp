@@ -642,10 +642,11 @@ bool MainWindow::openRecord(const CatalogueTable& table, int record, const QStri
 {
     if (!m_release || table.release() != *m_release)
         return false;
-    if (!table.window())
+    const EditorRow* editor = editorOf(table);
+    if (!editor)
         return false; // a table without a window of its own
-    auto* editor = qobject_cast<EditorWindow*>(showWindow(QString::fromLatin1(table.window())));
-    return editor && editor->openRecord(table, record, field);
+    auto* window = qobject_cast<EditorWindow*>(showWindow(QString::fromLatin1(editor->window(*m_release))));
+    return window && window->openRecord(table, record, field);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -16,50 +16,53 @@ QVector<qint64> RecordPlace::offsets(const CatalogueField& field) const
 
 QString CatalogueField::controlName(int record) const
 {
-    const QString pattern = QString::fromLatin1(id);
+    const QString pattern = QString::fromLatin1(control);
     return pattern.contains(QLatin1String("%1")) ? pattern.arg(record + 1) : pattern;
 }
 
-CatalogueField byteField(const char* id, const QString& caption, const LabelTable& table, qint64 base, qint64 stride)
+CatalogueField byteField(const char* control, const Text& caption, const LabelTable& table, qint64 base, qint64 stride)
 {
-    return CatalogueField{id, caption, &byteCodec(table), {Place{base, stride}}};
+    return CatalogueField{control, caption, &byteCodec(table), {Place{base, stride}}};
 }
 
-CatalogueTable::CatalogueTable(Release release, QString name, const char* window, QVector<CatalogueField> fields)
-    : m_release(release), m_name(std::move(name)), m_window(window), m_fields(std::move(fields))
+CatalogueTable::CatalogueTable(Release release, const Text& name, QVector<CatalogueField> fields)
+    : m_release(release), m_name(name), m_fields(std::move(fields))
 {
     Q_ASSERT(m_fields.size() <= RecordPlace::MaxFields);
-    for (CatalogueField& field : m_fields) {
+    for (const CatalogueField& field : m_fields)
         Q_ASSERT(field.places.size() == field.codec->width());
-        if (field.name.isEmpty())
-            field.name = field.caption;
-    }
     // People name fields in mods, rules and CSV headers: no two alike.
     for (int i = 0; i < m_fields.size(); ++i)
         for (int j = 0; j < i; ++j)
-            Q_ASSERT(m_fields.at(i).name.compare(m_fields.at(j).name, Qt::CaseInsensitive) != 0);
+            Q_ASSERT(m_fields.at(i).id.compare(m_fields.at(j).id, Qt::CaseInsensitive) != 0);
+}
+
+bool CatalogueTable::isNamed(const QString& name) const
+{
+    if (id().compare(name, Qt::CaseInsensitive) == 0 || this->name().compare(name, Qt::CaseInsensitive) == 0)
+        return true;
+    for (const QString& alias : m_aliases)
+        if (alias.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 int CatalogueTable::fieldNamed(const QString& name) const
 {
+    // By the id files carry first; as windows show it, in a translated Quarvel.
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields.at(i).id.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
     for (int i = 0; i < m_fields.size(); ++i)
         if (m_fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-int CatalogueTable::recordNamed(const QString& name) const
-{
-    for (int record = 0; record < recordCount(); ++record)
-        if (recordName(record) == name)
-            return record;
-    return -1;
-}
-
-int CatalogueTable::fieldIndex(const QString& id) const
+int CatalogueTable::fieldIndex(const QString& control) const
 {
     for (int i = 0; i < m_fields.size(); ++i)
-        if (id == QLatin1String(m_fields.at(i).id))
+        if (control == QLatin1String(m_fields.at(i).control))
             return i;
     return -1;
 }
@@ -85,9 +88,10 @@ QString CatalogueTable::text(const QByteArray& image, const RecordPlace& place, 
     return bytes.isEmpty() ? QString() : m_fields.at(field).codec->text(bytes);
 }
 
-QString CatalogueTable::stepName(int record, int field) const
+Text CatalogueTable::stepName(int record, int field) const
 {
-    return QObject::tr("%1, %2").arg(m_fields.at(field).name, recordName(record));
+    const CatalogueField& named = m_fields.at(field);
+    return Text::of("Catalogue", QT_TRANSLATE_NOOP("Catalogue", "%1, %2")).arg(Text(named.id, named.name), this->record(record));
 }
 
 bool CatalogueTable::fits(const QByteArray& image, RecordPlace& place) const
@@ -122,9 +126,8 @@ RecordPlace CatalogueTable::placeAt(const QByteArray& image, qint64 key, qint64 
     return place;
 }
 
-FixedTable::FixedTable(Release release, QString name, const char* window, QVector<CatalogueField> fields,
-                       QVector<Record> records)
-    : CatalogueTable(release, std::move(name), window, std::move(fields)), m_records(std::move(records))
+FixedTable::FixedTable(Release release, const Text& name, QVector<CatalogueField> fields, QVector<Record> records)
+    : CatalogueTable(release, name, std::move(fields)), m_records(std::move(records))
 {
 }
 
@@ -167,7 +170,7 @@ const QVector<const CatalogueTable*>& catalogue(Release release)
 const CatalogueTable* catalogueTable(Release release, const QString& name)
 {
     for (const CatalogueTable* table : catalogue(release))
-        if (table->name().compare(name, Qt::CaseInsensitive) == 0)
+        if (table->isNamed(name))
             return table;
     return nullptr;
 }

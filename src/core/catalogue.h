@@ -4,6 +4,7 @@
 #include "core/fieldcodec.h"
 #include "core/pointertable.h"
 #include "core/release.h"
+#include "core/translations.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -38,14 +39,14 @@ struct Typical
 struct CatalogueField
 {
     CatalogueField() = default;
-    CatalogueField(const char* id, const QString& caption, const FieldCodec* codec, const QVector<Place>& places)
-        : id(id), caption(caption), codec(codec), places(places)
+    CatalogueField(const char* control, const Text& caption, const FieldCodec* codec, const QVector<Place>& places)
+        : control(control), caption(caption.shown), codec(codec), places(places), id(caption.id), name(caption.shown)
     {
     }
 
     // The objectName of the control that shows it in its window. Where each record has
     // controls of their own, "%1" stands for the record's number, from 1.
-    const char* id = nullptr;
+    const char* control = nullptr;
     QString caption;                   // its caption as the window shows it ("Class of Unit 2")
     const FieldCodec* codec = nullptr; // what its bytes mean
     QVector<Place> places;   // where its bytes lie, counted from the record's key
@@ -56,14 +57,17 @@ struct CatalogueField
     int group = 0;
     int column = 0;
     const char* captionId = nullptr;
-    // How people name it (the grid's column, CSV, Find, Changes, mods, rules): its caption,
-    // unless another field of the table has the same caption.
+    // How it is named, unique within its table (its caption, unless another field of the
+    // table has the same one): `id` in files (mods, CSV headers, rules, quarvel diff, the
+    // journal), never translated; `name` as windows show it (the grid's column, Find,
+    // Changes, the history), translated.
+    QString id;
     QString name;
     Typical typical;
     // What it means in the game, for its tooltip.
     QString about;
 
-    CatalogueField& named(const QString& unique) { name = unique; return *this; }
+    CatalogueField& named(const Text& unique) { id = unique.id; name = unique.shown; return *this; }
     CatalogueField& laidOut(int inGroup, int inColumn = 0) { group = inGroup; column = inColumn; return *this; }
     CatalogueField& captionedBy(const char* objectName) { captionId = objectName; return *this; }
     CatalogueField& usually(const Typical& values) { typical = values; return *this; }
@@ -75,8 +79,15 @@ struct CatalogueField
 };
 
 // A field of a list of labels or numbers, one byte at base + stride × key.
-CatalogueField byteField(const char* id, const QString& caption, const LabelTable& table, qint64 base,
+CatalogueField byteField(const char* control, const Text& caption, const LabelTable& table, qint64 base,
                          qint64 stride = 1);
+
+// The catalogue's own words (its names, captions and tooltips), marked where they are
+// written with QT_TRANSLATE_NOOP("Catalogue", ...), in both forms.
+inline Text catalogueText(const char* source)
+{
+    return Text::of("Catalogue", source);
+}
 
 // Where one record lies in one image.
 struct RecordPlace
@@ -116,27 +127,33 @@ struct ListShape
 class CatalogueTable
 {
 public:
-    CatalogueTable(Release release, QString name, const char* window, QVector<CatalogueField> fields);
+    CatalogueTable(Release release, const Text& name, QVector<CatalogueField> fields);
     virtual ~CatalogueTable() = default;
     CatalogueTable(const CatalogueTable&) = delete;
     CatalogueTable& operator=(const CatalogueTable&) = delete;
 
     Release release() const { return m_release; }
-    // "Shops", "Enemy Formations"...: how the program names the table to the user.
-    const QString& name() const { return m_name; }
-    // The objectName of the editor window that shows its records.
-    const char* window() const { return m_window; }
+    // "Shops", "Starting Unit Formations"...: how files name the table (never translated),
+    // and how windows show it.
+    const QString& id() const { return m_name.id; }
+    const QString& name() const { return m_name.shown; }
+    // Other ids the table was known by, still read and never written ("Starting Units").
+    const QStringList& aliases() const { return m_aliases; }
+    void alsoKnownAs(const QString& id) { m_aliases << id; }
+    // Whether `name` names the table: its id, an alias or its name, in any capitals.
+    bool isNamed(const QString& name) const;
     const QVector<CatalogueField>& fields() const { return m_fields; }
-    // The field whose control is named `id`, or -1.
-    int fieldIndex(const QString& id) const;
-    // The field named `name` in any capitals, or -1.
+    // The field whose control is named `control`, or -1.
+    int fieldIndex(const QString& control) const;
+    // The field named `name` in any capitals, by its id or as shown, or -1.
     int fieldNamed(const QString& name) const;
 
     virtual int recordCount() const = 0;
-    // Its name as the editor's selector shows it ("Tundra", "01 - Fighter").
-    virtual QString recordName(int record) const = 0;
-    // The record named `name` exactly, or -1.
-    int recordNamed(const QString& name) const;
+    // Its name as the editor's selector shows it ("Tundra", "01 - Fighter"), and as files
+    // name it.
+    virtual Text record(int record) const = 0;
+    QString recordName(int record) const { return this->record(record).shown; }
+    QString recordId(int record) const { return this->record(record).id; }
     virtual RecordPlace locate(const QByteArray& image, int record) const = 0;
     // The bytes every record's place is read from (pointer tables); empty for tables of
     // records at fixed offsets.
@@ -154,7 +171,7 @@ public:
     // placeholder); empty when the record is not found or lacks the field.
     QString text(const QByteArray& image, const RecordPlace& place, int field) const;
     // How one edit of this table is named in the history: "Class of Unit 2, Tundra".
-    QString stepName(int record, int field) const;
+    Text stepName(int record, int field) const;
 
 protected:
     // A place for a record whose every field lies at `key` (and `key2`), refused when a
@@ -165,8 +182,8 @@ protected:
 
 private:
     Release m_release;
-    QString m_name;
-    const char* m_window;
+    Text m_name;
+    QStringList m_aliases;
     QVector<CatalogueField> m_fields;
 };
 
@@ -176,13 +193,12 @@ class FixedTable : public CatalogueTable
 public:
     struct Record
     {
-        QString name;
+        Text name;
         qint64 key;
     };
-    FixedTable(Release release, QString name, const char* window, QVector<CatalogueField> fields,
-               QVector<Record> records);
+    FixedTable(Release release, const Text& name, QVector<CatalogueField> fields, QVector<Record> records);
     int recordCount() const override { return m_records.size(); }
-    QString recordName(int record) const override { return m_records.at(record).name; }
+    Text record(int record) const override { return m_records.at(record).name; }
     RecordPlace locate(const QByteArray& image, int record) const override;
     qint64 end() const override;
 
@@ -196,7 +212,8 @@ const QVector<const CatalogueTable*>& catalogue(Release release);
 // Registers a table of every release, after those registered before it. The program
 // registers its editors' tables once, before anything reads the catalogue.
 void registerTable(const CatalogueTable& (*table)(Release));
-// The table named `name` of a release in any capitals, or nullptr.
+// The table of a release named `name` (its id, an old id or its name) in any capitals, or
+// nullptr.
 const CatalogueTable* catalogueTable(Release release, const QString& name);
 
 // How the program names a field, a record or a finding to the user, whatever it shows:

@@ -11,12 +11,14 @@ class EditCommand : public QUndoCommand
 public:
     static constexpr int TypingId = 1;
 
-    EditCommand(GameImage& image, const Edit& edit, const QString& text, const QString& typingKey)
-        : QUndoCommand(text), m_image(image), m_edit(edit), m_typingKey(typingKey)
+    EditCommand(GameImage& image, const Edit& edit, const Text& name, const QString& typingKey)
+        : QUndoCommand(name.shown), m_image(image), m_edit(edit), m_id(name.id), m_typingKey(typingKey)
     {
     }
 
     const Edit& edit() const { return m_edit; }
+    // The step's name as the journal keeps it.
+    const QString& nameId() const { return m_id; }
     void redo() override { m_image.apply(m_edit, true); }
     void undo() override { m_image.apply(m_edit, false); }
     int id() const override { return m_typingKey.isEmpty() ? -1 : TypingId; }
@@ -40,6 +42,7 @@ public:
 private:
     GameImage& m_image;
     Edit m_edit;
+    QString m_id;
     QString m_typingKey;
 };
 
@@ -60,18 +63,18 @@ void Document::open(const QByteArray& bytes, Release release)
     m_image.reset(bytes);
 }
 
-bool Document::commit(const Edit& edit, const QString& text, Checksum checksum)
+bool Document::commit(const Edit& edit, const Text& name, Checksum checksum)
 {
     endTyping();
-    return push(edit, text, QString(), checksum);
+    return push(edit, name, QString(), checksum);
 }
 
-bool Document::type(const Edit& edit, const QString& text, const QString& box)
+bool Document::type(const Edit& edit, const Text& name, const QString& box)
 {
-    return push(edit, text, box + QLatin1Char('#') + QString::number(m_typingSession), Checksum::Follows);
+    return push(edit, name, box + QLatin1Char('#') + QString::number(m_typingSession), Checksum::Follows);
 }
 
-bool Document::push(const Edit& edit, const QString& text, const QString& typingKey, Checksum checksum)
+bool Document::push(const Edit& edit, const Text& name, const QString& typingKey, Checksum checksum)
 {
     for (const Edit::Run& run : edit.runs())
         if (!m_image.contains(run.offset, run.after.size()))
@@ -85,23 +88,28 @@ bool Document::push(const Edit& edit, const QString& text, const QString& typing
         for (const Edit::Run& run : edit.runs())
             whole.set(run.offset, run.before, run.after);
         SnesHeader::keepValid(m_image.bytes(), *m_header, edit, whole);
-        m_history.push(new EditCommand(m_image, whole.build(), text, typingKey));
+        m_history.push(new EditCommand(m_image, whole.build(), name, typingKey));
     } else {
-        m_history.push(new EditCommand(m_image, edit, text, typingKey));
+        m_history.push(new EditCommand(m_image, edit, name, typingKey));
     }
     // A new step, or the keystroke merged into the top one (which goes when typed back).
     if (m_history.index() == index + 1 && m_history.count() == index + 1)
-        emit stepped(Step{Step::Kind::Push, m_history.text(index), editOf(index)});
+        emit stepped(Step{Step::Kind::Push, idOf(index), editOf(index)});
     else if (m_history.index() == index)
-        emit stepped(Step{Step::Kind::Merge, m_history.text(index - 1), editOf(index - 1)});
+        emit stepped(Step{Step::Kind::Merge, idOf(index - 1), editOf(index - 1)});
     else if (m_history.index() == index - 1)
-        emit stepped(Step{Step::Kind::Merge, text, Edit()});
+        emit stepped(Step{Step::Kind::Merge, name.id, Edit()});
     return true;
 }
 
 const Edit& Document::editOf(int step) const
 {
     return static_cast<const EditCommand*>(m_history.command(step))->edit();
+}
+
+const QString& Document::idOf(int step) const
+{
+    return static_cast<const EditCommand*>(m_history.command(step))->nameId();
 }
 
 void Document::endTyping()
@@ -116,7 +124,7 @@ void Document::undo()
         return;
     m_history.undo();
     const int step = m_history.index();
-    emit stepped(Step{Step::Kind::Undo, m_history.text(step), editOf(step)});
+    emit stepped(Step{Step::Kind::Undo, idOf(step), editOf(step)});
 }
 
 void Document::redo()
@@ -126,7 +134,7 @@ void Document::redo()
         return;
     const int step = m_history.index();
     m_history.redo();
-    emit stepped(Step{Step::Kind::Redo, m_history.text(step), editOf(step)});
+    emit stepped(Step{Step::Kind::Redo, idOf(step), editOf(step)});
 }
 
 void Document::History::replay(const Step& step)
@@ -153,7 +161,8 @@ void Document::History::replay(const Step& step)
         if (applied > 0 && steps.at(applied - 1).second == step.edit)
             --applied;
         else
-            replay(Step{Step::Kind::Push, QCoreApplication::translate("Document", "Undo %1").arg(step.text), step.edit.reversed()});
+            replay(Step{Step::Kind::Push, Translations::english("Document", QT_TRANSLATE_NOOP("Document", "Undo %1")).arg(step.text),
+                        step.edit.reversed()});
         break;
     case Step::Kind::Redo:
         if (applied < steps.size() && steps.at(applied).second == step.edit)

@@ -3,6 +3,7 @@
 #include "core/gameimage.h"
 #include "core/release.h"
 #include "core/snesheader.h"
+#include "core/translations.h"
 
 #include <QObject>
 #include <QUndoStack>
@@ -34,13 +35,13 @@ public:
     // are (a BPS patch's result, checked against the CRC32 of its target).
     enum class Checksum { Follows, AsWritten };
 
-    // Applies `edit` as one step named `text` ("Class of Unit 2, Tundra"). Refused, nothing
-    // written, when a byte lies outside the image. An edit that changes nothing makes no
-    // step.
-    bool commit(const Edit& edit, const QString& text, Checksum checksum = Checksum::Follows);
+    // Applies `edit` as one step named `name` ("Class of Unit 2, Tundra"): the history shows
+    // it as windows show names, the journal keeps its id. Refused, nothing written, when a
+    // byte lies outside the image. An edit that changes nothing makes no step.
+    bool commit(const Edit& edit, const Text& name, Checksum checksum = Checksum::Follows);
     // The same for a keystroke in a number box: the keystrokes of one box make one step,
     // until typing ends (the box loses focus, another field is edited, an undo).
-    bool type(const Edit& edit, const QString& text, const QString& box);
+    bool type(const Edit& edit, const Text& name, const QString& box);
     void endTyping();
 
     void undo();
@@ -48,8 +49,9 @@ public:
 
     // A change of the history as it happened, told as it happens: a new step; the top step
     // merged with the next keystroke (its whole edit now, empty when typed back to where it
-    // started); a step undone; a step redone. With the step's text and edit, each tells
-    // all there is to know, so the changes can be replayed without the steps before them.
+    // started); a step undone; a step redone. With the step's text (its name's id, the same
+    // in every language) and edit, each tells all there is to know, so the changes can be
+    // replayed without the steps before them.
     struct Step
     {
         enum class Kind : char { Push = 'P', Merge = 'M', Undo = 'U', Redo = 'R' };
@@ -75,8 +77,9 @@ signals:
     void stepped(const Document::Step& step);
 
 private:
-    bool push(const Edit& edit, const QString& text, const QString& typingKey, Checksum checksum);
+    bool push(const Edit& edit, const Text& name, const QString& typingKey, Checksum checksum);
     const Edit& editOf(int step) const;
+    const QString& idOf(int step) const;
 
     GameImage m_image;
     QUndoStack m_history;

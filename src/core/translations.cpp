@@ -5,9 +5,19 @@
 
 namespace Translations {
 
-void install()
+namespace {
+
+QTranslator*& englishForms()
 {
     static QTranslator* english = nullptr;
+    return english;
+}
+
+} // namespace
+
+void install()
+{
+    QTranslator*& english = englishForms();
     if (english)
         return;
     english = new QTranslator(QCoreApplication::instance());
@@ -16,4 +26,27 @@ void install()
         QCoreApplication::installTranslator(english);
 }
 
+QString english(const char* context, const char* source, int n)
+{
+    QString text;
+    if (QTranslator* forms = englishForms())
+        text = forms->translate(context, source, nullptr, n);
+    if (text.isEmpty())
+        text = QString::fromUtf8(source);
+    if (n >= 0)
+        text.replace(QLatin1String("%n"), QString::number(n));
+    return text;
+}
+
 } // namespace Translations
+
+Text Text::of(const char* context, const char* source, int n)
+{
+    return Text(Translations::english(context, source, n), QCoreApplication::translate(context, source, nullptr, n));
+}
+
+Text Text::ofId(const char* context, const QString& id)
+{
+    const QByteArray source = id.toUtf8();
+    return Text(id, QCoreApplication::translate(context, source.constData()));
+}

@@ -32,9 +32,10 @@ std::unique_ptr<FixedTable> makeEnemyTable(const EnemyFormationsLayout& layout)
     QVector<FixedTable::Record> records;
     for (int stage = 0; stage < StageTable().size(); ++stage)
         for (int group = 0; group < EnemyFormationsLayout::groups(stage); ++group)
-            records.append({QObject::tr("%1, %2").arg(StageTable().at(stage), EnemyGroupNames().at(group)),
+            records.append({catalogueText(QT_TRANSLATE_NOOP("Catalogue", "%1, %2"))
+                                .arg(Text::ofId("Catalogue", StageTable().at(stage)), Text::ofId("Catalogue", EnemyGroupNames().at(group))),
                             layout.block(stage) + qint64(GroupRecordSize) * group});
-    return std::make_unique<FixedTable>(layout.release, QObject::tr("Enemy Formations"), layout.windowName,
+    return std::make_unique<FixedTable>(layout.release, catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Enemy Formations")),
                                         groupRecordFields(GroupRecordSize, kEnemyLevels), records);
 }
 
@@ -43,10 +44,15 @@ std::unique_ptr<FixedTable> makeAllyTable(const AllyFormationsLayout& layout)
     QVector<FixedTable::Record> records;
     for (int list = 0; list < 3; ++list)
         for (int record = 0; record < allyRecordNames(list).size(); ++record)
-            records.append({QObject::tr("%1, %2").arg(AllyListNames().at(list), allyRecordNames(list).at(record)),
+            records.append({catalogueText(QT_TRANSLATE_NOOP("Catalogue", "%1, %2"))
+                                .arg(Text::ofId("Catalogue", AllyListNames().at(list)), Text::ofId("Catalogue", allyRecordNames(list).at(record))),
                             layout.firstRecord[list] + qint64(AllyRecordSize) * record});
-    return std::make_unique<FixedTable>(layout.release, QObject::tr("Starting Units"), layout.windowName,
-                                        groupRecordFields(UnitRecordFields, kStartingLevels), records);
+    // Named as the Tools command that opens it; the name it had before is still read.
+    auto table = std::make_unique<FixedTable>(layout.release,
+                                              catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Starting Unit Formations")),
+                                              groupRecordFields(UnitRecordFields, kStartingLevels), records);
+    table->alsoKnownAs(QStringLiteral("Starting Units"));
+    return table;
 }
 
 } // namespace

@@ -80,7 +80,7 @@ QVariant ChangesModel::data(const QModelIndex& index, int role) const
         if (group == NoGroup || index.column() != RecordColumn)
             return {};
         if (role == Qt::DisplayRole)
-            return group == otherGroup() ? tr("Other bytes") : m_index.tables().at(group)->name();
+            return group == otherGroup() ? Differences::otherBytes().shown : m_index.tables().at(group)->name();
         if (role == Qt::FontRole)
             return groupFont();
         return {};
@@ -93,9 +93,9 @@ QVariant ChangesModel::data(const QModelIndex& index, int role) const
         const bool checksum = m_index.checksum().contains(run.offset);
         switch (index.column()) {
         case RecordColumn:
-            return checksum ? Differences::checksumRecord() : Differences::offsetText(run.offset);
+            return checksum ? Differences::checksumRecord().shown : Differences::offsetText(run.offset);
         case FieldColumn:
-            return checksum ? Differences::checksumField() : Differences::lengthText(run.length);
+            return checksum ? Differences::checksumField().shown : Differences::lengthText(run.length).shown;
         case BeforeColumn:
             return Differences::bytesText(m_image.reference().mid(run.offset, run.length));
         case NowColumn:

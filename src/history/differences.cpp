@@ -79,9 +79,14 @@ QString Differences::offsetText(qint64 offset)
     return QStringLiteral("0x") + QString::number(offset, 16).toUpper();
 }
 
-QString Differences::lengthText(qint64 length)
+Text Differences::lengthText(qint64 length)
 {
-    return QCoreApplication::translate("Differences", "%n bytes", nullptr, int(length));
+    return Text::of("Differences", QT_TRANSLATE_NOOP("Differences", "%n bytes"), int(length));
+}
+
+Text Differences::otherBytes()
+{
+    return Text::of("Differences", QT_TRANSLATE_NOOP("Differences", "Other bytes"));
 }
 
 QStringList Differences::lines(const CatalogueIndex& index, const QByteArray& reference, const QByteArray& image) const
@@ -91,27 +96,26 @@ QStringList Differences::lines(const CatalogueIndex& index, const QByteArray& re
     for (const int number : cells) {
         const CatalogueIndex::Cell& cell = index.cells().at(number);
         const CatalogueField& field = index.field(cell);
-        lines << fieldPath(index.table(cell).name(), index.table(cell).recordName(cell.record), field.name,
+        lines << fieldPath(index.table(cell).id(), index.table(cell).recordId(cell.record), field.id,
                            change.arg(valueText(*field.codec, index.read(cell, reference)),
                                       valueText(*field.codec, index.read(cell, image))));
     }
     for (const Run& run : runs) {
         const QString values = change.arg(bytesText(reference.mid(run.offset, run.length)), bytesText(image.mid(run.offset, run.length)));
         if (index.checksum().contains(run.offset))
-            lines << fieldPath(checksumRecord(), checksumField(), QString(), values);
+            lines << fieldPath(checksumRecord().id, checksumField().id, QString(), values);
         else
-            lines << fieldPath(QCoreApplication::translate("Differences", "Other bytes"), offsetText(run.offset),
-                               lengthText(run.length), values);
+            lines << fieldPath(otherBytes().id, offsetText(run.offset), lengthText(run.length).id, values);
     }
     return lines;
 }
 
-QString Differences::checksumRecord()
+Text Differences::checksumRecord()
 {
-    return QCoreApplication::translate("Differences", "SNES Header");
+    return Text::of("Differences", QT_TRANSLATE_NOOP("Differences", "SNES Header"));
 }
 
-QString Differences::checksumField()
+Text Differences::checksumField()
 {
-    return QCoreApplication::translate("Differences", "Checksum");
+    return Text::of("Differences", QT_TRANSLATE_NOOP("Differences", "Checksum"));
 }

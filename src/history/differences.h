@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/catalogueindex.h"
+#include "core/translations.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,8 +49,11 @@ struct Differences
     // How a run of bytes shows: its first bytes in hexadecimal.
     static QString bytesText(const QByteArray& bytes);
     static QString offsetText(qint64 offset);
-    // How the SNES header's checksum is named among them: "SNES Header", "Checksum".
-    static QString checksumRecord();
-    static QString checksumField();
-    static QString lengthText(qint64 length);
+    // How the SNES header's checksum is named among them ("SNES Header", "Checksum"), the
+    // bytes outside every field ("Other bytes") and a run's length: in files (diff) as ids,
+    // in windows as shown.
+    static Text checksumRecord();
+    static Text checksumField();
+    static Text otherBytes();
+    static Text lengthText(qint64 length);
 };

@@ -40,7 +40,7 @@ Mod Mod::between(const CatalogueIndex& index, const QByteArray& before, const QB
     for (const int number : differences.cells) {
         const CatalogueIndex::Cell& cell = index.cells().at(number);
         const CatalogueField& field = index.field(cell);
-        mod.fields.append(Field{index.table(cell).name(), index.table(cell).recordName(cell.record), field.name,
+        mod.fields.append(Field{index.table(cell).id(), index.table(cell).recordId(cell.record), field.id,
                                 modValue(field, index.read(cell, before)), modValue(field, index.read(cell, after)), {}, {}, {}});
     }
     // The checksum of an SNES header follows the fields wherever the mod goes.

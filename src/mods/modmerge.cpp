@@ -2,6 +2,7 @@
 
 #include "core/fieldwriter.h"
 #include "core/snesheader.h"
+#include "history/differences.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -204,25 +205,29 @@ std::optional<ModMerge::Target> ModMerge::find(const Mod& mod, const Mod::Field&
     if (!table) {
         QStringList names;
         for (const CatalogueTable* known : tables)
-            names << QLatin1Char('"') + known->name() + QLatin1Char('"');
+            names << QLatin1Char('"') + known->id() + QLatin1Char('"');
         return problem(field.tablePlace, tr("no table named \"%1\"; the tables are %2").arg(field.table, either(names)));
     }
     QHash<QString, int>& records = m_records[table];
-    if (records.isEmpty())
-        for (int record = 0; record < table->recordCount(); ++record)
+    if (records.isEmpty()) {
+        for (int record = 0; record < table->recordCount(); ++record) {
+            // By the id mods carry, or as a translated Quarvel shows it.
             records.insert(table->recordName(record).toCaseFolded(), record);
+            records.insert(table->recordId(record).toCaseFolded(), record);
+        }
+    }
     const int record = records.value(field.record.toCaseFolded(), -1);
     if (record < 0) {
         QStringList names;
         for (int known = 0; known < table->recordCount(); ++known)
-            names << table->recordName(known);
+            names << table->recordId(known);
         return problem(field.recordPlace, tr("no record named \"%1\" in %2%3").arg(field.record, table->name(), guess(names, field.record)));
     }
     const int index = table->fieldNamed(field.field);
     if (index < 0) {
         QStringList names;
         for (const CatalogueField& known : table->fields())
-            names << known.name;
+            names << known.id;
         return problem(field.place, tr("no field named \"%1\" in %2%3").arg(field.field, table->name(), guess(names, field.field)));
     }
     const RecordPlace place = table->locate(image, record);
@@ -344,7 +349,8 @@ void ModMerge::settleByte(qint64 offset, ByteSettings& settings)
         settings.result = quint8(settings.settings.last().now);
         return;
     }
-    Conflict conflict{tr("Other bytes"), hex(offset), tr("%n bytes", nullptr, 1), hexByte(file), QVector<QString>(m_names.size()),
+    Conflict conflict{Differences::otherBytes().shown, hex(offset), Differences::lengthText(1).shown, hexByte(file),
+                      QVector<QString>(m_names.size()),
                       settings.settings.last().mod};
     for (const ByteSetting& setting : settings.settings)
         conflict.values[setting.mod] = hexByte(setting.now);

@@ -12,26 +12,28 @@ constexpr Typical kClasses{0x01, 0x65, 1, false, 10, 0xFF};
 
 CatalogueField level(const char* id, int slot, int at)
 {
-    return byteField(id, QObject::tr("Level of Unit %1").arg(slot + 1), Numbers1To255(), at)
+    return byteField(id, catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Level of Unit %1")).arg(slot + 1), Numbers1To255(), at)
         .laidOut(slot, 0)
         .usually(kLevels)
-        .means(QObject::tr("The level of the neutral unit met in slot %1.").arg(slot + 1));
+        .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "The level of the neutral unit met in slot %1.")).arg(slot + 1).shown);
 }
 
 CatalogueField unitClass(const char* id, int slot, int at)
 {
-    return byteField(id, QObject::tr("Class of Unit %1").arg(slot + 1), UnitClassTable(), at)
+    return byteField(id, catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Class of Unit %1")).arg(slot + 1), UnitClassTable(), at)
         .laidOut(slot, 1)
         .usually(kClasses)
-        .means(QObject::tr("The class of the neutral unit met in slot %1; \"FF - Nothing\" leaves the slot empty.")
-                   .arg(slot + 1));
+        .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue",
+                                               "The class of the neutral unit met in slot %1; \"FF - Nothing\" leaves the slot empty."))
+                   .arg(slot + 1)
+                   .shown);
 }
 
 CatalogueField location(const char* id, int slot, int at)
 {
-    return byteField(id, QObject::tr("Location of Unit %1").arg(slot + 1), TerrainTable(), at)
+    return byteField(id, catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Location of Unit %1")).arg(slot + 1), TerrainTable(), at)
         .laidOut(slot, 2)
-        .means(QObject::tr("The terrain on which the neutral unit of slot %1 is met.").arg(slot + 1));
+        .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "The terrain on which the neutral unit of slot %1 is met.")).arg(slot + 1).shown);
 }
 
 // On screen a slot reads Level, Class, Location; in the record its bytes run terrain, level,
@@ -49,8 +51,9 @@ std::unique_ptr<FixedTable> makeTable(const NeutralsLayout& layout)
 {
     QVector<FixedTable::Record> records;
     for (int stage = 0; stage < StageTable().size(); ++stage)
-        records.append({StageTable().at(stage), layout.record(stage)});
-    return std::make_unique<FixedTable>(layout.release, QObject::tr("Neutral Encounters"), layout.windowName, fields(), records);
+        records.append({Text::ofId("Catalogue", StageTable().at(stage)), layout.record(stage)});
+    return std::make_unique<FixedTable>(layout.release, catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Neutral Encounters")), fields(),
+                                        records);
 }
 
 } // namespace

@@ -27,42 +27,42 @@ QVector<CatalogueField> listFields(const PromotionsLayout* requirements)
                                                  "cboClass6", "cboClass7", "cboClass8", "cboClass9", "cboClass10"};
     QVector<CatalogueField> fields;
     for (int k = 0; k < ListSlots; ++k)
-        fields.append(byteField(slotIds[k], QObject::tr("Class %1").arg(k + 1), ListClassTable(), k)
+        fields.append(byteField(slotIds[k], catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Class %1")).arg(k + 1), ListClassTable(), k)
                           .laidOut(0, k)
                           .usually({0x01, 0x65})
-                          .means(QObject::tr("The class in place %1 of the list; \"00 - Nothing\\End Of List\" ends "
-                                             "the list.")
-                                     .arg(k + 1)));
+                          .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "The class in place %1 of the list; \"00 - Nothing\\End Of List\" ends "
+                                             "the list."))
+                                     .arg(k + 1).shown));
     if (!requirements)
         return fields;
     // The four planes, one byte per class, in data order level, min ALI, max ALI, min CHA;
     // shown top to bottom as level, min CHA, min ALI, max ALI.
     const qint64 d = requirements->planeDistance;
     fields += {
-        byteField("cboLvl", QObject::tr("Level"), Numbers0To255(), 0)
+        byteField("cboLvl", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Level")), Numbers0To255(), 0)
             .secondKey()
             .laidOut(1, 0)
             .captionedBy("lblLvl")
             .usually(kRisingLevels)
-            .means(QObject::tr("The level a unit needs to promote to this class.")),
-        byteField("cboMinCHA", QObject::tr("Min CHA"), Numbers0To100(), 3 * d)
+            .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "The level a unit needs to promote to this class.")).shown),
+        byteField("cboMinCHA", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Min CHA")), Numbers0To100(), 3 * d)
             .secondKey()
             .laidOut(1, 1)
             .captionedBy("lblMinCha")
             .usually({0, 60})
-            .means(QObject::tr("The charisma a unit needs at least to promote to this class.")),
-        byteField("cboMinALI", QObject::tr("Min ALI"), Numbers0To100(), d)
+            .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "The charisma a unit needs at least to promote to this class.")).shown),
+        byteField("cboMinALI", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Min ALI")), Numbers0To100(), d)
             .secondKey()
             .laidOut(1, 2)
             .captionedBy("lblMinALI")
             .usually({0, 50})
-            .means(QObject::tr("The alignment a unit needs at least to promote to this class.")),
-        byteField("cboMaxALI", QObject::tr("Max ALI"), Numbers0To100(), 2 * d)
+            .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "The alignment a unit needs at least to promote to this class.")).shown),
+        byteField("cboMaxALI", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Max ALI")), Numbers0To100(), 2 * d)
             .secondKey()
             .laidOut(1, 3)
             .captionedBy("Label1")
             .usually({50, 100})
-            .means(QObject::tr("The alignment a unit may have at most to promote to this class.")),
+            .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "The alignment a unit may have at most to promote to this class.")).shown),
     };
     return fields;
 }
@@ -75,10 +75,10 @@ ByteRange pointerBytes(const PointerTable& table, int record)
 
 } // namespace
 
-ClassListTable::ClassListTable(Release release, const QString& name, const char* window, const PointerTable& pointers,
+ClassListTable::ClassListTable(Release release, const Text& name, const PointerTable& pointers,
                                const PointerTable& guarded, QStringList recordNames,
                                const PromotionsLayout* requirements)
-    : CatalogueTable(release, name, window, listFields(requirements)),
+    : CatalogueTable(release, name, listFields(requirements)),
       m_pointers(pointers),
       m_shape{pointers, ListSlots, 0x00},
       m_guarded(guarded),
@@ -155,14 +155,14 @@ namespace {
 
 std::unique_ptr<ClassListTable> makePromotions(const PromotionsLayout& layout)
 {
-    return std::make_unique<ClassListTable>(layout.release, QObject::tr("Promotions"), layout.windowName,
+    return std::make_unique<ClassListTable>(layout.release, catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Promotions")),
                                             layout.pointers, layout.recruitPointers,
                                             ClassTable().labels().mid(0, layout.pointers.entries), &layout);
 }
 
 std::unique_ptr<ClassListTable> makeRecruitment(const RecruitLayout& layout)
 {
-    return std::make_unique<ClassListTable>(layout.release, QObject::tr("Recruitment Lists"), layout.windowName,
+    return std::make_unique<ClassListTable>(layout.release, catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Recruitment Lists")),
                                             layout.pointers, layout.promotionPointers, RecruitRows(), nullptr);
 }
 

@@ -47,10 +47,10 @@ const QStringList& RecruitRows();
 class ClassListTable : public CatalogueTable
 {
 public:
-    ClassListTable(Release release, const QString& name, const char* window, const PointerTable& pointers,
+    ClassListTable(Release release, const Text& name, const PointerTable& pointers,
                    const PointerTable& guarded, QStringList recordNames, const PromotionsLayout* requirements);
     int recordCount() const override { return m_pointers.entries; }
-    QString recordName(int record) const override { return m_names.at(record); }
+    Text record(int record) const override { return m_names.at(record); }
     RecordPlace locate(const QByteArray& image, int record) const override;
     ByteRanges structure() const override;
     qint64 end() const override;

@@ -106,18 +106,20 @@ private:
         return true;
     }
 
-    // The longest field name written here, in any capitals.
+    // The longest field name written here, in any capitals: its id, or its name as a
+    // translated Quarvel shows it.
     int field()
     {
         space();
         int found = -1;
         qsizetype length = 0;
         for (int i = 0; i < m_table.fields().size(); ++i) {
-            const QString& name = m_table.fields().at(i).name;
-            if (name.size() > length && m_text.mid(m_at, name.size()).compare(name, Qt::CaseInsensitive) == 0
-                && boundaryAt(m_at + name.size())) {
-                found = i;
-                length = name.size();
+            for (const QString* name : {&m_table.fields().at(i).id, &m_table.fields().at(i).name}) {
+                if (name->size() > length && m_text.mid(m_at, name->size()).compare(*name, Qt::CaseInsensitive) == 0
+                    && boundaryAt(m_at + name->size())) {
+                    found = i;
+                    length = name->size();
+                }
             }
         }
         m_at += length;
@@ -152,7 +154,7 @@ private:
     {
         QStringList names;
         for (const CatalogueField& field : m_table.fields())
-            names << field.name;
+            names << field.id;
         QStringList quoted;
         for (const QString& name : closestNames(names, written, 1))
             quoted << QLatin1Char('"') + name + QLatin1Char('"');
@@ -381,7 +383,8 @@ private:
     {
         for (const Rule::Condition& condition : conditions) {
             if (condition.kind == Rule::Condition::Kind::RecordContains) {
-                if (!m_table.recordName(record).contains(condition.value.text, Qt::CaseInsensitive))
+                if (!m_table.recordId(record).contains(condition.value.text, Qt::CaseInsensitive)
+                    && !m_table.recordName(record).contains(condition.value.text, Qt::CaseInsensitive))
                     return false;
             } else if (condition.kind == Rule::Condition::Kind::Changed) {
                 const QByteArray before = m_table.read(m_reference, place, target);
@@ -570,12 +573,12 @@ QString Rule::example(const CatalogueTable& table)
     const auto numeric = std::find_if(fields.begin(), fields.end(), [](const CatalogueField& field) { return field.codec->isNumeric(); });
     QString change;
     if (numeric != fields.end()) {
-        change = QStringLiteral("%1 += 1").arg(numeric->name);
+        change = QStringLiteral("%1 += 1").arg(numeric->id);
     } else {
         const FieldCodec& codec = *fields.first().codec;
-        change = QStringLiteral("%1 = \"%2\"").arg(fields.first().name, codec.label(qMin(1, codec.rowCount() - 1)));
+        change = QStringLiteral("%1 = \"%2\"").arg(fields.first().id, codec.label(qMin(1, codec.rowCount() - 1)));
     }
-    return QStringLiteral("%1 where record contains \"%2\"").arg(change, table.recordName(0));
+    return QStringLiteral("%1 where record contains \"%2\"").arg(change, table.recordId(0));
 }
 
 Rule::Result Rule::apply(const QByteArray& image, const QByteArray& reference) const

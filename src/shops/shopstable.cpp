@@ -37,15 +37,18 @@ std::unique_ptr<FixedTable> makeTable(const ShopsLayout& layout)
     static const char* const captions[ShopsLayout::Slots] = {"lblItem1", "lblItem2", "lblItem3", "lblItem4", "lblItem5"};
     QVector<CatalogueField> fields;
     for (int slot = 0; slot < ShopsLayout::Slots; ++slot)
-        fields.append(CatalogueField{layout.listNames[slot], QObject::tr("Item %1").arg(slot + 1), &codec, {Place{slot, 1}}}
+        fields.append(CatalogueField{layout.listNames[slot], catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Item %1")).arg(slot + 1),
+                                     &codec, {Place{slot, 1}}}
                           .laidOut(0, slot)
                           .captionedBy(captions[slot])
                           .usually(sold)
-                          .means(QObject::tr("The item the stage's shop sells in its slot %1.").arg(slot + 1)));
+                          .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "The item the stage's shop sells in its slot %1."))
+                                     .arg(slot + 1)
+                                     .shown));
     QVector<FixedTable::Record> records;
     for (int stage = 0; stage < ShopStageList().size(); ++stage)
-        records.append({ShopStageList().at(stage), layout.shop(stage)});
-    return std::make_unique<FixedTable>(layout.release, QObject::tr("Shops"), layout.windowName, fields, records);
+        records.append({Text::ofId("Catalogue", ShopStageList().at(stage)), layout.shop(stage)});
+    return std::make_unique<FixedTable>(layout.release, catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Shops")), fields, records);
 }
 
 } // namespace

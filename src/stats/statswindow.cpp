@@ -61,7 +61,7 @@ void StatsWindow::addFields(Release release, QHBoxLayout* top)
         const bool onTop = field.group == TopRow;
         QWidget* parentWidget = onTop ? static_cast<QWidget*>(this) : m_frames[field.group];
         // Captions are named after their control: lblStartClass for cboStartClass.
-        const QString name = QStringLiteral("lbl") + QString::fromLatin1(field.id).mid(3);
+        const QString name = QStringLiteral("lbl") + QString::fromLatin1(field.control).mid(3);
         auto* caption = new QLabel(field.caption + QLatin1Char(':'), parentWidget);
         caption->setObjectName(name);
         QWidget* widget = m_fields->create(field, parentWidget);

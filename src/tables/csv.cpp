@@ -30,11 +30,12 @@ QString quoted(const QString& field)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// The header a table is written with: "Record", then each field's id, never translated.
 QStringList header(const CatalogueTable& table)
 {
-    QStringList names{tr("Record")};
+    QStringList names{QStringLiteral("Record")};
     for (const CatalogueField& field : table.fields())
-        names << field.name;
+        names << field.id;
     return names;
 }
 
@@ -156,9 +157,19 @@ bool read(const QByteArray& bytes, QVector<QStringList>* rows, QString* error)
     return true;
 }
 
+namespace {
+
+// "Starting Unit Formations" is "starting-unit-formations.csv".
+QString fileNamed(const QString& id)
+{
+    return id.toLower().replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".csv");
+}
+
+} // namespace
+
 QString fileName(const CatalogueTable& table)
 {
-    return table.name().toLower().replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".csv");
+    return fileNamed(table.id());
 }
 
 QByteArray exportTable(const CatalogueTable& table, const QByteArray& image)
@@ -166,7 +177,7 @@ QByteArray exportTable(const CatalogueTable& table, const QByteArray& image)
     QVector<QStringList> rows{header(table)};
     for (int record = 0; record < table.recordCount(); ++record) {
         const RecordPlace place = table.locate(image, record);
-        QStringList row{table.recordName(record)};
+        QStringList row{table.recordId(record)};
         for (int field = 0; field < table.fields().size(); ++field)
             row << table.text(image, place, field);
         rows.append(row);
@@ -192,13 +203,19 @@ bool isEmptyRow(const QStringList& row)
     return std::all_of(row.begin(), row.end(), [](const QString& cell) { return cell.isEmpty(); });
 }
 
-// A header cell names its column in any capitals: by the field's name, or by its caption
-// as files written before fields had names of their own have it ("???").
+// A header cell names its column in any capitals: by the field's id, by its name as a
+// translated Quarvel shows it, or by its caption as files written before fields had names
+// of their own have it ("???").
 bool names(const QString& found, const CatalogueTable& table, int column)
 {
-    const QString& expected = column == 0 ? tr("Record") : table.fields().at(column - 1).name;
-    return found.compare(expected, Qt::CaseInsensitive) == 0
-           || (column > 0 && found.compare(table.fields().at(column - 1).caption, Qt::CaseInsensitive) == 0);
+    if (column == 0)
+        return found.compare(QLatin1String("Record"), Qt::CaseInsensitive) == 0
+               || found.compare(tr("Record"), Qt::CaseInsensitive) == 0;
+    const CatalogueField& field = table.fields().at(column - 1);
+    for (const QString* name : {&field.id, &field.name, &field.caption})
+        if (found.compare(*name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 bool sameHeader(const QStringList& found, const CatalogueTable& table)
@@ -217,9 +234,14 @@ const CatalogueTable* tableFor(const QVector<const CatalogueTable*>& tables, con
                                const QVector<QStringList>& rows)
 {
     const QString file = QFileInfo(name).fileName().toLower();
-    for (const CatalogueTable* table : tables)
+    for (const CatalogueTable* table : tables) {
         if (fileName(*table) == file)
             return table;
+        // Files exported under a table's old name ("starting-units.csv") still say which.
+        for (const QString& alias : table->aliases())
+            if (fileNamed(alias) == file)
+                return table;
+    }
     if (!rows.isEmpty())
         for (const CatalogueTable* table : tables)
             if (sameHeader(tidied(rows.first(), header(*table).size()), *table))
@@ -237,8 +259,11 @@ public:
         : m_table(table), m_image(image), m_problems(problems), m_expected(header(table)), m_writer(image),
           m_seen(table.recordCount(), false)
     {
-        for (int record = 0; record < table.recordCount(); ++record)
+        // By the id files carry, or as a translated Quarvel shows it.
+        for (int record = 0; record < table.recordCount(); ++record) {
             m_records.insert(table.recordName(record), record);
+            m_records.insert(table.recordId(record), record);
+        }
     }
 
     // The header names the table's columns; else the first column that does not.

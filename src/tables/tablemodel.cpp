@@ -147,7 +147,7 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
     return setTexts({{index, value.toString()}}, m_table.stepName(index.row(), index.column()), &problems);
 }
 
-bool TableModel::setTexts(const QVector<std::pair<QModelIndex, QString>>& cells, const QString& stepName,
+bool TableModel::setTexts(const QVector<std::pair<QModelIndex, QString>>& cells, const Text& stepName,
                           QStringList* problems)
 {
     problems->clear();

@@ -39,7 +39,7 @@ public:
     // Writes several cells as one step: (index, text) pairs. False, writing nothing, when a
     // text is no value of its field or a cell cannot be edited; `problems` then names the
     // first few bad cells by record and field.
-    bool setTexts(const QVector<std::pair<QModelIndex, QString>>& cells, const QString& stepName,
+    bool setTexts(const QVector<std::pair<QModelIndex, QString>>& cells, const Text& stepName,
                   QStringList* problems);
 
 private:

@@ -46,7 +46,7 @@ QWidget* FieldBinder::add(std::unique_ptr<FieldControl> control, const Catalogue
     };
     control->empty();
     widget->setToolTip(fieldTip(field));
-    m_bindings.push_back(Binding{std::move(control), QString::fromLatin1(field.id), -1, {}});
+    m_bindings.push_back(Binding{std::move(control), QString::fromLatin1(field.control), -1, {}});
     return widget;
 }
 
@@ -140,7 +140,7 @@ void FieldBinder::store(int index, const QByteArray& bytes, bool typing)
     FieldWriter writer(m_document.image().bytes());
     if (!writer.write(*m_table, m_place, binding.field, bytes))
         return;
-    const QString text = m_table->stepName(m_record, binding.field);
+    const Text text = m_table->stepName(m_record, binding.field);
     m_writing = index;
     if (typing)
         m_document.type(writer.edit(), text, binding.id);

@@ -151,7 +151,7 @@ ChangeFieldsWindow::ChangeFieldsWindow(Document& document, Release release, QWid
         if (!m_model->table())
             return;
         const Rule::Change& change = m_model->change(index.row());
-        emit openRequested(*m_model->table(), change.record, QString::fromLatin1(m_model->table()->fields().at(change.field).id));
+        emit openRequested(*m_model->table(), change.record, QString::fromLatin1(m_model->table()->fields().at(change.field).control));
     });
     showTable(0);
 }

@@ -174,5 +174,5 @@ void ChangesWindow::open(const QModelIndex& index)
     if (!m_model->cellOf(index.siblingAtColumn(0), &cell))
         return;
     const CatalogueIndex& catalogueIndex = m_model->catalogueIndex();
-    emit openRequested(catalogueIndex.table(cell), cell.record, QString::fromLatin1(catalogueIndex.field(cell).id));
+    emit openRequested(catalogueIndex.table(cell), cell.record, QString::fromLatin1(catalogueIndex.field(cell).control));
 }

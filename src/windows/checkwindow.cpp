@@ -52,6 +52,6 @@ CheckWindow::CheckWindow(const GameImage& image, Release release, QWidget* paren
             return;
         const CatalogueTable& table = *catalogue(release).at(finding->table);
         const int field = finding->field < 0 ? 0 : finding->field;
-        emit openRequested(table, finding->record, QString::fromLatin1(table.fields().at(field).id));
+        emit openRequested(table, finding->record, QString::fromLatin1(table.fields().at(field).control));
     });
 }

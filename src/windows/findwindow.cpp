@@ -53,6 +53,6 @@ FindWindow::FindWindow(const GameImage& image, Release release, QWidget* parent)
         if (!m_model->cellOf(index, &cell))
             return;
         const CatalogueIndex& catalogueIndex = m_model->catalogueIndex();
-        emit openRequested(catalogueIndex.table(cell), cell.record, QString::fromLatin1(catalogueIndex.field(cell).id));
+        emit openRequested(catalogueIndex.table(cell), cell.record, QString::fromLatin1(catalogueIndex.field(cell).control));
     });
 }

@@ -171,7 +171,7 @@ TablesWindow::TablesWindow(Document& document, Release release, QWidget* parent)
     connect(m_view->verticalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int row) {
         const QModelIndex source = m_proxy->mapToSource(m_proxy->index(row, 0));
         if (m_model && source.isValid())
-            emit openRequested(m_model->table(), source.row(), QString::fromLatin1(m_model->table().fields().at(0).id));
+            emit openRequested(m_model->table(), source.row(), QString::fromLatin1(m_model->table().fields().at(0).control));
     });
 
     m_tables->setCurrentIndex(0);

@@ -369,7 +369,7 @@ void TestCommandLine::check()
     // The tables in the order of the Tools menu.
     QVERIFY(lines.value(1).startsWith(QStringLiteral("Class Stats: ")));
     QVERIFY(lines.value(7).startsWith(QStringLiteral("Shops: ")));
-    QVERIFY(lines.value(8).startsWith(QStringLiteral("Starting Units: ")));
+    QVERIFY(lines.value(8).startsWith(QStringLiteral("Starting Unit Formations: ")));
     QVERIFY(lines.size() > 100);
     QVERIFY(lines.value(9).contains(QString::fromUtf8(" — ")));
     // The example of each release: clean, exit 0.

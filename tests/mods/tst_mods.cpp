@@ -212,7 +212,10 @@ void TestMods::portsToTheOtherRelease()
         FieldWriter writer(snes);
         for (const Mod::Field& field : mod.fields) {
             const CatalogueTable& table = *catalogueTable(Release::Snes, field.table);
-            const RecordPlace place = table.locate(snes, table.recordNamed(field.record));
+            int record = 0;
+            while (table.recordId(record) != field.record)
+                ++record;
+            const RecordPlace place = table.locate(snes, record);
             const int index = table.fieldNamed(field.field);
             const QByteArray current = writer.read(table, place, index);
             writer.write(table, place, index, *table.fields().at(index).codec->parseLoosely(field.was->text, current));
@@ -365,7 +368,7 @@ void TestMods::refusals_data()
     QTest::newRow("a format that is no whole number") << QByteArray("[quarvel]\nformat = 1.0\nrelease = \"SNES\"\n")
                                                       << "mod1.toml:2:10: format is a whole number: 1";
     QTest::newRow("a record beyond the file") << header() + "[\"Starting Units\".\"Special Characters, Galf\"]\n\"Leader Level\" = 5\n"
-                                              << "Special Characters, Galf of Starting Units lies beyond the end of the file";
+                                              << "Special Characters, Galf of Starting Unit Formations lies beyond the end of the file"; // read by its old name
 }
 
 void TestMods::refusals()

@@ -218,7 +218,7 @@ void TestGrid::sortAndFilter()
     auto* tables = window->findChild<QComboBox*>(QStringLiteral("cboTable"));
     // In the order of the Tools menu.
     QCOMPARE(items(tables), (QStringList{"Class Stats", "Character Stats", "Enemy Formations", "Neutral Encounters",
-                                         "Promotions", "Recruitment Lists", "Shops", "Starting Units"}));
+                                         "Promotions", "Recruitment Lists", "Shops", "Starting Unit Formations"}));
     QVERIFY(choose(tables, QStringLiteral("Neutral Encounters")));
     auto* view = window->findChild<QTableView*>(QStringLiteral("tblRecords"));
     QAbstractItemModel* shown = view->model();
@@ -372,7 +372,7 @@ void TestGrid::windowOpensRecords()
                                    Release::Snes));
     action(session.main, "mnuToolsTables")->trigger();
     window = qobject_cast<TablesWindow*>(session.main->windows().find(QStringLiteral("frmTables")));
-    QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboTable")), QStringLiteral("Starting Units")));
+    QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboTable")), QStringLiteral("Starting Unit Formations")));
     view = window->findChild<QTableView*>(QStringLiteral("tblRecords"));
     const int messages = session.messages.size();
     emit view->verticalHeader()->sectionDoubleClicked(16 + 16 + 3); // Special Characters, Gilbert
@@ -572,7 +572,7 @@ void TestGrid::csvEditedCell()
     }
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
              (QStringList{"character-stats.csv", "class-stats.csv", "enemy-formations.csv", "neutral-encounters.csv",
-                          "promotions.csv", "recruitment-lists.csv", "shops.csv", "starting-units.csv"}));
+                          "promotions.csv", "recruitment-lists.csv", "shops.csv", "starting-unit-formations.csv"}));
     // As a spreadsheet edits it: Tundra's fifth item becomes the Bizen Sword.
     const QString path = folder.filePath(QStringLiteral("shops.csv"));
     QByteArray csv = readFile(path);
@@ -715,6 +715,11 @@ void TestGrid::csvKnownByItsHeader()
     QCOMPARE(Csv::tableFor(tables, QStringLiteral("my week's work.csv"), rows), catalogueTable(Release::Psx, QStringLiteral("Shops")));
     rows = {{"Record", "Item 1", "Item 2"}};
     QCOMPARE(Csv::tableFor(tables, QStringLiteral("my week's work.csv"), rows), nullptr);
+    // A file exported under a table's old name is still that table's; it is never written so.
+    QCOMPARE(Csv::tableFor(tables, QStringLiteral("starting-units.csv"), rows),
+             catalogueTable(Release::Psx, QStringLiteral("Starting Unit Formations")));
+    QCOMPARE(catalogueTable(Release::Psx, QStringLiteral("starting units")), catalogueTable(Release::Psx, QStringLiteral("Starting Unit Formations")));
+    QCOMPARE(Csv::fileName(*catalogueTable(Release::Psx, QStringLiteral("Starting Units"))), QStringLiteral("starting-unit-formations.csv"));
     // In a file of zeros every promotion list is one slot long.
     const CatalogueTable& promotions = *catalogueTable(Release::Psx, QStringLiteral("Promotions"));
     QByteArray csv = "Record,Class 1,Class 2,Class 3,Class 4,Class 5,Class 6,Class 7,Class 8,Class 9,Class 10,Level,Min CHA,Min ALI,Max ALI\r\n"
