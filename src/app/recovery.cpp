@@ -1,6 +1,7 @@
 #include "app/recovery.h"
 
 #include "core/snesheader.h"
+#include "files/example.h"
 #include "files/safesave.h"
 #include "mods/mod.h"
 #include "mods/modfile.h"
@@ -43,10 +44,14 @@ QString damage(const Journal::Found& found)
 {
     if (!found.damaged)
         return QString();
-    const int before = int(found.steps.size());
+    // The steps made before the damage, as the history counts them (undos are no steps).
+    Document::History before;
+    for (const Document::Step& step : found.steps)
+        before.replay(step);
+    const int made = int(before.steps.size());
     const QString bytes = tr("%n bytes that follow could not be read and are kept in %1.", nullptr, int(found.unreadable));
-    const QString at = before == 0 ? tr("The journal of \"%1\" is damaged from its first step; ").arg(found.name())
-                                   : tr("The journal of \"%1\" is damaged after step %2; ").arg(found.name()).arg(before);
+    const QString at = made == 0 ? tr("The journal of \"%1\" is damaged from its first step; ").arg(found.name())
+                                 : tr("The journal of \"%1\" is damaged after step %2; ").arg(found.name()).arg(made);
     return at + bytes.arg(shown(found.kept));
 }
 
@@ -183,6 +188,7 @@ bool find(QWidget* parent, const QString& path, Release release, const QByteArra
             continue;
         }
         QFile::remove(found.journal);
+        const QString damaged = found.damaged ? QLatin1Char('\n') + damage(found) : QString();
         Messages::inform(parent, (found.isBase(bytes)
                                       ? tr("Quarvel kept two sets of unsaved changes to \"%1\", from two windows that had it "
                                            "open. The older set is not applied; it is kept in the mod \"%2\": File > Apply "
@@ -190,7 +196,8 @@ bool find(QWidget* parent, const QString& path, Release release, const QByteArra
                                       : tr("The unsaved changes to \"%1\" were made over other bytes than the file holds now, "
                                            "so they are not applied. They are kept in the mod \"%2\": File > Apply Mods... "
                                            "applies them."))
-                                     .arg(found.name(), shown(kept)));
+                                         .arg(found.name(), shown(kept))
+                                     + damaged);
     }
     if (recoverable < 0)
         return true;
@@ -206,9 +213,10 @@ bool find(QWidget* parent, const QString& path, Release release, const QByteArra
         if (found.damaged)
             text += QLatin1Char('\n') + damage(found);
         const int answer = Messages::choose(parent, tr("Recover Unsaved Changes"), text,
-                                            tr("Recover shows them applied, to save or undo; Discard throws them away."),
-                                            {tr("Recover"), tr("Discard")}, 0);
-        if (answer < 0)
+                                            tr("Recover shows them applied, to save or undo; Discard throws them away; "
+                                               "Cancel opens nothing and keeps them."),
+                                            {tr("Recover"), tr("Discard"), tr("Cancel")}, 0, 2);
+        if (answer < 0 || answer == 2)
             return false;
         if (answer == 1) {
             QFile::remove(found.journal);
@@ -236,7 +244,15 @@ std::optional<Journal::Found> offerLeft(QWidget* parent)
         QString text = tr("Quarvel closed with unsaved changes to %1. Open it and recover them?").arg(name);
         if (found.damaged)
             text += QLatin1Char('\n') + damage(found);
-        const int answer = Messages::choose(parent, tr("Recover Unsaved Changes"), text, whatItHolds(found) + QLatin1Char('.'),
+        // Counted as the open will recover them: into the file as it is now.
+        QByteArray bytes;
+        QString error;
+        if (found.path.isEmpty())
+            bytes = Example::image(found.release);
+        else if (!GameImage::readFile(found.path, &bytes, &error))
+            bytes.clear();
+        const int answer = Messages::choose(parent, tr("Recover Unsaved Changes"), text,
+                                            whatItHolds(found, bytes.isEmpty() ? nullptr : &bytes) + QLatin1Char('.'),
                                             {tr("Recover"), tr("Discard"), tr("Later")}, 0, 2);
         if (answer == 0)
             return found;

@@ -1,15 +1,19 @@
 #include "core/translations.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTranslator>
 
 namespace Translations {
 
 namespace {
 
-QTranslator*& englishForms()
+// The English forms, installed into the running application. The command line's parsing
+// runs in an application of its own, gone (and its translators with it) before the editor's
+// begins: each installs them anew.
+QPointer<QTranslator>& englishForms()
 {
-    static QTranslator* english = nullptr;
+    static QPointer<QTranslator> english;
     return english;
 }
 
@@ -17,7 +21,7 @@ QTranslator*& englishForms()
 
 void install()
 {
-    QTranslator*& english = englishForms();
+    QPointer<QTranslator>& english = englishForms();
     if (english)
         return;
     english = new QTranslator(QCoreApplication::instance());

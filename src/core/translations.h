@@ -8,8 +8,8 @@
 // the user's language, once there is one, is installed over it.
 namespace Translations {
 
-// Installs the English forms into the running application. Once is enough; later calls do
-// nothing.
+// Installs the English forms into the running application. Once for each application is
+// enough; later calls do nothing.
 void install();
 
 // A source text in English, whatever other translation is installed: what files carry.

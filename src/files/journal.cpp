@@ -21,7 +21,8 @@
 namespace {
 
 const QByteArray kMagic = QByteArrayLiteral("QUARVEL JOURNAL\n");
-constexpr quint8 kVersion = 1;
+// Version 2 ends its header with the header's own CRC32; version 1 (read still) has none.
+constexpr quint8 kVersion = 2;
 // A record longer than this is damage, not an edit (an image is at most 64 MiB).
 constexpr quint32 kLongestRecord = 0x10000000;
 
@@ -146,7 +147,9 @@ RecordRead recordAt(const QByteArray& bytes, qsizetype at, QByteArray* body, qsi
     quint32 sum = 0;
     if (!reader.get(&length) || !reader.get(&sum))
         return RecordRead::CutShort;
-    if (length > kLongestRecord)
+    // A body holds at least its kind, its text's length and its count of runs.
+    constexpr quint32 kShortestBody = 1 + 4 + 4;
+    if (length > kLongestRecord || length < kShortestBody)
         return RecordRead::Bad;
     if (!reader.bytes(length, body))
         return RecordRead::CutShort;
@@ -275,6 +278,7 @@ QByteArray header(const QString& path, Release release, qint64 baseLength, const
     putText(out, path);
     put<quint64>(out, quint64(baseLength));
     out += baseHash;
+    put<quint32>(out, checksum(out.constData(), out.size()));
     return out;
 }
 
@@ -528,9 +532,23 @@ Document::History Journal::Found::history(const QByteArray* base) const
     Recovered image(known, baseLength);
     for (int i = 0; i < history.applied; ++i)
         image.take(history.steps.at(i).second, true);
-    for (const QByteArray& body : later)
-        if (const std::optional<Document::Step> step = decode(body, history))
-            takeIfItAgrees(*step, &history, &image);
+    // After damage the history lacks a step or more: an undo or redo written short names a
+    // step by its place in a history that is no longer this one, and a keystroke merged into
+    // the top step may have been merged into the lost one. Short ones stay in the kept copy;
+    // a merge is taken as a step of its own.
+    for (const QByteArray& body : later) {
+        if (body.startsWith('u') || body.startsWith('r'))
+            continue;
+        std::optional<Document::Step> step = decode(body, history);
+        if (!step)
+            continue;
+        if (step->kind == Document::Step::Kind::Merge) {
+            if (step->edit.isEmpty())
+                continue;
+            step->kind = Document::Step::Kind::Push;
+        }
+        takeIfItAgrees(*step, &history, &image);
+    }
     return history;
 }
 
@@ -555,9 +573,24 @@ std::optional<Journal::Found> Journal::read(const QString& journal, bool* empty)
     quint8 version = 0;
     quint8 release = 0;
     quint64 baseLength = 0;
-    if (!reader.bytes(kMagic.size(), &magic) || magic != kMagic || !reader.get(&version) || version != kVersion
-        || !reader.get(&release) || release > 1 || !reader.text(&found.path) || !reader.get(&baseLength)
-        || !reader.bytes(32, &found.baseHash) || baseLength == 0 || baseLength > quint64(GameImage::MaximumSize))
+    quint32 sum = 0;
+    const bool start = reader.bytes(kMagic.size(), &magic) && reader.get(&version) && reader.get(&release);
+    const bool named = start && reader.text(&found.path);
+    const bool whole = named && reader.get(&baseLength) && reader.bytes(32, &found.baseHash) && (version < 2 || reader.get(&sum));
+    // A header the crash cut short before any record (the file ends before its path is
+    // known, or right after it): nothing was journaled. A header that cannot be read with
+    // bytes after it is damage.
+    const bool cutShort = !whole && kMagic.startsWith(bytes.left(kMagic.size()))
+                          && (!start || (named && (found.path.isEmpty() || found.path.startsWith(QLatin1Char('/'))))
+                              || bytes.size() < kMagic.size() + 2 + 4);
+    if (cutShort) {
+        if (empty)
+            *empty = true;
+        return std::nullopt;
+    }
+    if (!whole || magic != kMagic || version < 1 || version > kVersion || release > 1 || baseLength == 0
+        || baseLength > quint64(GameImage::MaximumSize)
+        || (version >= 2 && checksum(bytes.constData(), reader.at() - 4) != sum))
         return std::nullopt;
     found.release = release == 0 ? Release::Psx : Release::Snes;
     found.baseLength = qint64(baseLength);

@@ -66,9 +66,13 @@ QString setting(const std::optional<QString>& was, const QString& now)
 
 QString Problem::text() const
 {
+    // One line, whatever the mod's texts hold: a line break or a tab in them is shown as \n, \t.
+    QString shown = what;
+    shown.replace(QLatin1Char('\n'), QStringLiteral("\\n")).replace(QLatin1Char('\r'), QStringLiteral("\\r"))
+        .replace(QLatin1Char('\t'), QStringLiteral("\\t"));
     if (line <= 0)
-        return QStringLiteral("%1: %2").arg(file, what);
-    return QStringLiteral("%1:%2:%3: %4").arg(file).arg(line).arg(column).arg(what);
+        return QStringLiteral("%1: %2").arg(file, shown);
+    return QStringLiteral("%1:%2:%3: %4").arg(file).arg(line).arg(column).arg(shown);
 }
 
 QByteArray write(const Mod& mod)
@@ -138,7 +142,7 @@ public:
                 format = true;
                 const std::optional<int64_t> number = entry.value_exact<int64_t>();
                 if (!number)
-                    problem(entry.source(), tr("format is a whole number: 1"));
+                    problem(entry.source(), tr("format is written as a whole number, without a decimal point: format = 1"));
                 else if (*number < 1)
                     problem(entry.source(), tr("format %1 is no format of Quarvel's mods; they begin at format = 1").arg(qint64(*number)));
                 else if (*number > Mod::Format)
@@ -267,7 +271,8 @@ public:
         for (auto&& [name, entry] : *runs) {
             const QRegularExpressionMatch offset = offsetPattern.match(text(name.str()));
             if (!offset.hasMatch()) {
-                problem(name.source(), tr("an offset of other bytes is written in hexadecimal: \"0x10\""));
+                problem(name.source(), tr("\"%1\" is no offset: an offset of other bytes is written in hexadecimal, as \"0x10\"")
+                                           .arg(text(name.str())));
                 continue;
             }
             const QString what = text(name.str());
@@ -372,17 +377,46 @@ std::optional<Problem> keyTooLong(const QByteArray& bytes, const QString& path)
 
 // What the TOML reader found wrong on `line`, in Quarvel's words where they are plainer: a key
 // given twice is named as it was written.
-QString parseProblem(const QByteArray& bytes, int line, const QString& description)
+// The key of `text` (a line of a mod) set last before `column`: the one the reader found
+// given twice ("now", in { was = 2, now = 5, now = 6 }), or a table's header.
+QString keyBefore(const QString& text, int column)
+{
+    const QString before = text.left(qMax(0, column - 1));
+    if (before.trimmed().startsWith(QLatin1Char('[')))
+        return before.trimmed().mid(1).section(QLatin1Char(']'), 0, 0).trimmed();
+    static const QRegularExpression key(QStringLiteral(R"(("(?:[^"\\]|\\.)*"|'[^']*'|[A-Za-z0-9_.-]+)\s*=)"));
+    QString found;
+    for (QRegularExpressionMatchIterator it = key.globalMatch(before); it.hasNext();)
+        found = it.next().captured(1);
+    return found;
+}
+
+QString parseProblem(const QByteArray& bytes, int line, int column, const QString& description)
 {
     if (!description.contains(QLatin1String("cannot redefine existing")))
         return tr("not TOML: %1").arg(description);
-    const QList<QByteArray> lines = bytes.split('\n');
-    QString written = line >= 1 && line <= lines.size() ? QString::fromUtf8(lines.at(line - 1)) : QString();
-    written = written.section(QLatin1Char('='), 0, 0).trimmed();
-    if (written.startsWith(QLatin1Char('[')))
-        written = written.mid(1).section(QLatin1Char(']'), 0, 0).trimmed();
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    const QString text = lines.value(line - 1);
+    const QString written = keyBefore(text, column);
     if (written.isEmpty())
         return tr("a key is given twice: each table, record and field is set once");
+    const bool inBraces = text.left(column - 1).contains(QLatin1Char('{'));
+    if (inBraces)
+        return tr("%1 is given twice between { and }").arg(written);
+    // Where it was given first: in the same table, before this line.
+    for (int earlier = line - 2; earlier >= 0; --earlier) {
+        const QString candidate = lines.at(earlier).trimmed();
+        const bool header = candidate.startsWith(QLatin1Char('['));
+        const QString given = header ? candidate.mid(1).section(QLatin1Char(']'), 0, 0).trimmed()
+                                     : keyBefore(candidate, int(candidate.indexOf(QLatin1Char('='))) + 2);
+        if (given == written)
+            return tr("%1 is given twice, on lines %2 and %3: each table, record and field is set once")
+                .arg(written)
+                .arg(earlier + 1)
+                .arg(line);
+        if (header && !text.trimmed().startsWith(QLatin1Char('[')))
+            break;
+    }
     return tr("%1 is given twice: each table, record and field is set once").arg(written);
 }
 
@@ -413,7 +447,7 @@ bool read(const QByteArray& bytes, const QString& path, Mod* mod, QVector<Proble
         root = toml::parse(std::string_view(bytes.constData(), size_t(bytes.size())), path.toStdString());
     } catch (const toml::parse_error& error) {
         const int line = int(error.source().begin.line);
-        problems->append(Problem{path, line, int(error.source().begin.column), parseProblem(bytes, line, text(error.description()))});
+        problems->append(Problem{path, line, int(error.source().begin.column), parseProblem(bytes, line, int(error.source().begin.column), text(error.description()))});
         return false;
     }
     Reader reader(mod, problems);

@@ -306,7 +306,10 @@ private:
             while (end < m_text.size() && (m_text.at(end).isDigit() || m_text.at(end) == QLatin1Char('.')))
                 ++end;
             bool ok = false;
-            value->number = m_text.mid(m_at, end - m_at).toDouble(&ok);
+            const QString written = m_text.mid(m_at, end - m_at);
+            value->number = written.toDouble(&ok);
+            if (!ok && written.count(QLatin1Char('.')) <= 1)
+                return fail(tr("%1 has too many digits to compute with").arg(written));
             if (!ok)
                 return fail(tr("expected a number"));
             if (!numeric)
@@ -317,6 +320,11 @@ private:
         }
         value->kind = Rule::Value::Kind::Field;
         value->field = this->field();
+        // "nan" and "inf" written bare are no field, and no number a field can hold either.
+        bool number = false;
+        const double bare = written().toDouble(&number);
+        if (value->field < 0 && number && !std::isfinite(bare))
+            return fail(tr("%1 takes a number; %2 is none a field can hold").arg(name(field), written()));
         if (value->field < 0) {
             const QString written = this->written();
             return fail(written.isEmpty() ? tr("expected a number, a label in double quotes or a field")

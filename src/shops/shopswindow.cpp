@@ -55,8 +55,9 @@ void ShopsWindow::makeTyped()
 
 bool ShopsWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // Enter takes back what was typed: the box names the stage its lists show.
-    if (watched == m_stage->lineEdit() && event->type() == QEvent::KeyPress) {
+    // Enter takes back what was typed: the box names the stage its lists show. (The box
+    // hands some keys to its line directly, past its line's filters: both are watched.)
+    if (m_layout.typedSelector && (watched == m_stage->lineEdit() || watched == m_stage) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             restoreStageText();

@@ -30,6 +30,15 @@ void EditorWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void EditorWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The keyboard starts on the record selector, the first control of the window, so that
+    // typing picks a record at once.
+    if (!focusWidget())
+        focusNextChild();
+}
+
 void EditorWindow::showTables(const QVector<const CatalogueTable*>& tables)
 {
     m_tables = tables;

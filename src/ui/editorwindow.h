@@ -33,6 +33,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // The tables whose records the window shows, in the order its selector lists them.
     void showTables(const QVector<const CatalogueTable*>& tables);
     // A selector of every record of those tables, by name, nothing selected: a choice in it

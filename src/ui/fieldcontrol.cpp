@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -200,6 +201,12 @@ protected:
             showMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
         }
+        // The selection pasted with the middle button, as Ctrl+V pastes the clipboard.
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton
+            && QGuiApplication::clipboard()->supportsSelection()) {
+            paste(QClipboard::Selection);
+            return true;
+        }
         // In a cell the view takes the value when focus leaves.
         if (event->type() == QEvent::FocusOut && m_use == Use::Window)
             finish();
@@ -218,11 +225,13 @@ private:
     void showMenu(const QPoint& at)
     {
         std::unique_ptr<QMenu> menu(m_box->createStandardContextMenu());
+        // Qt's own Paste, known by Qt's own words for it.
+        const QString paste = QLineEdit::tr("&Paste");
         for (QAction* action : menu->actions()) {
-            if (action->objectName() != QLatin1String("edit-paste"))
+            if (action->text().section(QLatin1Char('\t'), 0, 0) != paste)
                 continue;
             QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
-            QObject::connect(action, &QAction::triggered, this, [this] { paste(); });
+            QObject::connect(action, &QAction::triggered, this, [this] { this->paste(); });
         }
         menu->exec(at);
     }
@@ -230,13 +239,13 @@ private:
     // The clipboard's text in place of the selection, taken only when the box then holds a
     // number: one of more than five characters shows as the number it is (65535 for one
     // above it).
-    void paste()
+    void paste(QClipboard::Mode mode = QClipboard::Clipboard)
     {
         if (m_box->isReadOnly() || !m_box->isEnabled())
             return;
         QString text = m_box->text();
         const int start = m_box->hasSelectedText() ? m_box->selectionStart() : m_box->cursorPosition();
-        text.replace(start, int(m_box->selectedText().size()), QGuiApplication::clipboard()->text().trimmed());
+        text.replace(start, int(m_box->selectedText().size()), QGuiApplication::clipboard()->text(mode).trimmed());
         QString replacement;
         const std::optional<int> value = parseNumberText(text, &replacement);
         if (!value)

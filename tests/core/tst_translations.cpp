@@ -2,6 +2,8 @@
 // without one would say "1 bytes".
 #include "testsupport.h"
 
+#include "core/translations.h"
+
 #include <QDomDocument>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -41,6 +43,7 @@ class TestTranslations : public QObject
     Q_OBJECT
 private slots:
     void everyCountHasItsSingular();
+    void everyApplicationHasThem();
 };
 
 void TestTranslations::everyCountHasItsSingular()
@@ -68,5 +71,32 @@ void TestTranslations::everyCountHasItsSingular()
     QCOMPARE(QCoreApplication::translate("Differences", "%n bytes", nullptr, 2), QStringLiteral("2 bytes"));
 }
 
-QUARVEL_TEST_MAIN(TestTranslations)
+void TestTranslations::everyApplicationHasThem()
+{
+    // The command line parses in an application of its own before the editor's begins: the
+    // editor's has the English forms too.
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--two-applications")});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), QStringLiteral("1 byte|1 byte"));
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc == 2 && qstrcmp(argv[1], "--two-applications") == 0) {
+        QString said;
+        for (int run = 0; run < 2; ++run) {
+            QCoreApplication app(argc, argv);
+            Translations::install();
+            said += (run ? QStringLiteral("|") : QString()) + QCoreApplication::translate("Differences", "%n bytes", nullptr, 1);
+        }
+        std::printf("%s\n", qPrintable(said));
+        return 0;
+    }
+    TestSupport::prepareEnvironment();
+    QApplication app(argc, argv);
+    TestSupport::prepareApplication();
+    TestTranslations test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_translations.moc"

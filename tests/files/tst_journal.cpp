@@ -158,6 +158,8 @@ private slots:
     void damageInTheMiddle_data();
     void damageInTheMiddle();
     void damagedHeaderSaidAtStart();
+    void damageAndTheStepsAroundIt();
+    void countedAtStartAsRecovered();
     void cutShortIsNoDamage();
     void historiesAsRecovered();
     void failedFlushIsSaid();
@@ -418,7 +420,7 @@ QVector<qsizetype> recordStarts(const QByteArray& journal)
 {
     qsizetype at = 16 + 2;
     at += 4 + qFromLittleEndian<quint32>(journal.constData() + at); // the path
-    at += 8 + 32;                                                     // the length and hash of the bytes
+    at += 8 + 32 + 4;                                                 // the length and hash of the bytes, the header's CRC32
     QVector<qsizetype> starts;
     while (at + 8 <= journal.size()) {
         starts << at;
@@ -538,6 +540,93 @@ void TestJournal::damageInTheMiddle()
     replayed.open(original(), Release::Psx);
     replayed.restore(again->history());
     QCOMPARE(replayed.image().bytes(), expected);
+    main.journal().remove();
+    QFile::remove(Journal::damagedPath(journal));
+}
+
+void TestJournal::damageAndTheStepsAroundIt()
+{
+    // An undo written after the damaged step names a step of a history that lacks it: it is
+    // left in the kept copy, and never undoes the whole step before the damage.
+    {
+        Crashed crashed([&](MainWindow& main) {
+            commit(main, 0x20, 0x01);
+            commit(main, 0x21, 0x02);
+            main.document().undo();
+            commit(main, 0x22, 0x03);
+        });
+        const QString journal = QDir(Journal::folder()).filePath(journals().value(0));
+        QByteArray bytes = readFile(journal);
+        const QVector<qsizetype> starts = recordStarts(bytes);
+        bytes[starts.at(1) + 12] = char(bytes.at(starts.at(1) + 12) ^ 0x40);
+        rewrite(journal, bytes);
+        MainWindow main(allEditors());
+        ModalScript script;
+        script.answer(QStringLiteral("Recover"));
+        QVERIFY(main.openPath(crashed.path, Release::Psx));
+        QVERIFY2(script.seen().value(0).text.contains(QStringLiteral("2 steps")), qPrintable(script.seen().value(0).text));
+        QCOMPARE(main.image().byteAt(0x20), 0x01);
+        QCOMPARE(main.image().byteAt(0x21), 0x00);
+        QCOMPARE(main.image().byteAt(0x22), 0x03);
+        main.journal().remove();
+        QFile::remove(Journal::damagedPath(journal));
+    }
+    // Bytes appended after the last record: every one of them is counted as unread; Cancel
+    // (or Escape) opens nothing and keeps the journal.
+    {
+        Crashed crashed;
+        const QString journal = QDir(Journal::folder()).filePath(journals().value(0));
+        rewrite(journal, readFile(journal) + QByteArray(4096, '\0'));
+        MainWindow main(allEditors());
+        ModalScript script;
+        script.answer(QStringLiteral("Cancel"));
+        QVERIFY(!main.openPath(crashed.path, Release::Psx));
+        QCOMPARE(script.seen().value(0).escapeButton, QStringLiteral("Cancel"));
+        QVERIFY2(script.seen().value(0).text.contains(QStringLiteral("4096 bytes that follow could not be read")),
+                 qPrintable(script.seen().value(0).text));
+        QVERIFY(QFile::exists(journal));
+        QFile::remove(journal);
+        QFile::remove(Journal::damagedPath(journal));
+    }
+    // A byte changed in the header's record of the file's bytes is damage too, said as such,
+    // not taken for another program's change of the file.
+    {
+        Crashed crashed;
+        const QString journal = QDir(Journal::folder()).filePath(journals().value(0));
+        QByteArray bytes = readFile(journal);
+        const qsizetype hash = 16 + 2 + 4 + QFileInfo(crashed.path).canonicalFilePath().toUtf8().size() + 8 + 5;
+        bytes[hash] = char(bytes.at(hash) ^ 0x01);
+        rewrite(journal, bytes);
+        Recorded recorded;
+        MainWindow main(allEditors());
+        QVERIFY(main.openPath(crashed.path, Release::Psx));
+        QVERIFY2(recorded.messages.value(0).contains(QStringLiteral("damaged journal")), qPrintable(recorded.messages.join('\n')));
+        QVERIFY(!QFile::exists(crashed.path + QStringLiteral(".recovered.toml")));
+        QCOMPARE(readFile(Journal::damagedPath(journal)), bytes);
+        QFile::remove(Journal::damagedPath(journal));
+    }
+}
+
+void TestJournal::countedAtStartAsRecovered()
+{
+    // Offered at start, a damaged journal counts the steps that will come back into the file.
+    Crashed crashed([&](MainWindow& main) {
+        commit(main, 0x20, 0x01);
+        commit(main, 0x21, 0x02);
+        commit(main, 0x21, 0x03); // made over the damaged step's byte: it does not come back
+    });
+    const QString journal = QDir(Journal::folder()).filePath(journals().value(0));
+    QByteArray bytes = readFile(journal);
+    const QVector<qsizetype> starts = recordStarts(bytes);
+    bytes[starts.at(1) + 12] = char(bytes.at(starts.at(1) + 12) ^ 0x40);
+    rewrite(journal, bytes);
+    MainWindow main(allEditors());
+    ModalScript script;
+    script.answer(QStringLiteral("Recover"));
+    main.offerRecovery();
+    QVERIFY2(script.seen().value(0).informativeText.startsWith(QStringLiteral("1 step,")), qPrintable(script.seen().value(0).informativeText));
+    QVERIFY2(main.statusBar()->currentMessage().startsWith(QStringLiteral("Recovered 1 unsaved step of")),
+             qPrintable(main.statusBar()->currentMessage()));
     main.journal().remove();
     QFile::remove(Journal::damagedPath(journal));
 }

@@ -404,7 +404,6 @@ void TestHistory::typedShopStageNeverShows()
         QVERIFY(box->hasFocus());
         box->lineEdit()->selectAll();
         QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(box->currentText(), text);
         if (tab)
             QTest::keyClick(box, Qt::Key_Tab);
@@ -412,7 +411,7 @@ void TestHistory::typedShopStageNeverShows()
             QApplication::setActiveWindow(session.main); // the user switches windows
         QVERIFY(!box->hasFocus());
     };
-    // Typed, Enter, then another window: no stage shows, and the box asks for one again.
+    // Typed, then another window: no stage shows, and the box asks for one again.
     typeThenLeave(QStringLiteral("Temple Shalina"), false);
     QVERIFY(!window->findChild<QComboBox*>(QStringLiteral("cboStage25Item1")));
     QVERIFY(!window->findChild<QComboBox*>(QStringLiteral("cboStage1Item1"))->isVisible());

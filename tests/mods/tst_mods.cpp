@@ -358,15 +358,17 @@ void TestMods::refusals_data()
     QTest::newRow("a wrong kind of value") << header() + tundraHeader + "\"Class of Unit 2\" = 1.5\n"
                                            << "mod1.toml:5:21: Class of Unit 2 is a label in quotes or a whole number";
     QTest::newRow("a key given twice") << header() + tundraHeader + "\"Level of Unit 2\" = 14\n\"Level of Unit 2\" = 13\n"
-                                       << "mod1.toml:6:21: \"Level of Unit 2\" is given twice";
+                                       << "mod1.toml:6:21: \"Level of Unit 2\" is given twice, on lines 5 and 6";
+    QTest::newRow("a key given twice between braces") << header() + tundraHeader + "\"Level of Unit 2\" = { was = 2, now = 5, now = 6 }\n"
+                                                      << "mod1.toml:5:47: now is given twice between { and }";
     QTest::newRow("a mistyped key of other bytes") << header() + "[\"Other bytes\"]\n\"0x10\" = { now = \"7F\", wsa = \"55\" }\n"
                                                    << "mod1.toml:5:24: 0x10 is set to bytes, or to { was = ..., now = ... }; wsa is neither";
     QTest::newRow("an offset with a line break") << header() + "[\"Other bytes\"]\n\"0x05\\n\" = \"01\"\n"
-                                                 << "mod1.toml:5:1: an offset of other bytes is written in hexadecimal";
+                                                 << "mod1.toml:5:1: \"0x05\\n\" is no offset: an offset of other bytes is written in hexadecimal";
     QTest::newRow("a value with a line break") << header() + tundraHeader + "\"Class of Unit 2\" = \"0x05\\n\"\n"
                                                << "is no label of its list";
     QTest::newRow("a format that is no whole number") << QByteArray("[quarvel]\nformat = 1.0\nrelease = \"SNES\"\n")
-                                                      << "mod1.toml:2:10: format is a whole number: 1";
+                                                      << "mod1.toml:2:10: format is written as a whole number, without a decimal point";
     QTest::newRow("a record beyond the file") << header() + "[\"Starting Units\".\"Special Characters, Galf\"]\n\"Leader Level\" = 5\n"
                                               << "Special Characters, Galf of Starting Unit Formations lies beyond the end of the file"; // read by its old name
 }

@@ -92,6 +92,8 @@ void TestRules::errors_data()
     QTest::newRow("not a number") << n << "Level of Unit 1 = \"nan\"" << "column 19: Level of Unit 1 takes a number";
     QTest::newRow("infinity") << n << "Level of Unit 1 *= \"inf\"" << "column 20: Level of Unit 1 takes a number";
     QTest::newRow("too large to be a number") << n << "Level of Unit 1 = \"1e999\"" << "column 19: Level of Unit 1 takes a number";
+    QTest::newRow("nan written bare") << n << "Level of Unit 1 = nan" << "column 19: Level of Unit 1 takes a number; nan is none";
+    QTest::newRow("too many digits") << n << "Level of Unit 1 = " + QString(400, QLatin1Char('9')) << "column 19: 999";
     QTest::newRow("where glued to a field") << n << "Level of Unit 1 += 5 whereLevel of Unit 1 < 3" << "column 22: expected \"where\"";
     QTest::newRow("record without contains") << n << "Level of Unit 1 = 5 where record \"x\"" << "column 34: expected contains after record";
 }

@@ -262,6 +262,17 @@ void TestShops::typedTextShowsNothing()
     QVERIFY(w.item(16, 1) && w.item(16, 1)->isVisible());
     QCOMPARE(text->text(), QStringLiteral("Antalia")); // the box names the stage it shows
     QCOMPARE(w.image.bytes(), bytes);
+    // Escape takes back what was typed and leaves the window open; once nothing was typed,
+    // it closes the window.
+    w.window.show();
+    w.selector()->setFocus();
+    QTest::keyClicks(w.selector(), QStringLiteral("cas"));
+    QVERIFY(text->text() != QStringLiteral("Antalia"));
+    QTest::keyClick(w.selector(), Qt::Key_Escape);
+    QVERIFY(w.window.isVisible());
+    QCOMPARE(text->text(), QStringLiteral("Antalia"));
+    QTest::keyClick(w.selector(), Qt::Key_Escape);
+    QVERIFY(!w.window.isVisible());
 }
 
 void TestShops::choicesBeforeAStageWriteNothing()

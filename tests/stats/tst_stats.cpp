@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QTimer>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QRandomGenerator>
 
 using namespace TestSupport;
@@ -394,6 +397,23 @@ void TestStats::pastedNumbers()
         QCOMPARE(box->text(), QString::fromLatin1(shown));
         QCOMPARE(w.image.byteAt(low) | w.image.byteAt(low + 1) << 8, value);
     }
+    // The box's own menu pastes the same way.
+    w.window.show();
+    QApplication::clipboard()->setText(QStringLiteral("123456"));
+    box->setText(QStringLiteral("5"));
+    box->setCursorPosition(1);
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(QStringLiteral("&Paste")))
+                action->trigger();
+        menu->close();
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), box->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(box, &menu);
+    QCOMPARE(box->text(), QStringLiteral("65535"));
+    QCOMPARE(w.image.byteAt(low) | w.image.byteAt(low + 1) << 8, 65535);
 }
 
 void TestStats::sorcererReadsAsPumpkin()
