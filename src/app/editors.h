@@ -16,13 +16,18 @@ class CatalogueTable;
 // is in the catalogue (the grid, Find, CSV, mods and rules read it), not in the Tools menu.
 struct EditorRow
 {
-    const char* action;                 // "mnuStats"
-    const char* caption;                // "Character Stats"
-    std::array<const char*, 2> windows; // its objectName, by release
+    const char* action;                  // "mnuStats"
+    const char* caption;                 // "Character Stats"
+    std::array<const char*, 2> windows;  // its objectName, by release
+    std::array<const char*, 2> captions; // its window's title, by release ("Shop Editor", "Shops")
     QVector<const CatalogueTable& (*)(Release)> tables;
     EditorFactory (*factory)(Release);
 
     const char* window(Release release) const { return windows[release == Release::Psx ? 0 : 1]; }
+    // The window's title as it shows, translated.
+    QString windowCaption(Release release) const;
+    // The Tools command's text as it shows, translated.
+    QString commandText() const;
     bool hasWindow() const { return action && factory; }
 };
 
@@ -33,8 +38,9 @@ const QVector<EditorRow>& editorRows();
 EditorFactories allEditors();
 
 // The editor whose window shows `table`'s records, or nullptr for a table without a window
-// of its own.
+// of its own; the editor whose window is named `window` in either release.
 const EditorRow* editorOf(const CatalogueTable& table);
+const EditorRow* editorOf(const char* window);
 
 // Registers every editor's tables in the catalogue, in the order of the Tools menu: the
 // program does it first thing, before anything reads the catalogue. Once is enough.

@@ -189,7 +189,7 @@ void MainWindow::buildToolsMenu()
     // Each editor shows the window of the open file's release.
     for (const EditorRow& row : editorRows())
         if (row.hasWindow())
-            command(m_tools, row.action, tr(row.caption), {},
+            command(m_tools, row.action, row.commandText(), {},
                     [this, &row] {
                         if (m_release)
                             showWindow(QString::fromLatin1(row.window(*m_release)));

@@ -7,16 +7,14 @@
 #include <QGridLayout>
 #include <QLabel>
 
-NeutralsWindow::NeutralsWindow(const NeutralsLayout& layout, Document& document, QWidget* parent)
-    : EditorWindow(document, layout.windowName, parent)
+NeutralsWindow::NeutralsWindow(const NeutralsLayout& layout, Document& document, const QString& caption, QWidget* parent)
+    : EditorWindow(document, layout.windowName, caption, parent)
 {
-    setWindowTitle(tr("Neutral Encounters"));
     const CatalogueTable& table = neutralsTable(layout.release);
-    showTables({&table});
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(createLabel("lblSelectStage", tr("Select Stage:"), this), 0, 0);
-    grid->addWidget(recordSelector("cboSelectStage"), 0, 1, 1, 2, Qt::AlignLeft);
+    grid->addWidget(listSelector("cboSelectStage", {&table}), 0, 1, 1, 2, Qt::AlignLeft);
     grid->addWidget(createLabel("lblLevel", tr("Level"), this), 1, 1);
     grid->addWidget(createLabel("lblClass", tr("Class"), this), 1, 2);
     grid->addWidget(createLabel("lblLocation", tr("Location"), this), 1, 3);

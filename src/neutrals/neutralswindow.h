@@ -8,5 +8,5 @@ class NeutralsWindow : public EditorWindow
 {
     Q_OBJECT
 public:
-    NeutralsWindow(const NeutralsLayout& layout, Document& document, QWidget* parent = nullptr);
+    NeutralsWindow(const NeutralsLayout& layout, Document& document, const QString& caption, QWidget* parent = nullptr);
 };

@@ -16,15 +16,13 @@ const QString& PromotionsWindow::NoteText()
     return note;
 }
 
-PromotionsWindow::PromotionsWindow(const PromotionsLayout& layout, Document& document, QWidget* parent)
-    : EditorWindow(document, layout.windowName, parent)
+PromotionsWindow::PromotionsWindow(const PromotionsLayout& layout, Document& document, const QString& caption, QWidget* parent)
+    : EditorWindow(document, layout.windowName, caption, parent)
 {
-    setWindowTitle(tr("Promotions"));
     const CatalogueTable& table = promotionsTable(layout.release);
-    showTables({&table});
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(recordSelector("cboClassSelect"), 0, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(listSelector("cboClassSelect", {&table}), 0, 0, 1, 2, Qt::AlignLeft);
     m_slots = new ClassSlots(*m_fields, table, grid, 1, 0, this);
     grid->addWidget(requirementsFrame(table), 1, 3, ClassSlots::Count, 1, Qt::AlignTop);
     grid->setColumnMinimumWidth(2, 12);

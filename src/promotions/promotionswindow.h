@@ -14,7 +14,7 @@ class PromotionsWindow : public EditorWindow
 {
     Q_OBJECT
 public:
-    PromotionsWindow(const PromotionsLayout& layout, Document& document, QWidget* parent = nullptr);
+    PromotionsWindow(const PromotionsLayout& layout, Document& document, const QString& caption, QWidget* parent = nullptr);
 
     static const QString& NoteText();
 

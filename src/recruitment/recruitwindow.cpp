@@ -8,15 +8,13 @@
 #include <QGridLayout>
 #include <QLabel>
 
-RecruitWindow::RecruitWindow(const RecruitLayout& layout, Document& document, QWidget* parent)
-    : EditorWindow(document, layout.windowName, parent)
+RecruitWindow::RecruitWindow(const RecruitLayout& layout, Document& document, const QString& caption, QWidget* parent)
+    : EditorWindow(document, layout.windowName, caption, parent)
 {
-    setWindowTitle(tr("Recruitment"));
     const CatalogueTable& table = recruitmentTable(layout.release);
-    showTables({&table});
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(recordSelector("cboClassSelect"), 0, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(listSelector("cboClassSelect", {&table}), 0, 0, 1, 2, Qt::AlignLeft);
     m_slots = new ClassSlots(*m_fields, table, grid, 1, 0, this);
     grid->addWidget(createLabel("lblNote", PromotionsWindow::NoteText(), this), 1 + ClassSlots::Count, 0, 1, 3);
     grid->setColumnStretch(2, 1);

@@ -10,7 +10,7 @@ class RecruitWindow : public EditorWindow
 {
     Q_OBJECT
 public:
-    RecruitWindow(const RecruitLayout& layout, Document& document, QWidget* parent = nullptr);
+    RecruitWindow(const RecruitLayout& layout, Document& document, const QString& caption, QWidget* parent = nullptr);
 
 protected:
     void display(const CatalogueTable& table, int record, const RecordPlace& place) override;

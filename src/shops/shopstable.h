@@ -7,7 +7,6 @@ struct ShopsLayout
 {
     const char* windowName;
     Release release;
-    const char* caption;
     qint64 table; // 30 shops of five item bytes, in the order of ShopStageList
     // The stage selector: its name, and whether it is a box to type in that reads
     // "Select Stage:" until a stage is shown.
@@ -29,10 +28,8 @@ inline constexpr const char* ShopListsPsx[ShopsLayout::Slots] = {"cboStage%1Item
 inline constexpr const char* ShopListsSnes[ShopsLayout::Slots] = {"cboItem1", "cboItem2", "cboItem3", "cboItem4",
                                                                   "cboItem5"};
 
-inline constexpr ShopsLayout ShopsPsx{"frmShops",     Release::Psx, "Shop Editor", 0x11C4DC,
-                                      "cboShopStage", true,         true,          ShopListsPsx};
-inline constexpr ShopsLayout ShopsSnes{"frmShopsSNES",   Release::Snes, "Shops", 0x3CACA,
-                                       "cboSelectStage", false,         false,   ShopListsSnes};
+inline constexpr ShopsLayout ShopsPsx{"frmShops", Release::Psx, 0x11C4DC, "cboShopStage", true, true, ShopListsPsx};
+inline constexpr ShopsLayout ShopsSnes{"frmShopsSNES", Release::Snes, 0x3CACA, "cboSelectStage", false, false, ShopListsSnes};
 
 // "Shops": the five items of each stage's shop, "Item 1".."Item 5".
 const CatalogueTable& shopsTable(Release release);

@@ -10,14 +10,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-StatsWindow::StatsWindow(const StatsLayout& layout, Document& document, QWidget* parent)
-    : EditorWindow(document, layout.windowName, parent)
+StatsWindow::StatsWindow(const StatsLayout& layout, Document& document, const QString& caption, QWidget* parent)
+    : EditorWindow(document, layout.windowName, caption, parent)
 {
-    setWindowTitle(tr("Character Stats"));
-    showTables({&classStatsTable(layout.release), &characterStatsTable(layout.release)});
 
     auto* top = new QHBoxLayout;
-    QComboBox* selector = recordSelector("cboSelectChar");
+    QComboBox* selector = listSelector("cboSelectChar", {&classStatsTable(layout.release), &characterStatsTable(layout.release)});
     top->addWidget(selector);
     top->addSpacing(12);
     makeFrames();

@@ -15,7 +15,7 @@ class StatsWindow : public EditorWindow
 {
     Q_OBJECT
 public:
-    StatsWindow(const StatsLayout& layout, Document& document, QWidget* parent = nullptr);
+    StatsWindow(const StatsLayout& layout, Document& document, const QString& caption, QWidget* parent = nullptr);
 
 protected:
     void display(const CatalogueTable& table, int record, const RecordPlace& place) override;

@@ -4,6 +4,7 @@
 #include "core/document.h"
 #include "ui/fieldbinder.h"
 #include "ui/messages.h"
+#include "ui/recordselector.h"
 #include "ui/widgets.h"
 
 #include <QComboBox>
@@ -11,10 +12,11 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 
-EditorWindow::EditorWindow(Document& document, const char* name, QWidget* parent)
+EditorWindow::EditorWindow(Document& document, const char* name, const QString& caption, QWidget* parent)
     : QWidget(parent, Qt::Window), m_document(document), m_fields(new FieldBinder(document, this))
 {
     setObjectName(QString::fromLatin1(name));
+    setWindowTitle(caption);
     connect(m_fields, &FieldBinder::placeChanged, this, [this] { showCurrent(false); });
 }
 
@@ -35,58 +37,26 @@ void EditorWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // The keyboard starts on the record selector, the first control of the window, so that
     // typing picks a record at once.
-    if (!focusWidget())
-        focusNextChild();
+    if (!focusWidget() && m_selector && m_selector->first())
+        m_selector->first()->setFocus(Qt::OtherFocusReason);
 }
 
-void EditorWindow::showTables(const QVector<const CatalogueTable*>& tables)
+void EditorWindow::setSelector(RecordSelector* selector, const QVector<const CatalogueTable*>& tables)
 {
     m_tables = tables;
+    m_selector = selector;
+    connect(selector, &RecordSelector::chosen, this, &EditorWindow::choose);
+    connect(selector, &RecordSelector::cleared, this, [this] {
+        m_fields->clear();
+        displayNone();
+    });
 }
 
-QComboBox* EditorWindow::recordSelector(const char* name)
+QComboBox* EditorWindow::listSelector(const char* name, const QVector<const CatalogueTable*>& tables)
 {
-    QStringList names;
-    for (const CatalogueTable* table : m_tables)
-        for (int record = 0; record < table->recordCount(); ++record)
-            names << table->recordName(record);
-    m_selector = createSelector(name, names, this);
-    connect(m_selector, &QComboBox::activated, this, [this](int row) { selectorChose(row); });
-    return m_selector;
-}
-
-std::pair<const CatalogueTable*, int> EditorWindow::recordAt(int row) const
-{
-    for (const CatalogueTable* table : m_tables) {
-        if (row >= 0 && row < table->recordCount())
-            return {table, row};
-        row -= table->recordCount();
-    }
-    return {nullptr, -1};
-}
-
-void EditorWindow::selectorChose(int row)
-{
-    const auto [table, record] = recordAt(row);
-    if (table)
-        choose(*table, record);
-}
-
-void EditorWindow::selectRecord(const CatalogueTable& table, int record)
-{
-    int row = record;
-    for (const CatalogueTable* shown : m_tables) {
-        if (shown == &table)
-            break;
-        row += shown->recordCount();
-    }
-    select(m_selector, row);
-}
-
-void EditorWindow::deselect(const CatalogueTable&, int)
-{
-    if (m_selector)
-        m_selector->setCurrentIndex(-1);
+    auto* selector = new ListSelector(name, tables, this);
+    setSelector(selector, tables);
+    return selector->list();
 }
 
 void EditorWindow::display(const CatalogueTable&, int, const RecordPlace&) {}
@@ -95,7 +65,8 @@ bool EditorWindow::openRecord(const CatalogueTable& table, int record, const QSt
 {
     if (!m_tables.contains(&table) || record < 0 || record >= table.recordCount())
         return false;
-    selectRecord(table, record);
+    if (m_selector)
+        m_selector->select(table, record);
     choose(table, record);
     focusField(field);
     return true;
@@ -130,7 +101,8 @@ void EditorWindow::showCurrent(bool chosen)
     m_fields->clear();
     m_table = nullptr;
     m_record = -1;
-    deselect(table, record);
+    if (m_selector)
+        m_selector->deselect(table, record);
     refuse(table, record, place);
 }
 
@@ -145,12 +117,6 @@ void EditorWindow::refuse(const CatalogueTable& table, int record, const RecordP
         return;
     }
     Messages::beyondImage(this, what, place.first, place.last, m_document.image().size());
-}
-
-void EditorWindow::select(QComboBox* selector, int row)
-{
-    const QSignalBlocker blocker(selector);
-    selector->setCurrentIndex(row);
 }
 
 void EditorWindow::focusField(const QString& field)

@@ -81,7 +81,7 @@ void TestNeutrals::releases()
 void TestNeutrals::controls()
 {
     Document document;
-    NeutralsWindow window(NeutralsSnes, document);
+    NeutralsWindow window(NeutralsSnes, document, editorOf(NeutralsSnes.windowName)->windowCaption(Release::Snes));
     QCOMPARE(window.objectName(), QStringLiteral("frmNeutralsSNES"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Neutral Encounters"));
     const QList<std::pair<const char*, const char*>> captions = {

@@ -27,14 +27,18 @@ struct ListEditor
     std::function<QWidget*(Document&)> create;
 };
 
+// Each window made as the program makes it, from its editor's row.
+QWidget* made(const char* name, Document& document)
+{
+    return allEditors().value(QString::fromLatin1(name))(document, nullptr);
+}
+
 const ListEditor kEditors[] = {
-    {"frmPromotions", &PromotionsPsx.pointers, &PromotionsPsx,
-     [](Document& document) { return new PromotionsWindow(PromotionsPsx, document); }},
+    {"frmPromotions", &PromotionsPsx.pointers, &PromotionsPsx, [](Document& document) { return made("frmPromotions", document); }},
     {"frmPromotionsSNES", &PromotionsSnes.pointers, &PromotionsSnes,
-     [](Document& document) { return new PromotionsWindow(PromotionsSnes, document); }},
-    {"frmRecruit", &RecruitPsx.pointers, nullptr, [](Document& document) { return new RecruitWindow(RecruitPsx, document); }},
-    {"frmRecruitSNES", &RecruitSnes.pointers, nullptr,
-     [](Document& document) { return new RecruitWindow(RecruitSnes, document); }},
+     [](Document& document) { return made("frmPromotionsSNES", document); }},
+    {"frmRecruit", &RecruitPsx.pointers, nullptr, [](Document& document) { return made("frmRecruit", document); }},
+    {"frmRecruitSNES", &RecruitSnes.pointers, nullptr, [](Document& document) { return made("frmRecruitSNES", document); }},
 };
 
 const ListEditor& editor(const QString& name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/editors.h"
 #include "core/document.h"
 #include "core/gameimage.h"
 
@@ -79,7 +80,12 @@ struct Editor
     Document document;
     GameImage& image = document.image();
     Window window;
-    Editor(const Layout& layout, const QByteArray& bytes) : window(layout, document) { image.reset(bytes); }
+    // The window's title as its editor's row gives it.
+    Editor(const Layout& layout, const QByteArray& bytes)
+        : window(layout, document, editorOf(layout.windowName)->windowCaption(layout.release))
+    {
+        image.reset(bytes);
+    }
     QComboBox* list(const QString& name)
     {
         auto* found = window.template findChild<QComboBox*>(name);
