@@ -59,16 +59,6 @@
     </message>
 </context>
 <context>
-    <name>CommandLine</name>
-    <message numerus="yes">
-        <source>%n bytes outside every field belong to the other release and cannot be carried over; --fields-only applies the fields alone.</source>
-        <translation>
-            <numerusform>%n byte outside every field belongs to the other release and cannot be carried over; --fields-only applies the fields alone.</numerusform>
-            <numerusform>%n bytes outside every field belong to the other release and cannot be carried over; --fields-only applies the fields alone.</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
     <name>Differences</name>
     <message numerus="yes">
         <source>%n bytes</source>
@@ -97,12 +87,46 @@
     </message>
 </context>
 <context>
-    <name>FileCommands</name>
+    <name>FindWindow</name>
     <message numerus="yes">
-        <source>Exported %1: %n bytes changed</source>
+        <source>%n fields hold it.</source>
         <translation>
-            <numerusform>Exported %1: %n byte changed</numerusform>
-            <numerusform>Exported %1: %n bytes changed</numerusform>
+            <numerusform>%n field holds it.</numerusform>
+            <numerusform>%n fields hold it.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ModMerge</name>
+    <message numerus="yes">
+        <source>%n fields</source>
+        <translation>
+            <numerusform>%n field</numerusform>
+            <numerusform>%n fields</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n tables</source>
+        <translation>
+            <numerusform>%n table</numerusform>
+            <numerusform>%n tables</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n other bytes</source>
+        <translation>
+            <numerusform>%n other byte</numerusform>
+            <numerusform>%n other bytes</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Session</name>
+    <message numerus="yes">
+        <source>Recovered %n unsaved steps of %1</source>
+        <translation>
+            <numerusform>Recovered %n unsaved step of %1</numerusform>
+            <numerusform>Recovered %n unsaved steps of %1</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -113,24 +137,10 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>Imported %1: %n fields changed</source>
+        <source>The mods cannot be applied. Nothing was changed.</source>
         <translation>
-            <numerusform>Imported %1: %n field changed</numerusform>
-            <numerusform>Imported %1: %n fields changed</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n fields</source>
-        <translation>
-            <numerusform>%n field</numerusform>
-            <numerusform>%n fields</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n other bytes</source>
-        <translation>
-            <numerusform>%n other byte</numerusform>
-            <numerusform>%n other bytes</numerusform>
+            <numerusform>The mod cannot be applied. Nothing was changed.</numerusform>
+            <numerusform>The mods cannot be applied. Nothing was changed.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -155,40 +165,10 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>The mods cannot be applied. Nothing was changed.</source>
+        <source>Exported %1: %n bytes changed</source>
         <translation>
-            <numerusform>The mod cannot be applied. Nothing was changed.</numerusform>
-            <numerusform>The mods cannot be applied. Nothing was changed.</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>FindWindow</name>
-    <message numerus="yes">
-        <source>%n fields hold it.</source>
-        <translation>
-            <numerusform>%n field holds it.</numerusform>
-            <numerusform>%n fields hold it.</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message numerus="yes">
-        <source>Recovered %n unsaved steps of %1</source>
-        <translation>
-            <numerusform>Recovered %n unsaved step of %1</numerusform>
-            <numerusform>Recovered %n unsaved steps of %1</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>ModMerge</name>
-    <message numerus="yes">
-        <source>%n bytes</source>
-        <translation>
-            <numerusform>%n byte</numerusform>
-            <numerusform>%n bytes</numerusform>
+            <numerusform>Exported %1: %n byte changed</numerusform>
+            <numerusform>Exported %1: %n bytes changed</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -199,22 +179,19 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n tables</source>
-        <translation>
-            <numerusform>%n table</numerusform>
-            <numerusform>%n tables</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%n other bytes</source>
         <translation>
             <numerusform>%n other byte</numerusform>
             <numerusform>%n other bytes</numerusform>
         </translation>
     </message>
-</context>
-<context>
-    <name>Recovery</name>
+    <message numerus="yes">
+        <source>Imported %1: %n fields changed</source>
+        <translation>
+            <numerusform>Imported %1: %n field changed</numerusform>
+            <numerusform>Imported %1: %n fields changed</numerusform>
+        </translation>
+    </message>
     <message numerus="yes">
         <source>%n steps</source>
         <translation>

@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 
+#include "app/session.h"
 #include "core/catalogueindex.h"
 #include "core/translations.h"
 #include "core/gameimage.h"
@@ -192,54 +193,106 @@ int modCreate(const QCommandLineParser& parser, const QStringList& arguments)
     return write(arguments.at(4), ModFile::write(mod), &message) ? Done : fail(message);
 }
 
-// Writes the result of a command over FILE, its old contents kept in FILE.bak, or into OUT;
-// then says `done`. A result that changes nothing leaves FILE and its backup untouched, but
-// is still written to OUT, which a script will look for.
-int writeResult(const QCommandLineParser& parser, const QString& file, const QByteArray& original,
-                const QByteArray& result, const QString& done)
+// The session's questions answered from the command's options, its words on standard error
+// (refusals) and standard output (what was done).
+class CommandLineUi : public SessionUi
 {
-    const auto say = [](const QString& text) {
-        if (!text.isEmpty())
-            print(stdout, text);
-    };
-    QString message;
+public:
+    explicit CommandLineUi(const QCommandLineParser& parser) : m_parser(parser) {}
+
+    int ask(const Question& question) override
+    {
+        switch (question.about) {
+        case About::OtherRelease:
+            return 1; // compared, changed and written as the release asked for
+        case About::FieldsOnly:
+            // Refused unless asked for; the conflicts are said with it, in one refusal.
+            if (!m_parser.isSet(QStringLiteral("fields-only")))
+                m_refusals << question.text + QLatin1Char(' ') + tr("--fields-only applies the fields alone.");
+            return 0;
+        default:
+            // Nothing else is done without asking: the question is the refusal.
+            refuse(question.text, question.details);
+            return -1;
+        }
+    }
+    void inform(const QString& text) override { print(stdout, text); }
+    void warn(const QString& text, const QString& details, const QString& everything) override
+    {
+        refuse(text, everything.isEmpty() ? details : everything);
+    }
+    void status(const QString& text) override { m_done = text; }
+    void saved() override {}
+    bool settle(ModMerge& merge) override
+    {
+        if (!merge.conflicts().isEmpty() && !m_parser.isSet(QStringLiteral("last-wins"))) {
+            for (const ModMerge::Conflict& conflict : merge.conflicts()) {
+                QStringList values{tr("file %1").arg(conflict.file)};
+                for (int mod = 0; mod < merge.names().size(); ++mod)
+                    if (!conflict.values.at(mod).isEmpty())
+                        values << tr("%1 %2").arg(merge.names().at(mod), conflict.values.at(mod));
+                m_refusals << tr("conflict: %1").arg(fieldPath(conflict.table, conflict.record, conflict.field, values.join(QStringLiteral("; "))));
+            }
+            m_refusals << tr("nothing was written; --last-wins lets the last mod's value win");
+        }
+        if (m_refusals.isEmpty())
+            return true;
+        for (const QString& refusal : m_refusals)
+            print(stderr, QStringLiteral("quarvel: ") + refusal);
+        m_refusals.clear();
+        m_refused = true;
+        return false;
+    }
+    bool letGo() override { return true; }
+    bool keepsChanges() const override { return false; }
+
+    // What the last change did, as the window's status bar says it.
+    const QString& done() const { return m_done; }
+    // Whether a refusal was said: the command fails.
+    bool refused() const { return m_refused; }
+
+private:
+    void refuse(const QString& text, const QString& details)
+    {
+        m_refused = true;
+        if (details.isEmpty() || !details.contains(QLatin1Char('\n'))) {
+            print(stderr, QStringLiteral("quarvel: ") + (details.isEmpty() ? text : text + QLatin1Char(' ') + details));
+            return;
+        }
+        print(stderr, QStringLiteral("quarvel: ") + text);
+        for (const QString& line : details.split(QLatin1Char('\n')))
+            print(stderr, QStringLiteral("quarvel: ") + line);
+    }
+
+    const QCommandLineParser& m_parser;
+    QStringList m_refusals;
+    QString m_done;
+    bool m_refused = false;
+};
+
+// Opens FILE in a session for a command that changes it: written back in place (locked
+// against other Quarvels meanwhile, its old contents kept in FILE.bak) or, with -o, written
+// to OUT and only read.
+bool openForCommand(Session& session, const QCommandLineParser& parser, const QString& file, Release release)
+{
+    const bool elsewhere = parser.isSet(QStringLiteral("o")) && !sameFile(parser.value(QStringLiteral("o")), file);
+    const bool writes = !elsewhere && !parser.isSet(QStringLiteral("dry-run"));
+    return session.open(file, release, writes ? Session::Access::Write : Session::Access::Read);
+}
+
+// Writes what a command did: over FILE (a result that changes nothing leaves it and its
+// backup untouched), or into OUT, which a script will look for, whatever it holds. Then
+// says `done`.
+int writeResult(Session& session, CommandLineUi& ui, const QCommandLineParser& parser, const QString& file, const QString& done)
+{
     const QString out = parser.value(QStringLiteral("o"));
-    const bool elsewhere = parser.isSet(QStringLiteral("o")) && !sameFile(out, file);
-    if (elsewhere) {
-        if (SafeSave::isMarkedReadOnly(out))
-            return fail(tr("%1: the file is read-only.").arg(out));
-        if (!write(out, result, &message, file))
-            return fail(message);
-        say(done);
-        return Done;
-    }
-    if (result == original) {
-        say(done);
-        return Done;
-    }
-    // FILE itself is replaced as Save replaces a file: its old contents kept in FILE.bak.
-    if (SafeSave::isMarkedReadOnly(file))
-        return fail(tr("%1: the file is read-only.").arg(file));
-    // A file an earlier write left half-written keeps its backup: the last good contents.
-    const bool ours = SafeSave::isHalfWritten(file);
-    if (!ours && !SafeSave::backUp(file, &message))
-        return fail(tr("%1: no backup can be made, so the file is left as it was: %2")
-                        .arg(SafeSave::backupPath(file), message));
-    // A write that stops part-way puts the old contents back, so that running the command
-    // again backs up the good file, not a broken one.
-    SafeSave::Written written = SafeSave::Written::Whole;
-    if (!SafeSave::writeInPlaceOrRestore(file, result, ours ? nullptr : &original, &written, &message)) {
-        if (written == SafeSave::Written::Untouched)
-            return fail(tr("%1 cannot be written: %2; it is left as it was").arg(file, message));
-        if (written == SafeSave::Written::Restored)
-            return fail(tr("%1: %2; the file is left as it was").arg(file, message));
-        if (!SafeSave::isHalfWritten(file))
-            return fail(tr("%1: %2; its previous contents are in %3, and no note of the half-written file could be kept: "
-                           "copy %3 back over it before writing it again")
-                            .arg(file, message, SafeSave::backupPath(file)));
-        return fail(tr("%1: %2; its previous contents are in %3").arg(file, message, SafeSave::backupPath(file)));
-    }
-    say(done);
+    const bool written = parser.isSet(QStringLiteral("o")) && !sameFile(out, file)
+                             ? session.saveCopy(out, false)
+                             : !session.image().isModified() || session.save();
+    if (!written || ui.refused())
+        return Failed;
+    if (!done.isEmpty())
+        print(stdout, done);
     return Done;
 }
 
@@ -254,51 +307,16 @@ int modApply(const QCommandLineParser& parser, const QStringList& arguments)
     const std::optional<Release> release = releaseFor(parser, file);
     if (!release)
         return noRelease(parser, file);
-    Document document;
-    QByteArray bytes;
-    QString message;
-    if (!read(file, &bytes, &message))
-        return fail(message);
-    document.open(bytes, *release);
-    ModMerge merge(document.image().bytes(), *release);
-    QStringList refusals;
-    for (const QString& path : arguments.mid(3)) {
-        Mod mod;
-        QVector<ModFile::Problem> problems;
-        if (ModReader::read(path, document.image().bytes(), *release, &mod, &problems))
-            merge.add(mod, &problems);
-        for (const ModFile::Problem& problem : problems)
-            refusals << problem.text();
-    }
-    if (!refusals.isEmpty())
-        return fail(refusals.join(QStringLiteral("\nquarvel: ")));
-    // Every reason at once: bytes that cannot be carried over, then the conflicts.
-    if (merge.foreignBytes() > 0 && !parser.isSet(QStringLiteral("fields-only")))
-        refusals << tr("%n bytes outside every field belong to the other release and cannot be carried over; "
-                       "--fields-only applies the fields alone.", nullptr, merge.foreignBytes());
-    merge.settle();
-    if (!merge.conflicts().isEmpty() && !parser.isSet(QStringLiteral("last-wins"))) {
-        for (const ModMerge::Conflict& conflict : merge.conflicts()) {
-            QStringList values{tr("file %1").arg(conflict.file)};
-            for (int mod = 0; mod < merge.names().size(); ++mod)
-                if (!conflict.values.at(mod).isEmpty())
-                    values << tr("%1 %2").arg(merge.names().at(mod), conflict.values.at(mod));
-            refusals << tr("conflict: %1").arg(fieldPath(conflict.table, conflict.record, conflict.field, values.join(QStringLiteral("; "))));
-        }
-        refusals << tr("nothing was written; --last-wins lets the last mod's value win");
-    }
-    if (!refusals.isEmpty())
-        return fail(refusals.join(QStringLiteral("\nquarvel: ")));
-    QVector<ModFile::Problem> clashes;
-    const Edit edit = merge.edit(&clashes);
-    for (const ModFile::Problem& problem : clashes)
-        refusals << problem.text();
-    if (!refusals.isEmpty())
-        return fail(refusals.join(QStringLiteral("\nquarvel: ")));
-    if (edit.isEmpty())
-        return writeResult(parser, file, bytes, bytes, tr("%1: the mods change nothing; it is left as it is.").arg(file));
-    document.commit(edit, QStringLiteral("mod apply"));
-    return writeResult(parser, file, bytes, document.image().bytes(), tr("%1.").arg(merge.summary()));
+    CommandLineUi ui(parser);
+    Session session(ui);
+    if (!openForCommand(session, parser, file, *release))
+        return Failed;
+    QString summary;
+    if (!session.applyMods(arguments.mid(3), &summary))
+        return Failed;
+    if (!session.image().isModified())
+        return writeResult(session, ui, parser, file, tr("%1: the mods change nothing; it is left as it is.").arg(file));
+    return writeResult(session, ui, parser, file, tr("%1.").arg(summary));
 }
 
 int patchCreate(const QStringList& arguments)
@@ -337,24 +355,20 @@ int patchApply(const QCommandLineParser& parser, const QStringList& arguments)
 {
     if (arguments.size() != 4)
         return wrongUsage(tr("patch apply takes PATCH and FILE."));
-    const QString patchPath = arguments.at(2);
+    const QString patch = arguments.at(2);
     const QString file = arguments.at(3);
-    QByteArray patch;
-    QByteArray source;
-    QString message;
     if (parser.isSet(QStringLiteral("o")))
-        if (const std::optional<int> refused = outputIsInput(parser.value(QStringLiteral("o")), {patchPath}))
+        if (const std::optional<int> refused = outputIsInput(parser.value(QStringLiteral("o")), {patch}))
             return *refused;
-    if (!read(patchPath, &patch, &message) || !read(file, &source, &message))
-        return fail(message);
-    QByteArray target;
-    if (!Patch::apply(patch, source, &target, &message))
-        return fail(tr("%1: %2").arg(patchPath, message));
-    if (target == source)
-        return writeResult(parser, file, source, target,
-                           tr("%1 changes nothing in %2 (it seems applied already); it is left as it is.").arg(patchPath, file));
-    return writeResult(parser, file, source, target, QString());
+    // The name tells whether the file is an SNES image, whose checksum follows the patch as in
+    // the window; any other file takes the patch's bytes as they are.
+    CommandLineUi ui(parser);
+    Session session(ui);
+    if (!openForCommand(session, parser, file, releaseByName(file).value_or(Release::Psx)) || !session.applyPatch(patch))
+        return Failed;
+    return writeResult(session, ui, parser, file, QString());
 }
+
 
 int check(const QCommandLineParser& parser, const QStringList& arguments)
 {
@@ -397,42 +411,38 @@ int edit(const QCommandLineParser& parser, const QStringList& arguments)
     const std::optional<Rule> rule = Rule::parse(*table, arguments.at(3), &error);
     if (!rule)
         return fail(error.text());
-    QByteArray bytes;
-    QString message;
-    if (!read(file, &bytes, &message))
-        return fail(message);
+    CommandLineUi ui(parser);
+    Session session(ui);
+    if (!openForCommand(session, parser, file, *release))
+        return Failed;
     // "changed" compares with the file as it was before the mod, when one is named.
-    QByteArray reference = bytes;
     if (parser.isSet(QStringLiteral("reference"))) {
         const QString original = parser.value(QStringLiteral("reference"));
+        QByteArray reference;
+        QString message;
         if (!read(original, &reference, &message))
             return fail(message);
-        if (reference.size() != bytes.size())
+        if (!session.image().setReference(reference, original))
             return fail(tr("%1 is %2 bytes long and %3 is %4 bytes: they are no versions of one file")
-                            .arg(original, QString::number(reference.size()), file, QString::number(bytes.size())));
+                            .arg(original, QString::number(reference.size()), file, QString::number(session.image().size())));
     }
-    const Rule::Result result = rule->apply(bytes, reference);
-    // The checksum of an SNES header follows, as it follows every edit; what changed is
-    // printed as diff prints it.
-    Document document;
-    document.open(bytes, *release);
-    document.commit(result.edit, QStringLiteral("edit"));
-    const QByteArray after = document.image().bytes();
-    const CatalogueIndex index(*release, after);
-    const QString lines = Differences::between(index, bytes, after).lines(index, bytes, after).join(QLatin1Char('\n'));
+    // What changed is printed as diff prints it, the SNES checksum that followed among it.
+    const QByteArray before = session.image().bytes();
     const QString nothing = tr("The rule changes nothing in %1; it is left as it is.").arg(file);
+    if (!session.changeFields(*rule))
+        return parser.isSet(QStringLiteral("dry-run")) ? (print(stdout, nothing), Done)
+                                                       : writeResult(session, ui, parser, file, nothing);
+    const QByteArray& after = session.image().bytes();
+    const CatalogueIndex index(*release, after);
+    const QString lines = Differences::between(index, before, after).lines(index, before, after).join(QLatin1Char('\n'));
     if (parser.isSet(QStringLiteral("dry-run"))) {
-        print(stdout, result.edit.isEmpty() ? nothing : lines);
+        print(stdout, lines);
         return Done;
     }
-    if (result.edit.isEmpty())
-        return writeResult(parser, file, bytes, bytes, nothing);
     // What changed is said once it is written.
-    const int written = writeResult(parser, file, bytes, after, QString());
-    if (written == Done)
-        print(stdout, lines);
-    return written;
+    return writeResult(session, ui, parser, file, lines);
 }
+
 
 } // namespace
 

@@ -1,37 +1,36 @@
 #pragma once
 
 #include "app/editorfactories.h"
+#include "app/session.h"
 #include "app/windowregistry.h"
-#include "core/document.h"
-#include "core/release.h"
-#include "files/journal.h"
 
 #include <QMainWindow>
 
-#include <functional>
-#include <memory>
 #include <optional>
 
 class CatalogueTable;
 class QAction;
-class QLockFile;
 class QLabel;
 class QMenu;
 
-// frmMain: the menus, the opened file and its release, and the secondary windows.
-class MainWindow : public QMainWindow
+// frmMain: the menus, the file's labels, and the secondary windows. What the File menu does
+// to the file is the session's; the window shows it, and answers the session's questions
+// with message boxes and dialogs.
+class MainWindow : public QMainWindow, private SessionUi
 {
     Q_OBJECT
 public:
     explicit MainWindow(EditorFactories editors, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    Document& document() { return m_document; }
-    GameImage& image() { return m_document.image(); }
+    Session& session() { return m_session; }
+    Document& document() { return m_session.document(); }
+    GameImage& image() { return m_session.image(); }
     // The release of the open file (or example); nothing before the first open.
-    const std::optional<Release>& openRelease() const { return m_release; }
-    // The release of the open file; the PlayStation before any.
-    Release release() const { return m_release.value_or(Release::Psx); }
-    const QString& imagePath() const { return m_imagePath; }
+    const std::optional<Release>& openRelease() const { return m_session.openRelease(); }
+    Release release() const { return m_session.release(); }
+    const QString& imagePath() const { return m_session.path(); }
+    Journal& journal() { return m_session.journal(); }
     WindowRegistry& windows() { return m_windows; }
 
     // Opens `path` as a file of `release` (what File > Open does once the dialog returned a
@@ -39,18 +38,14 @@ public:
     bool openPath(const QString& path, Release release);
     // Opens the example image of a release (the unsaved-changes question first).
     bool openExample(Release release);
-    ~MainWindow() override;
-    // Opens `path` as the user asked from outside the open dialogs (a recent file, a file
-    // dropped on the window, the command line): the unsaved-changes question first.
-    bool openAsked(const QString& path, Release release);
-    // The same for a file whose release the user may not have said: the name decides
-    // (".exe", ".smc", ".sfc"), or else a question.
+    // Opens a file the user asked for from outside the open dialogs (a recent file, a file
+    // dropped on the window, the command line), the unsaved-changes question first: as a file
+    // of `release`, or of the release its name says (".exe", ".smc", ".sfc"), or else the one
+    // the user picks.
     bool openFile(const QString& path, std::optional<Release> release);
     // Quarvel started without a file: offers the unsaved edits of files a crash left, and
     // opens the one the user recovers.
     void offerRecovery();
-    // The journal of the open file's unsaved edits.
-    Journal& journal() { return m_journal; }
     // Shows the editor or other window named `name`, as the menus do.
     QWidget* showWindow(const QString& name);
     // Opens the editor of `table` at `record`, with the control of `field` focused.
@@ -62,46 +57,54 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // A command of a menu; `whileOpen` ones are enabled once a file is open.
-    QAction* command(QMenu* menu, const char* name, const QString& text, const QKeySequence& key,
-                     std::function<void()> run, bool whileOpen);
-    void buildFileMenu();
-    void buildEditMenu();
-    void buildToolsMenu();
-    void buildHelpMenu();
+    // One entry of a menu: its objectName, text and keys, what it does, and whether it waits
+    // for a file to be open. The menus are built from a table of these.
+    struct Command
+    {
+        const char* name;
+        QString text;
+        QList<QKeySequence> keys;
+        std::function<void()> run;
+        bool whileOpen;
+    };
+    QAction* add(QMenu* menu, const Command& command);
+    void buildMenus();
+    void buildEditMenu(QMenu* edit);
+    void fillRecentMenu();
+
+    // The File menu's commands, each asking what it needs and leaving the rest to the session.
     void open(Release release);
     bool save();
     bool saveAs();
-    // Writes the image to another file, which does not become the current one.
     void saveCopy();
-    void fillRecentMenu();
-    // After an open or an example: the labels, the menus, the windows.
-    void opened(const QString& path, Release release);
-    // Replaces the image and its release, once the editors that knew the old one closed.
-    bool replaceImage(const QByteArray& bytes, Release release);
-    // openPath and openExample, with a journal chosen for recovery already, or none.
-    bool openPathRecovering(const QString& path, Release release, const std::optional<Journal::Found>& chosen);
-    bool openExampleRecovering(Release release, const std::optional<Journal::Found>& chosen);
-    // After an open: the steps of a recovered journal, applied as the history they were.
-    void recover(const std::optional<Journal::Found>& recovery);
-    // The file was saved: the journal starts anew over what it holds now.
-    void savedAs(const QString& path);
-    // The open file's name, or "the example", for questions.
-    QString documentName() const;
-    // Asks whether to save unsaved changes first; false when the user cancelled or
-    // the save failed.
-    bool settleUnsavedChanges(const QString& question);
+    void applyPatch();
+    void exportPatch();
+    void applyMods();
+    void exportMod();
+    void exportCsv();
+    void importCsv();
+    void changeFields();
+    // The question before another file replaces this one's unsaved changes.
+    bool settleBeforeOpening();
+    // After an open or a Save As: the labels, the menus, the recent files.
+    void opened();
     void writeSettings();
     // The status bar's word on where the user is: the release and the file.
     void showWhere();
 
+    // What the session asks and says, as message boxes and dialogs.
+    int ask(const Question& question) override;
+    void inform(const QString& text) override;
+    void warn(const QString& text, const QString& details, const QString& everything) override;
+    void status(const QString& text) override;
+    void saved() override;
+    bool settle(ModMerge& merge) override;
+    bool letGo() override;
+    bool keepsChanges() const override { return true; }
+
     EditorFactories m_editors;
-    Document m_document;
-    std::optional<Release> m_release;
-    QString m_imagePath;
-    Journal m_journal;
-    std::unique_ptr<QLockFile> m_lock; // the open file's, while no other Quarvel holds it
     WindowRegistry m_windows;
+    Session m_session;
 
     QLabel* m_fileName = nullptr;
     QLabel* m_where = nullptr; // the status bar's release and file

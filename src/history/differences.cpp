@@ -81,7 +81,7 @@ QString Differences::offsetText(qint64 offset)
 
 Text Differences::lengthText(qint64 length)
 {
-    return Text::of("Differences", QT_TRANSLATE_NOOP("Differences", "%n bytes"), int(length));
+    return Text::of("Differences", QT_TRANSLATE_N_NOOP("Differences", "%n bytes"), int(length));
 }
 
 Text Differences::otherBytes()

@@ -575,6 +575,17 @@ std::optional<Rule> Rule::parse(const CatalogueTable& table, const QString& text
     return Rule(table, text, steps);
 }
 
+QString Rule::summary() const
+{
+    QString shown = m_text.simplified();
+    const int where = int(shown.indexOf(QLatin1String(" where "), 0, Qt::CaseInsensitive));
+    const int next = int(shown.indexOf(QLatin1Char(';')));
+    int cut = where < 0 ? next : next < 0 ? where : qMin(where, next);
+    if (cut < 0 && shown.size() > 60)
+        cut = 60;
+    return cut < 0 ? shown : shown.left(cut).trimmed() + QStringLiteral(" ...");
+}
+
 QString Rule::example(const CatalogueTable& table)
 {
     const QVector<CatalogueField>& fields = table.fields();

@@ -66,6 +66,8 @@ public:
 
     const CatalogueTable& table() const { return *m_table; }
     const QString& text() const { return m_text; }
+    // How a step of the history names the rule: its first change, and "..." for the rest.
+    QString summary() const;
 
     // The values a Value can hold, and the parts of a rule; public for the reader.
     struct Value

@@ -69,23 +69,12 @@ private:
 
 namespace {
 
-// How a step of the history names a rule: its first change, and "..." for the rest.
-QString stepText(const QString& rule)
-{
-    QString shown = rule.simplified();
-    const int where = int(shown.indexOf(QLatin1String(" where "), 0, Qt::CaseInsensitive));
-    const int next = int(shown.indexOf(QLatin1Char(';')));
-    int cut = where < 0 ? next : next < 0 ? where : qMin(where, next);
-    if (cut < 0 && shown.size() > 60)
-        cut = 60;
-    return cut < 0 ? shown : shown.left(cut).trimmed() + QStringLiteral(" ...");
-}
-
-
 } // namespace
 
-ChangeFieldsWindow::ChangeFieldsWindow(Document& document, Release release, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_document(document), m_release(release), m_model(new RulePreviewModel(this))
+ChangeFieldsWindow::ChangeFieldsWindow(Document& document, Release release, std::function<bool(const Rule&)> apply,
+                                       QWidget* parent)
+    : QWidget(parent, Qt::Window), m_document(document), m_release(release), m_applyRule(std::move(apply)),
+      m_model(new RulePreviewModel(this))
 {
     setObjectName(QStringLiteral("frmChangeFields"));
     setWindowTitle(tr("Change Fields"));
@@ -257,10 +246,9 @@ void ChangeFieldsWindow::apply()
 {
     if (!m_current || m_result.edit.isEmpty() || m_applied)
         return;
-    const Edit edit = m_result.edit;
     const int changed = int(m_result.changes.size());
     m_applying = true;
-    const bool done = m_document.commit(edit, tr("Change Fields: %1").arg(stepText(m_current->text())));
+    const bool done = m_applyRule(*m_current);
     m_applying = false;
     if (!done)
         return;

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class Document;
@@ -23,7 +24,9 @@ class ChangeFieldsWindow : public QWidget
 {
     Q_OBJECT
 public:
-    ChangeFieldsWindow(Document& document, Release release, QWidget* parent = nullptr);
+    // `apply` makes a rule's changes one step of the history (the session's own way); false
+    // when it changed nothing.
+    ChangeFieldsWindow(Document& document, Release release, std::function<bool(const Rule&)> apply, QWidget* parent = nullptr);
 
     // Shows table `index` of the release (as the Tables window lists them).
     void showTable(int index);
@@ -43,6 +46,7 @@ private:
 
     Document& m_document;
     Release m_release;
+    std::function<bool(const Rule&)> m_applyRule;
     QComboBox* m_table;
     QLineEdit* m_rule;
     QTreeView* m_preview;

@@ -147,7 +147,7 @@ void TestCommandLine::modConflictsAndReleases()
     const QString one = writeFile(pair.dir, QStringLiteral("one.toml"), head + "[\"Other bytes\"]\n\"0x10\" = \"7F\"\n");
     const Run single = quarvel({QStringLiteral("mod"), QStringLiteral("apply"), snes, one});
     QCOMPARE(single.code, 1);
-    QVERIFY2(single.err.contains(QStringLiteral("1 byte outside every field belongs to the other release")) && single.err.contains(QStringLiteral("--fields-only")),
+    QVERIFY2(single.err.contains(QStringLiteral("1 byte outside every field cannot be carried over to the SNES release")) && single.err.contains(QStringLiteral("--fields-only")),
              qPrintable(single.err));
     QCOMPARE(readFile(snes), fixture(0x8C000));
     QCOMPARE(quarvel({QStringLiteral("mod"), QStringLiteral("apply"), snes, mod, QStringLiteral("--fields-only")}).code, 0);

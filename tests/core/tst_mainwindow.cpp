@@ -631,7 +631,7 @@ void TestMainWindow::aboutWindow()
 
 void TestMainWindow::statusBarSaysWhere()
 {
-    Session session(false);
+    OpenFile session(false);
     MainWindow window(allEditors());
     QCOMPARE(labelText(&window, "lblWhere"), QStringLiteral("Open a game file, or try File > Open Example"));
     QVERIFY(window.openPath(session.path, Release::Psx));
@@ -651,7 +651,7 @@ void TestMainWindow::statusBarSaysWhere()
 
 void TestMainWindow::keysCloseWindowsAndOpenTheGuide()
 {
-    Session session(false);
+    OpenFile session(false);
     for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
         QWidget* editor = session.open(QStringLiteral("frmNeutrals"));
         auto* stage = editor->findChild<QComboBox*>(QStringLiteral("cboSelectStage"));
@@ -686,7 +686,7 @@ void TestMainWindow::statusBarShortensPaths()
 {
     // A message with a long path keeps the file name and loses the middle of the folders;
     // the whole message is the bar's tooltip. The window keeps its size.
-    Session session(false);
+    OpenFile session(false);
     const QSize size = session.main->size();
     const QString deep = session.dir->filePath(QStringLiteral("a-folder-with-a-long-name/and-another-one-below-it"));
     QVERIFY(QDir().mkpath(deep));
@@ -712,7 +712,7 @@ void TestMainWindow::escapeIsTakenWhereItIsPressed()
 {
     // Escape does what it does where it is pressed: an open list closes, a search typed into
     // a list ends, a number being typed ends. Only an Escape nothing took closes the editor.
-    Session session(false);
+    OpenFile session(false);
     QWidget* editor = session.open(QStringLiteral("frmStats"));
     const auto stillOpen = [&] { return session.main->windows().find(QStringLiteral("frmStats")) != nullptr; };
     auto* selector = editor->findChild<QComboBox*>(QStringLiteral("cboSelectChar"));
@@ -740,7 +740,7 @@ void TestMainWindow::escapeIsTakenWhereItIsPressed()
 void TestMainWindow::saveACopy()
 {
     // The copy holds the edits; the open file stays the current one, unsaved.
-    Session session(false);
+    OpenFile session(false);
     QVERIFY(poke(session.image(), 0x40, 7)); // as an edit would
     const QString copy = session.dir->filePath(QStringLiteral("COPY.EXE"));
     ModalScript script;
@@ -759,7 +759,7 @@ void TestMainWindow::editorsFitTheScreen()
     // Every editor window opens within the screen's available area and can be made as
     // small as 480 × 320, its contents scrolling. (Run on a 1024 × 600 screen too.)
     for (const bool snes : {false, true}) {
-        Session session(snes);
+        OpenFile session(snes);
         const QRect area = session.main->screen()->availableGeometry();
         for (const EditorRow& row : editorRows()) {
             const QString name = QString::fromLatin1(row.window(snes ? Release::Snes : Release::Psx));
@@ -819,7 +819,7 @@ void TestMainWindow::captionsLevelWithFields()
     const QString style = QApplication::style()->name();
     QApplication::setStyle(new TallFields(QStyleFactory::create(style)));
     for (const char* name : {"frmStats", "frmPromotions"}) {
-        Session session(false);
+        OpenFile session(false);
         QWidget* window = session.open(QString::fromLatin1(name));
         auto* selector = window->findChildren<QComboBox*>().value(0);
         QVERIFY(choose(selector, selector->itemText(1)));
@@ -846,7 +846,7 @@ void TestMainWindow::fieldTips()
         for (const CatalogueTable* table : catalogue(release))
             for (const CatalogueField& field : table->fields())
                 QVERIFY2(!field.about.isEmpty(), qPrintable(table->name() + ": " + field.name));
-    Session session(false);
+    OpenFile session(false);
     QWidget* window = session.open(QStringLiteral("frmNeutrals"));
     auto* slot = window->findChild<QComboBox*>(QStringLiteral("cboClass2"));
     QVERIFY(slot->toolTip().startsWith(QStringLiteral("The class of the neutral unit met in slot 2")));

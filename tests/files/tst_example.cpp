@@ -174,7 +174,7 @@ void TestExample::saveOfAnExampleAsksForAName()
 
 void TestExample::saveAsAnotherFile()
 {
-    Session session(false);
+    OpenFile session(false);
     ChangesModel changes(session.image(), Release::Psx);
     Edit::Builder builder;
     builder.set(0x20, '\0', '\x01');
@@ -197,7 +197,7 @@ void TestExample::saveAsAnotherFile()
 
 void TestExample::saveAsOverAnExistingFile()
 {
-    Session session(true);
+    OpenFile session(true);
     Edit::Builder builder;
     builder.set(0x30, '\0', '\x02');
     session.document().commit(builder.build(), QStringLiteral("Edit"));
@@ -215,7 +215,7 @@ void TestExample::saveAsOverAnExistingFile()
 
 void TestExample::failedSaveAsChangesNothing()
 {
-    Session session(false);
+    OpenFile session(false);
     Edit::Builder builder;
     builder.set(0x40, '\0', '\x03');
     session.document().commit(builder.build(), QStringLiteral("Edit"));

@@ -210,7 +210,7 @@ void TestFileCheck::window()
 {
     QByteArray image = goodImage(false);
     image[GameFacts::ShopsPsx + 5 * 14 + 2] = char(0xD0);
-    Session session(false, image);
+    OpenFile session(false, image);
     action(session.main, "mnuToolsCheck")->trigger();
     QWidget* window = session.main->windows().find(QStringLiteral("frmCheck"));
     QVERIFY(window);

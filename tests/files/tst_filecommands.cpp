@@ -30,7 +30,7 @@ struct stat statOf(const QString& path)
 }
 
 // A change of one byte, as an editor makes it.
-void edit(Session& session, qint64 offset, char value)
+void edit(OpenFile& session, qint64 offset, char value)
 {
     Edit::Builder builder;
     builder.set(offset, session.image().bytes().at(offset), value);
@@ -81,7 +81,7 @@ QByteArray snesImage(qint64 size, qint64 copier, qint64 header, quint32 seed)
     return file;
 }
 
-QString exportPatch(Session& session, const QString& name, const QString& filter = QString())
+QString exportPatch(OpenFile& session, const QString& name, const QString& filter = QString())
 {
     const QString path = session.dir->filePath(name);
     ModalScript script;
@@ -151,7 +151,7 @@ private slots:
 void TestFileCommands::outputsThatAreNoFiles()
 {
     // Save As and Export Patch onto a pipe: refused at once, the pipe left as it is.
-    Session session(false);
+    OpenFile session(false);
     edit(session, 0x10, 0x01);
     for (const char* name : {"PIPE.EXE", "pipe.bps"}) {
         const QString pipe = session.dir->filePath(QString::fromLatin1(name));
@@ -170,7 +170,7 @@ void TestFileCommands::backupsThatAreLinks()
 {
     // A link at the backup's name is replaced by the backup, never written through: not
     // into another file, not into the file itself.
-    Session session(false);
+    OpenFile session(false);
     const QString notes = writeFile(*session.dir, QStringLiteral("notes.txt"), "my notes");
     QVERIFY(QFile::link(notes, session.path + ".bak"));
     edit(session, 0x10, 0x01);
@@ -193,7 +193,7 @@ void TestFileCommands::failedWriteLeavesTheFileAsItWas()
 {
     // The write fails part-way, but the disk has room again at once: the old contents go back
     // in, the message says the file is unchanged, and the next Save backs up the good file.
-    Session session(false);
+    OpenFile session(false);
     edit(session, 0x10, 0x01);
     SafeSave::simulateFullDiskAfter(session.original.size() + session.original.size() / 2, true);
     {
@@ -215,7 +215,7 @@ void TestFileCommands::saveAgainAfterAFullDisk()
     // The disk fills up half-way through the file: the backup holds the good contents. Once
     // there is room again, Save writes the file without calling it another program's, and
     // the backup keeps the good contents.
-    Session session(false);
+    OpenFile session(false);
     edit(session, 0x10, 0x01);
     SafeSave::simulateFullDiskAfter(session.original.size() + session.original.size() / 2);
     {
@@ -277,7 +277,7 @@ void TestFileCommands::saveAgainAfterAFullDisk()
 
 void TestFileCommands::backupsTakeTheFilePermissions()
 {
-    Session session(false);
+    OpenFile session(false);
     const QByteArray path = QFile::encodeName(session.path);
     QCOMPARE(::chmod(path.constData(), 0600), 0);
     edit(session, 0x10, 0x01);
@@ -296,7 +296,7 @@ void TestFileCommands::backupsTakeTheFilePermissions()
 void TestFileCommands::saveAsOntoAnExistingFile()
 {
     // Written in place, after its backup, as Save writes: the file keeps its identity.
-    Session session(false);
+    OpenFile session(false);
     const QByteArray other = fixture(session.original.size(), {{0x20, 0x20}});
     const QString target = writeFile(*session.dir, QStringLiteral("OTHER.EXE"), other);
     const QString link = session.dir->filePath(QStringLiteral("LINKED.EXE"));
@@ -317,7 +317,7 @@ void TestFileCommands::exportWritesTheNameAskedAbout()
 {
     // A name with an extension of no patch format, with the BPS filter: the question names
     // that file, and that file is written.
-    Session session(false);
+    OpenFile session(false);
     edit(session, 0x10, 0x01);
     const QString text = writeFile(*session.dir, QStringLiteral("out.txt"), "old");
     ModalScript script;
@@ -352,7 +352,7 @@ void TestFileCommands::patchResultOnAnSnesImage()
     // has it follow.
     QFETCH(QString, kind);
     const QByteArray original = snesImage(0x80000, 0, 0x7FC0, 31);
-    Session session(true, original);
+    OpenFile session(true, original);
     QByteArray target = original;
     target[0x100] = char(~target.at(0x100));
     if (kind == QLatin1String("ips with checksum"))
@@ -392,7 +392,7 @@ void TestFileCommands::init()
 
 void TestFileCommands::saveKeepsABackup()
 {
-    Session session(false);
+    OpenFile session(false);
     edit(session, 0x100, 0x11);
     QCOMPARE(session.saved(), QVector<qint64>{0x100});
     QCOMPARE(readFile(session.path + ".bak"), session.original);
@@ -418,7 +418,7 @@ void TestFileCommands::changedOnDiskAsks()
 {
     QFETCH(QString, change);
     QFETCH(bool, overwrite);
-    Session session(true);
+    OpenFile session(true);
     edit(session, 0x200, 0x33);
     // Another program, or another Quarvel, changes the file meanwhile.
     QByteArray other = session.original;
@@ -458,7 +458,7 @@ void TestFileCommands::changedOnDiskAsks()
 
 void TestFileCommands::fileKeepsItsIdentity()
 {
-    Session session(false);
+    OpenFile session(false);
     const QByteArray path = QFile::encodeName(session.path);
     const QString link = session.dir->filePath(QStringLiteral("LINKED.EXE"));
     QCOMPARE(::link(path.constData(), QFile::encodeName(link).constData()), 0);
@@ -492,7 +492,7 @@ void TestFileCommands::fileBecameAPipe()
 {
     // Another program put a pipe where the file was: Save refuses at once, and the backup
     // of an earlier save stays as it is.
-    Session session(false);
+    OpenFile session(false);
     edit(session, 0x10, 0x01);
     session.saved();
     const QByteArray backup = readFile(session.path + ".bak");
@@ -528,7 +528,7 @@ void TestFileCommands::longNameSaves()
 
 void TestFileCommands::readOnlyFolderSaves()
 {
-    Session session(true);
+    OpenFile session(true);
     QVERIFY(QFile::setPermissions(session.dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     edit(session, 0x40, 0x12);
     ModalScript script;
@@ -545,7 +545,7 @@ void TestFileCommands::readOnlyFolderSaves()
 void TestFileCommands::failuresNameTheReason()
 {
     // The folder goes: the question, then the system's reason, and the changes stay.
-    Session session(false);
+    OpenFile session(false);
     QDir(session.dir->path()).mkdir(QStringLiteral("game"));
     const QString path = writeFile(*session.dir, QStringLiteral("game/MAIN.EXE"), session.original);
     QVERIFY(session.main->openPath(path, Release::Psx));
@@ -589,7 +589,7 @@ void TestFileCommands::snesChecksumStaysTrue()
     QFETCH(qint64, header);
     const QByteArray file = snesImage(size, copier, header, 5);
     QVERIFY(headerValid(file, copier, header));
-    Session session(true, file);
+    OpenFile session(true, file);
     ChangesModel changes(session.image(), Release::Snes);
     edit(session, 0x1234, char(~file.at(0x1234)));
     edit(session, size - 1, char(~file.at(size - 1)));
@@ -613,7 +613,7 @@ void TestFileCommands::invalidHeaderIsLeftAlone()
 {
     QByteArray file = snesImage(0x20000, 0, 0x7FC0, 6);
     file[0x7FC0 + 0x1E] = char(file.at(0x7FC0 + 0x1E) ^ 1); // no longer valid
-    Session session(true, file);
+    OpenFile session(true, file);
     edit(session, 0x1234, char(~file.at(0x1234)));
     QCOMPARE(session.saved(), QVector<qint64>{0x1234});
 }
@@ -628,7 +628,7 @@ void TestFileCommands::patchesExportAndApply_data()
 void TestFileCommands::patchesExportAndApply()
 {
     QFETCH(QString, name);
-    Session session(false);
+    OpenFile session(false);
     for (const qint64 offset : {qint64(0), qint64(0x1000), qint64(0x1001), qint64(0x11E2FF)})
         edit(session, offset, 0x5A);
     const QByteArray modified = session.image().bytes();
@@ -641,7 +641,7 @@ void TestFileCommands::patchesExportAndApply()
     QCOMPARE(applied, modified);
 
     // Through the menu, on the file as it was: one step that Undo takes back.
-    Session other(false);
+    OpenFile other(false);
     {
         ModalScript script;
         script.file(path);
@@ -658,7 +658,7 @@ void TestFileCommands::patchesExportAndApply()
 
 void TestFileCommands::exportFormatFollowsNameOrFilter()
 {
-    Session session(false);
+    OpenFile session(false);
     edit(session, 0x10, 0x01);
     QVERIFY(readFile(exportPatch(session, QStringLiteral("typed.ips"), QStringLiteral("BPS patch (*.bps)"))).startsWith("PATCH"));
     exportPatch(session, QStringLiteral("plain"), QStringLiteral("IPS patch (*.ips)"));
@@ -678,7 +678,7 @@ void TestFileCommands::exportFormatFollowsNameOrFilter()
 
 void TestFileCommands::nothingToExport()
 {
-    Session session(true);
+    OpenFile session(true);
     ModalScript script;
     action(session.main, "mnuFileExportPatch")->trigger();
     QVERIFY(script.seen().isEmpty());
@@ -687,7 +687,7 @@ void TestFileCommands::nothingToExport()
 
 void TestFileCommands::patchesThatChangeNothing()
 {
-    Session session(false);
+    OpenFile session(false);
     QByteArray modified = session.original;
     modified[0x50] = 0x09;
     // A patch applied twice: the second time it says so.
@@ -731,7 +731,7 @@ void TestFileCommands::refusedPatches()
 {
     QFETCH(QByteArray, patch);
     QFETCH(QString, says);
-    Session session(false);
+    OpenFile session(false);
     const QString path = writeFile(*session.dir, QStringLiteral("bad.bps"), patch);
     ModalScript script;
     script.file(path);
@@ -814,7 +814,7 @@ void TestFileCommands::recentFiles()
 void TestFileCommands::dialogsStartWhereTheirKindWasLast()
 {
     // The CSV import starts where the export wrote; patches and mods where they were last.
-    Session session(false);
+    OpenFile session(false);
     QTemporaryDir csv;
     {
         ModalScript script;

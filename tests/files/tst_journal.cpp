@@ -310,7 +310,7 @@ void TestJournal::snesRecoveredModApplies()
 
 void TestJournal::saveRemovesAndSaveAsCarries()
 {
-    Session session(false, original());
+    OpenFile session(false, original());
     commit(*session.main, kClass2, 0x05);
     QCOMPARE(journals().size(), 1);
     session.saved();
@@ -335,7 +335,7 @@ void TestJournal::saveRemovesAndSaveAsCarries()
     QVERIFY(session.main->close());
     QVERIFY(journals().isEmpty());
     // So does closing with changes the user discards.
-    Session discarded(false, original());
+    OpenFile discarded(false, original());
     commit(*discarded.main, kClass2, 0x05);
     QCOMPARE(journals().size(), 1);
     ModalScript script;
@@ -348,7 +348,7 @@ void TestJournal::saveRemovesAndSaveAsCarries()
 void TestJournal::journalThatCannotBeWritten()
 {
     // A full disk: said once in the status bar; editing goes on; nothing half written stays.
-    Session session(false, original());
+    OpenFile session(false, original());
     QSignalSpy failed(&session.main->journal(), &Journal::failed);
     SafeSave::simulateFullDiskAfter(70);
     commit(*session.main, kClass2, 0x05);
@@ -367,7 +367,7 @@ void TestJournal::journalThatCannotBeWritten()
 void TestJournal::fullDiskSaysWhy()
 {
     // A disk too full to take the journal's lock: the system's reason, not a word on locks.
-    Session session(false, original());
+    OpenFile session(false, original());
     QSignalSpy failed(&session.main->journal(), &Journal::failed);
     SafeSave::simulateFullDiskAfter(0);
     Journal::simulateFailingLocks(true);
@@ -749,7 +749,7 @@ void TestJournal::historiesAsRecovered()
 
 void TestJournal::failedFlushIsSaid()
 {
-    Session session(false, original());
+    OpenFile session(false, original());
     QSignalSpy failed(&session.main->journal(), &Journal::failed);
     commit(*session.main, kClass2, 0x05);
     SafeSave::simulateFailingSync(true);
@@ -854,7 +854,7 @@ void TestJournal::historyReplays()
     // Every way the history changes, replayed from the journal alone: typing merged into one
     // step and typed back away, undo and redo, an undo of a step made before the journal
     // began (a save in between), and a new step cutting the redo away.
-    Session session(false, original());
+    OpenFile session(false, original());
     Document& document = session.document();
     const auto type = [&](quint8 value) {
         Edit::Builder edit;

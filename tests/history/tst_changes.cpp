@@ -73,7 +73,7 @@ struct Edits
 };
 
 // Three editors and one byte of no field, in a PlayStation file of zeros.
-Edits editInThreeEditors(Session& session)
+Edits editInThreeEditors(OpenFile& session)
 {
     Edits at;
     QWidget* neutrals = session.open(QStringLiteral("frmNeutrals"));
@@ -125,7 +125,7 @@ void TestChanges::snesChecksumIsAFieldOfItsOwn()
 {
     // An edit of the SNES example moves its header's checksum: one row names it, its four
     // bytes together, as the edit goes and as it is undone.
-    Session session(true, Example::image(Release::Snes));
+    OpenFile session(true, Example::image(Release::Snes));
     QWidget* window = session.open(QStringLiteral("frmChanges"));
     auto* list = window->findChild<QTreeView*>(QStringLiteral("lstChanges"));
     Edit::Builder edit;
@@ -161,7 +161,7 @@ void TestChanges::ctrlCCopiesRows()
 {
     // The selected rows, a table's row with the rows under it, as tab-separated lines.
     const qint64 slot = GameFacts::ShopsPsx + 5 * 4 + 2;
-    Session session(false);
+    OpenFile session(false);
     QWidget* window = session.open(QStringLiteral("frmChanges"));
     auto* list = window->findChild<QTreeView*>(QStringLiteral("lstChanges"));
     QVERIFY(poke(session.image(), slot, 0x02));
@@ -177,7 +177,7 @@ void TestChanges::valuesShownAlike()
     // A shop slot holding 0xC9, which its list shows as "00 - Nothing", set to 0x00: the
     // byte changed, and so did the field.
     const qint64 slot = GameFacts::ShopsPsx + 5 * 4 + 2;
-    Session session(false, fixture(0x11E300, {{slot, 0xC9}}));
+    OpenFile session(false, fixture(0x11E300, {{slot, 0xC9}}));
     QWidget* window = session.open(QStringLiteral("frmChanges"));
     auto* list = window->findChild<QTreeView*>(QStringLiteral("lstChanges"));
     QVERIFY(poke(session.image(), slot, 0x00));
@@ -187,7 +187,7 @@ void TestChanges::valuesShownAlike()
 void TestChanges::revertOfHalfAByte()
 {
     // The front and back attack counts share a byte: reverting one leaves the other.
-    Session session(false);
+    OpenFile session(false);
     QWidget* stats = session.open(QStringLiteral("frmStats"));
     chooseRow(stats->findChild<QComboBox*>(QStringLiteral("cboSelectChar")), 2);
     choose(stats->findChild<QComboBox*>(QStringLiteral("cboNumFRA")), QStringLiteral("2"));
@@ -228,7 +228,7 @@ void TestChanges::followsEditsAsAFreshListWould()
     // Random edits, small and large, field bytes and others, next to each other and apart,
     // and their undos: the list that follows them equals one made afresh each time.
     for (const bool snes : {false, true}) {
-        Session session(snes);
+        OpenFile session(snes);
         ChangesModel following(session.image(), snes ? Release::Snes : Release::Psx);
         QRandomGenerator random(7);
         const qint64 size = session.image().size();
@@ -256,7 +256,7 @@ void TestChanges::followsEditsAsAFreshListWould()
 
 void TestChanges::rowsFollowTheEdits()
 {
-    Session session(false);
+    OpenFile session(false);
     action(session.main, "mnuEditChanges")->trigger();
     QWidget* window = session.main->windows().find(QStringLiteral("frmChanges"));
     QVERIFY(window);
@@ -297,7 +297,7 @@ void TestChanges::rowsFollowTheEdits()
 
 void TestChanges::revertRowsAndTables()
 {
-    Session session(false);
+    OpenFile session(false);
     const Edits at = editInThreeEditors(session);
     QWidget* window = session.open(QStringLiteral("frmChanges"));
     auto* list = window->findChild<QTreeView*>(QStringLiteral("lstChanges"));
@@ -337,7 +337,7 @@ void TestChanges::revertRowsAndTables()
 
 void TestChanges::revertAllRestoresTheReference()
 {
-    Session session(false);
+    OpenFile session(false);
     editInThreeEditors(session);
     QWidget* window = session.open(QStringLiteral("frmChanges"));
     auto* revertAll = window->findChild<QPushButton*>(QStringLiteral("cmdRevertAll"));
@@ -354,7 +354,7 @@ void TestChanges::revertAllRestoresTheReference()
 
 void TestChanges::doubleClickOpensTheEditor()
 {
-    Session session(false);
+    OpenFile session(false);
     editInThreeEditors(session);
     session.main->windows().find(QStringLiteral("frmShops"))->close();
     QWidget* window = session.open(QStringLiteral("frmChanges"));
@@ -381,7 +381,7 @@ void TestChanges::doubleClickOpensTheEditor()
 
 void TestChanges::compareWithAnotherFile()
 {
-    Session session(false);
+    OpenFile session(false);
     const Edits at = editInThreeEditors(session);
     // The unmodified game, say, in which the shop already sells the Durandal.
     QByteArray other = session.original;
@@ -432,7 +432,7 @@ void TestChanges::compareWithAnotherFile()
 
 void TestChanges::referenceOfAnotherLengthIsRefused()
 {
-    Session session(false);
+    OpenFile session(false);
     editInThreeEditors(session);
     const QString path = writeFile(*session.dir, QStringLiteral("SHORT.EXE"), session.original.left(1000));
     QWidget* window = session.open(QStringLiteral("frmChanges"));

@@ -135,7 +135,7 @@ void TestHistory::undoAndRedoInEveryEditor()
     QFETCH(int, index);
     QFETCH(bool, keyboard);
     const StepCase c = stepCases(snes).at(index);
-    Session session(snes);
+    OpenFile session(snes);
     QWidget* window = session.open(c.window);
     QVERIFY(window);
     for (const auto& [selector, row] : c.selection)
@@ -195,7 +195,7 @@ void TestHistory::typingIsOneStep_data()
 void TestHistory::typingIsOneStep()
 {
     QFETCH(bool, snes);
-    Session session(snes);
+    OpenFile session(snes);
     QWidget* window = session.open(snes ? QStringLiteral("frmStatsSNES") : QStringLiteral("frmStats"));
     QVERIFY(chooseRow(window->findChild<QComboBox*>(QStringLiteral("cboSelectChar")), 0));
     auto* box = window->findChild<QLineEdit*>(QStringLiteral("txtStartHP"));
@@ -240,7 +240,7 @@ void TestHistory::typingIsOneStep()
 
 void TestHistory::numberBoxKeys()
 {
-    Session session(false);
+    OpenFile session(false);
     QWidget* window = session.open(QStringLiteral("frmStats"));
     QVERIFY(chooseRow(window->findChild<QComboBox*>(QStringLiteral("cboSelectChar")), 0));
     auto* box = window->findChild<QLineEdit*>(QStringLiteral("txtStartHP"));
@@ -270,7 +270,7 @@ void TestHistory::numberBoxKeys()
 void TestHistory::undoFromTheShopStageBox()
 {
     // Ctrl+Z in the PlayStation shop's stage box is the program's undo, not the box's.
-    Session session(false);
+    OpenFile session(false);
     QWidget* window = session.open(QStringLiteral("frmShops"));
     auto* box = window->findChild<QComboBox*>(QStringLiteral("cboShopStage"));
     QVERIFY(chooseRow(box, 2));
@@ -284,7 +284,7 @@ void TestHistory::undoFromTheShopStageBox()
 
 void TestHistory::saveKeepsTheHistory()
 {
-    Session session(true);
+    OpenFile session(true);
     QWidget* window = session.open(QStringLiteral("frmNeutralsSNES"));
     QVERIFY(chooseRow(window->findChild<QComboBox*>(QStringLiteral("cboSelectStage")), 0));
     QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboLvl1")), QStringLiteral("9")));
@@ -299,7 +299,7 @@ void TestHistory::saveKeepsTheHistory()
 
 void TestHistory::openClearsTheHistory()
 {
-    Session session(true);
+    OpenFile session(true);
     QWidget* window = session.open(QStringLiteral("frmNeutralsSNES"));
     QVERIFY(chooseRow(window->findChild<QComboBox*>(QStringLiteral("cboSelectStage")), 0));
     QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboLvl1")), QStringLiteral("9")));
@@ -316,7 +316,7 @@ void TestHistory::otherWindowsFollow()
 {
     // Two windows over the same bytes: the stats of a class, and its promotion list's
     // requirements do not share bytes; the Changes window and the neutral encounters do.
-    Session session(false);
+    OpenFile session(false);
     QWidget* neutrals = session.open(QStringLiteral("frmNeutrals"));
     QVERIFY(chooseRow(neutrals->findChild<QComboBox*>(QStringLiteral("cboSelectStage")), 3));
     auto* level = neutrals->findChild<QComboBox*>(QStringLiteral("cboLvl1"));
@@ -344,7 +344,7 @@ void TestHistory::listComesBackAfterUndo()
 {
     // A pointer moved into a pointer table (a patch, a revert) empties the list shown; an
     // undo puts it back, and the list shows again, its class still chosen.
-    Session session(false);
+    OpenFile session(false);
     QWidget* window = session.open(QStringLiteral("frmPromotions"));
     QVERIFY(chooseRow(window->findChild<QComboBox*>(QStringLiteral("cboClassSelect")), 4));
     auto* slot = window->findChild<QComboBox*>(QStringLiteral("cboClass1"));
@@ -375,7 +375,7 @@ void TestHistory::wheelOverAnUnfocusedListWritesNothing()
     QByteArray bytes = fixture(imageSize(snes));
     const qint64 record = snes ? GameFacts::NeutralsSnes[0] : GameFacts::NeutralsPsx[0];
     bytes[record] = char(0x29);
-    Session session(snes, bytes);
+    OpenFile session(snes, bytes);
     QWidget* window = session.open(snes ? QStringLiteral("frmNeutralsSNES") : QStringLiteral("frmNeutrals"));
     auto* stage = window->findChild<QComboBox*>(QStringLiteral("cboSelectStage"));
     QVERIFY(chooseRow(stage, 0));
@@ -394,7 +394,7 @@ void TestHistory::wheelOverAnUnfocusedListWritesNothing()
 
 void TestHistory::typedShopStageNeverShows()
 {
-    Session session(false);
+    OpenFile session(false);
     QWidget* window = session.open(QStringLiteral("frmShops"));
     auto* box = window->findChild<QComboBox*>(QStringLiteral("cboShopStage"));
     QVERIFY(!window->findChild<QComboBox*>(QStringLiteral("cboStage1Item1"))->isVisible());

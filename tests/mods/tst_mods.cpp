@@ -650,7 +650,7 @@ void TestMods::menus()
 {
     // Export Mod writes the changes; Apply Mods takes two mods that disagree, and the
     // conflict is settled in Mod Conflicts; one step, named after the mods.
-    Session session(false, tundra());
+    OpenFile session(false, tundra());
     Edit::Builder edit;
     edit.set(kClass2, char(0x03), char(0x05));
     session.document().commit(edit.build(), QStringLiteral("Edit"));

@@ -236,7 +236,7 @@ void TestRules::window()
 {
     // Typed into the window: the preview lists what Apply changes, one step that Undo takes
     // back; reached from the Edit menu and from the Tables window.
-    Session session(false, encounters());
+    OpenFile session(false, encounters());
     action(session.main, "mnuEditChangeFields")->trigger();
     QWidget* window = session.main->windows().find(QStringLiteral("frmChangeFields"));
     QVERIFY(window);
@@ -313,7 +313,7 @@ void TestRules::windowHelpsToWrite()
             QVERIFY2(Rule::parse(*table, Rule::example(*table), &error), qPrintable(Rule::example(*table) + QLatin1Char(' ') + error.text()));
         }
     // Opened from an editor, the window shows that editor's table, with its example.
-    Session session(false, encounters());
+    OpenFile session(false, encounters());
     session.open(QStringLiteral("frmShops"));
     action(session.main, "mnuEditChangeFields")->trigger();
     QWidget* window = session.main->windows().find(QStringLiteral("frmChangeFields"));
@@ -354,7 +354,7 @@ void TestRules::commandLineAgrees()
     QCOMPARE(readFile(file), encounters());
     QCOMPARE(printed, QString::fromUtf8("Neutral Encounters — Pogrom Forest — Class of Unit 2: 03 - Paladin → 02 - Knight\n"
                                         "Neutral Encounters — Tundra — Level of Unit 2: 3 → 5\n"));
-    Session session(false, encounters());
+    OpenFile session(false, encounters());
     action(session.main, "mnuEditChangeFields")->trigger();
     QWidget* window = session.main->windows().find(QStringLiteral("frmChangeFields"));
     QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboTable")), QStringLiteral("Neutral Encounters")));

@@ -457,7 +457,7 @@ QString releaseTag(const MainWindow& window)
     return window.openRelease() ? QString::fromLatin1(facts(*window.openRelease()).tag) : QString();
 }
 
-Session::Session(bool snes, QByteArray bytes) : dir(new QTemporaryDir), main(new MainWindow(allEditors()))
+OpenFile::OpenFile(bool snes, QByteArray bytes) : dir(new QTemporaryDir), main(new MainWindow(allEditors()))
 {
     original = bytes.isEmpty() ? fixture(snes ? 0x8C000 : 0x11E300) : bytes;
     path = writeFile(*dir, snes ? QStringLiteral("GAME.SMC") : QStringLiteral("MAIN.EXE"), original);
@@ -469,7 +469,7 @@ Session::Session(bool snes, QByteArray bytes) : dir(new QTemporaryDir), main(new
     main->openPath(path, snes ? Release::Snes : Release::Psx);
 }
 
-Session::~Session()
+OpenFile::~OpenFile()
 {
     // The session's edits end with it: no journal is left for the next test to recover.
     main->journal().remove();
@@ -479,7 +479,7 @@ Session::~Session()
     delete dir;
 }
 
-QWidget* Session::open(const QString& name)
+QWidget* OpenFile::open(const QString& name)
 {
     QWidget* window = main->showWindow(name);
     if (window)
@@ -487,18 +487,18 @@ QWidget* Session::open(const QString& name)
     return window;
 }
 
-QVector<qint64> Session::saved()
+QVector<qint64> OpenFile::saved()
 {
     action(main, "mnuFileSave")->trigger();
     return differences(readFile(path), original);
 }
 
-GameImage& Session::image()
+GameImage& OpenFile::image()
 {
     return main->image();
 }
 
-Document& Session::document()
+Document& OpenFile::document()
 {
     return main->document();
 }

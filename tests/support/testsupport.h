@@ -97,7 +97,7 @@ struct Editor
 
 // A main window over a file of one release, opened as File > Open does. Notices and
 // warnings are recorded in `messages` ("text" or "text | details") instead of shown.
-struct Session
+struct OpenFile
 {
     QTemporaryDir* dir;
     QString path;
@@ -106,10 +106,10 @@ struct Session
     QStringList messages;
 
     // A file of zeros large enough for every table of the release, unless `bytes` are given.
-    explicit Session(bool snes, QByteArray bytes = {});
-    ~Session();
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
+    explicit OpenFile(bool snes, QByteArray bytes = {});
+    ~OpenFile();
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
 
     // Shows a window as the menus do, and makes it the active one.
     QWidget* open(const QString& name);

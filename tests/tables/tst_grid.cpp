@@ -134,7 +134,7 @@ void TestGrid::cellsShowAndWrite_data()
 void TestGrid::cellsShowAndWrite()
 {
     QFETCH(bool, snes);
-    Session session(snes, knightsAndDurandals(snes));
+    OpenFile session(snes, knightsAndDurandals(snes));
     TableModel shops(session.document(), *catalogueTable(snes ? Release::Snes : Release::Psx, QStringLiteral("Shops")));
     QCOMPARE(shops.index(3, 1).data().toString(), QStringLiteral("02 - Durandal"));
     QCOMPARE(shops.index(3, 0).data().toString(), QStringLiteral("00 - Nothing"));
@@ -190,7 +190,7 @@ void TestGrid::typedValues()
     QFETCH(QString, text);
     QFETCH(int, code);
     QFETCH(QString, said);
-    Session session(false, knightsAndDurandals(false));
+    OpenFile session(false, knightsAndDurandals(false));
     TableModel shops(session.document(), *catalogueTable(Release::Psx, QStringLiteral("Shops")));
     QStringList problems;
     const bool written = shops.setTexts({{shops.index(4, 2), text}}, QStringLiteral("Typed"), &problems);
@@ -210,7 +210,7 @@ void TestGrid::sortAndFilter()
     // Classes 0x30 and 0x05 in slot 1's class: labels sort by code.
     bytes[GameFacts::NeutralsPsx[0] + 2] = 0x30;
     bytes[GameFacts::NeutralsPsx[0] + 12 + 2] = 0x05;
-    Session session(false, bytes);
+    OpenFile session(false, bytes);
     action(session.main, "mnuToolsTables")->trigger();
     auto* window = qobject_cast<TablesWindow*>(session.main->windows().find(QStringLiteral("frmTables")));
     QVERIFY(window);
@@ -245,7 +245,7 @@ void TestGrid::recordsBeyondTheImageAreGrey()
 {
     // A PlayStation image that ends inside the neutral encounters: the last stages' rows.
     const qint64 size = GameFacts::NeutralsPsx[0] + 12 * 20 + 5;
-    Session session(false, fixture(size));
+    OpenFile session(false, fixture(size));
     TableModel model(session.document(), *catalogueTable(Release::Psx, QStringLiteral("Neutral Encounters")));
     QCOMPARE(model.rowCount(), 30);
     QVERIFY(model.flags(model.index(19, 0)) & Qt::ItemIsEditable);
@@ -259,7 +259,7 @@ void TestGrid::recordsBeyondTheImageAreGrey()
 
 void TestGrid::pasteIsAllOrNothing()
 {
-    Session session(false);
+    OpenFile session(false);
     action(session.main, "mnuToolsTables")->trigger();
     auto* window = qobject_cast<TablesWindow*>(session.main->windows().find(QStringLiteral("frmTables")));
     QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboTable")), QStringLiteral("Shops")));
@@ -323,7 +323,7 @@ void TestGrid::pasteIsAllOrNothing()
 void TestGrid::cellListsWriteWhatIsPicked()
 {
     // Typing in a cell's list searches it; only the item picked (Enter) is written, once.
-    Session session(false);
+    OpenFile session(false);
     action(session.main, "mnuToolsTables")->trigger();
     auto* window = qobject_cast<TablesWindow*>(session.main->windows().find(QStringLiteral("frmTables")));
     QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboTable")), QStringLiteral("Enemy Formations")));
@@ -353,7 +353,7 @@ void TestGrid::cellListsWriteWhatIsPicked()
 
 void TestGrid::windowOpensRecords()
 {
-    Session session(true);
+    OpenFile session(true);
     action(session.main, "mnuToolsTables")->trigger();
     auto* window = qobject_cast<TablesWindow*>(session.main->windows().find(QStringLiteral("frmTables")));
     QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboTable")), QStringLiteral("Enemy Formations")));
@@ -392,7 +392,7 @@ void TestGrid::find_data()
 void TestGrid::find()
 {
     QFETCH(bool, snes);
-    Session session(snes, knightsAndDurandals(snes));
+    OpenFile session(snes, knightsAndDurandals(snes));
     action(session.main, "mnuToolsFind")->trigger();
     QWidget* window = session.main->windows().find(QStringLiteral("frmFind"));
     QVERIFY(window);
@@ -442,7 +442,7 @@ void TestGrid::findFollowsEditsAsAFreshSearchWould()
 {
     // Random edits and undos, some of them moving lists through their pointer table: the
     // results and the grid that follow them equal a search and a grid made afresh.
-    Session session(false, knightsAndDurandals(false));
+    OpenFile session(false, knightsAndDurandals(false));
     FindModel following(session.image(), Release::Psx);
     following.find(QStringLiteral("knight"));
     const CatalogueTable& promotions = *catalogueTable(Release::Psx, QStringLiteral("Promotions"));
@@ -561,7 +561,7 @@ void TestGrid::csvRoundTrip()
 
 void TestGrid::csvEditedCell()
 {
-    Session session(false, knightsAndDurandals(false));
+    OpenFile session(false, knightsAndDurandals(false));
     QTemporaryDir folder;
     {
         ModalScript script;
@@ -641,7 +641,7 @@ void TestGrid::csvErrors()
 {
     QFETCH(QByteArray, csv);
     QFETCH(QString, why);
-    Session session(false);
+    OpenFile session(false);
     const QString path = writeFile(*session.dir, QStringLiteral("shops.csv"), csv);
     ModalScript script;
     script.file(path);
@@ -678,7 +678,7 @@ void TestGrid::bothHalvesOfAByteInOneStep()
     // "# Of FRA" and "# Of BRA" are the two halves of one byte: set in one step, by a CSV
     // import or a paste, both halves hold.
     const qint64 counts = 0xE2FF3 + 0x05; // the attack counts of "05 - Black Knight"
-    Session session(false, fixture(0x11E300, {{counts, 0x11}}));
+    OpenFile session(false, fixture(0x11E300, {{counts, 0x11}}));
     const CatalogueTable& table = *catalogueTable(Release::Psx, QStringLiteral("Class Stats"));
     const int fra = table.fieldNamed(QStringLiteral("# Of FRA"));
     QCOMPARE(table.fieldNamed(QStringLiteral("# Of BRA")), fra + 1);
@@ -766,7 +766,7 @@ void TestGrid::recordsThatShareBytes()
     QVERIFY2(problems.value(0).why.contains(QStringLiteral("row 6")), qPrintable(problems.value(0).why));
     QCOMPARE(problems.value(0).row, 7);
     // A paste that sets the byte to two values is refused too.
-    Session session(false, image);
+    OpenFile session(false, image);
     action(session.main, "mnuToolsTables")->trigger();
     auto* window = qobject_cast<TablesWindow*>(session.main->windows().find(QStringLiteral("frmTables")));
     QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboTable")), QStringLiteral("Recruitment Lists")));

@@ -1,0 +1,188 @@
+#include "app/filedialogs.h"
+
+#include "app/recentfiles.h"
+#include "ui/messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace FileDialogs {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("FileDialogs", text);
+}
+
+// A dialog named `name`, titled, for opening one file (or several) of the `filters`, in
+// any capitals, starting in the folder last used for `kind` of files.
+void prepare(QFileDialog& dialog, const char* name, const QString& title, const QStringList& filters, const QString& kind)
+{
+    dialog.setObjectName(QString::fromLatin1(name));
+    dialog.setWindowTitle(title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    const QString folder = kind.isEmpty() ? RecentFiles::folder() : RecentFiles::folder(kind);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+}
+
+QStringList chosen(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles();
+}
+
+// One file chosen in the dialog, its folder kept for its kind.
+QString chosenFile(QFileDialog& dialog, const QString& kind)
+{
+    const QString path = chosen(dialog).value(0);
+    if (!path.isEmpty())
+        RecentFiles::keepFolder(kind, path);
+    return path;
+}
+
+} // namespace
+
+QString gameFile(QWidget* parent, Release release)
+{
+    QFileDialog dialog(parent);
+    // The release's own filter first; an SNES image may also be named .sfc; anything goes.
+    QStringList filters{QString::fromLatin1(facts(release).filter)};
+    if (facts(release).alsoOpens)
+        filters << QString::fromLatin1(facts(release).alsoOpens);
+    // The filters are written in capitals, but "main.exe" and "game.smc" count too.
+    prepare(dialog, "dlgCommonDialog", tr("Open"), filters << tr("All files (*)"), QString());
+    return chosen(dialog).value(0);
+}
+
+QString saveAs(QWidget* parent, Release release, const QString& currentPath, const QString& title)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dlgSaveAs"));
+    dialog.setWindowTitle(title.isEmpty() ? tr("Save As") : title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QString::fromLatin1(facts(release).filter));
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    if (!currentPath.isEmpty()) {
+        dialog.setDirectory(QFileInfo(currentPath).absolutePath());
+        dialog.selectFile(QFileInfo(currentPath).fileName());
+    } else {
+        const QString folder = RecentFiles::folder();
+        if (!folder.isEmpty())
+            dialog.setDirectory(folder);
+        dialog.selectFile(QString::fromLatin1(facts(release).defaultName));
+    }
+    // Qt's own question comes before an existing file is replaced.
+    return chosen(dialog).value(0);
+}
+
+QString patchToApply(QWidget* parent)
+{
+    QFileDialog dialog(parent);
+    prepare(dialog, "dlgPatch", tr("Apply Patch"), {tr("Patches (*.bps *.ips)"), tr("All files (*)")}, QStringLiteral("patches"));
+    return chosenFile(dialog, QStringLiteral("patches"));
+}
+
+QString patchToExport(QWidget* parent, const QString& imagePath, Patch::Format* format)
+{
+    const QString bps = tr("BPS patch (*.bps)");
+    const QString ips = tr("IPS patch (*.ips)");
+    // The chosen format's extension is added to a plain name before Qt asks whether to
+    // replace an existing file of that name.
+    class PatchDialog : public QFileDialog
+    {
+    public:
+        using QFileDialog::QFileDialog;
+        QString ips;
+        void accept() override
+        {
+            setDefaultSuffix(selectedNameFilter() == ips ? QStringLiteral("ips") : QStringLiteral("bps"));
+            QFileDialog::accept();
+        }
+    };
+    PatchDialog dialog(parent);
+    dialog.ips = ips;
+    dialog.setObjectName(QStringLiteral("dlgPatch"));
+    dialog.setWindowTitle(tr("Export Patch"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({bps, ips});
+    const QFileInfo file(imagePath);
+    dialog.setDirectory(RecentFiles::folder(QStringLiteral("patches"), imagePath.isEmpty() ? QString() : file.absolutePath()));
+    dialog.selectFile(imagePath.isEmpty() ? QStringLiteral("example.bps") : file.completeBaseName() + QStringLiteral(".bps"));
+    const QString path = chosen(dialog).value(0);
+    if (path.isEmpty())
+        return path;
+    // The name written is the name Qt asked about: the filter's extension was added to a
+    // plain name before. A typed extension of a format decides it; otherwise the filter does.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    *format = dialog.selectedNameFilter() == ips ? Patch::Format::Ips : Patch::Format::Bps;
+    if (suffix == QLatin1String("ips"))
+        *format = Patch::Format::Ips;
+    else if (suffix == QLatin1String("bps"))
+        *format = Patch::Format::Bps;
+    RecentFiles::keepFolder(QStringLiteral("patches"), path);
+    return path;
+}
+
+QStringList modsToApply(QWidget* parent)
+{
+    QFileDialog dialog(parent);
+    prepare(dialog, "dlgMod", tr("Apply Mods"), {tr("Mods and patches (*.toml *.bps *.ips)"), tr("All files (*)")},
+            QStringLiteral("mods"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    const QStringList paths = chosen(dialog);
+    if (!paths.isEmpty())
+        RecentFiles::keepFolder(QStringLiteral("mods"), paths.constFirst());
+    return paths;
+}
+
+QString modToExport(QWidget* parent, const QString& imagePath)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dlgMod"));
+    dialog.setWindowTitle(tr("Export Mod"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({tr("Mods (*.toml)"), tr("All files (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("toml"));
+    const QFileInfo file(imagePath);
+    dialog.setDirectory(RecentFiles::folder(QStringLiteral("mods"), imagePath.isEmpty() ? QString() : file.absolutePath()));
+    dialog.selectFile(imagePath.isEmpty() ? QStringLiteral("example.toml") : file.completeBaseName() + QStringLiteral(".toml"));
+    return chosenFile(dialog, QStringLiteral("mods"));
+}
+
+QString csvFolder(QWidget* parent)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dlgCsvFolder"));
+    dialog.setWindowTitle(tr("Export Tables as CSV"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    const QString start = RecentFiles::folder(QStringLiteral("csv"));
+    if (!start.isEmpty())
+        dialog.setDirectory(start);
+    const QStringList folders = chosen(dialog);
+    // The dialog may hold more than one folder where the typed name begins another's.
+    if (folders.size() > 1) {
+        Messages::warn(parent, tr("Choose one folder to export the tables into."), folders.join(QLatin1Char('\n')));
+        return QString();
+    }
+    if (!folders.isEmpty())
+        RecentFiles::keepFolder(QStringLiteral("csv"), folders.constFirst(), true);
+    return folders.value(0);
+}
+
+QString csvToImport(QWidget* parent)
+{
+    QFileDialog dialog(parent);
+    prepare(dialog, "dlgCsv", tr("Import Table from CSV"), {tr("CSV files (*.csv)"), tr("All files (*)")}, QStringLiteral("csv"));
+    return chosenFile(dialog, QStringLiteral("csv"));
+}
+
+} // namespace FileDialogs
