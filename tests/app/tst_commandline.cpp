@@ -2,11 +2,13 @@
 // no DISPLAY.
 #include "core/document.h"
 #include "files/example.h"
+#include "files/journal.h"
 #include "files/patch.h"
 #include "files/safesave.h"
 #include "gamefacts.h"
 #include "testsupport.h"
 
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -81,6 +83,7 @@ private slots:
     void halfWrittenFileKeepsItsBackup();
     void outputThatIsAnInput();
     void fileThatCannotBeWritten();
+    void fileOpenInAWindow();
     void outputTakesTheFilePermissions();
     void modCreateAndApply();
     void modConflictsAndReleases();
@@ -290,6 +293,31 @@ void TestCommandLine::fileThatCannotBeWritten()
              qPrintable(run.err));
     QCOMPARE(readFile(pair.original), pair.before);
     QVERIFY(!QFile::exists(SafeSave::halfWrittenNote(pair.original)));
+}
+
+void TestCommandLine::fileOpenInAWindow()
+{
+    // A window of another Quarvel has the file open: a command that only reads it works; one
+    // that would write it back is refused, naming the other, and writes nothing.
+    Pair pair;
+    const QString mod = pair.dir.filePath(QStringLiteral("mod.toml"));
+    QCOMPARE(quarvel({QStringLiteral("mod"), QStringLiteral("create"), pair.original, pair.modified, mod}).code, 0);
+    QDir().mkpath(QFileInfo(Journal::lockPathFor(pair.original)).path());
+    QLockFile lock(Journal::lockPathFor(pair.original));
+    QVERIFY(lock.tryLock(0));
+    const QString out = pair.dir.filePath(QStringLiteral("OUT.EXE"));
+    QCOMPARE(quarvel({QStringLiteral("mod"), QStringLiteral("apply"), pair.original, mod, QStringLiteral("-o"), out}).code, 0);
+    QCOMPARE(readFile(out), pair.after);
+    const Run dry = quarvel({QStringLiteral("edit"), pair.original, QStringLiteral("Shops"),
+                             QStringLiteral("Item 3 = \"03\" where record contains \"Lake\""), QStringLiteral("--dry-run")});
+    QCOMPARE(dry.code, 0);
+    QCOMPARE(quarvel({QStringLiteral("diff"), pair.original, pair.modified}).code, 1);
+    const Run refused = quarvel({QStringLiteral("mod"), QStringLiteral("apply"), pair.original, mod});
+    QCOMPARE(refused.code, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("is open in another Quarvel (process %1)").arg(QCoreApplication::applicationPid())),
+             qPrintable(refused.err));
+    QCOMPARE(readFile(pair.original), pair.before);
+    QVERIFY(!QFile::exists(pair.original + QStringLiteral(".bak")));
 }
 
 void TestCommandLine::outputThatIsAnInput()
