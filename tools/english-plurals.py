@@ -10,7 +10,7 @@ import sys
 import xml.etree.ElementTree as ET
 
 SINGULARS = {
-    "In the file: 0x%1, %n bytes.": "In the file: 0x%1, %n byte.",
+    "In the file: %1, %n bytes.": "In the file: %1, %n byte.",
     "%n fields": "%n field",
     "in %n records will change": "in %n record will change",
     "%n values held to their range": "%n value held to its range",

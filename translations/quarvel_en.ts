@@ -3,10 +3,10 @@
 <context>
     <name>Catalogue</name>
     <message numerus="yes">
-        <source>In the file: 0x%1, %n bytes.</source>
+        <source>In the file: %1, %n bytes.</source>
         <translation>
-            <numerusform>In the file: 0x%1, %n byte.</numerusform>
-            <numerusform>In the file: 0x%1, %n bytes.</numerusform>
+            <numerusform>In the file: %1, %n byte.</numerusform>
+            <numerusform>In the file: %1, %n bytes.</numerusform>
         </translation>
     </message>
 </context>

@@ -1,4 +1,5 @@
 #include "core/catalogue.h"
+#include "core/hex.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -204,8 +205,7 @@ QString fieldTip(const CatalogueField& field, const QVector<qint64>& offsets)
     if (!offsets.isEmpty()) {
         const qint64 first = *std::min_element(offsets.begin(), offsets.end());
         QSet<qint64> bytes(offsets.begin(), offsets.end());
-        const QString at = QString::number(first, 16).toUpper();
-        lines << QCoreApplication::translate("Catalogue", "In the file: 0x%1, %n bytes.", nullptr, int(bytes.size())).arg(at);
+        lines << QCoreApplication::translate("Catalogue", "In the file: %1, %n bytes.", nullptr, int(bytes.size())).arg(hex(first));
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -1,4 +1,5 @@
 #include "core/fieldcodec.h"
+#include "core/hex.h"
 
 #include <QRegularExpression>
 
@@ -189,10 +190,7 @@ std::optional<QByteArray> FieldCodec::parseLoosely(const QString& text, const QB
 
 QString noLabelText(const QByteArray& bytes)
 {
-    QStringList hex;
-    for (const char byte : bytes)
-        hex << QStringLiteral("0x") + QString::number(static_cast<quint8>(byte), 16).rightJustified(2, QLatin1Char('0')).toUpper();
-    return hex.join(QLatin1Char(' ')) + QStringLiteral(" (no label)");
+    return hexBytes(bytes, true) + QStringLiteral(" (no label)");
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "files/filecheck.h"
+#include "core/hex.h"
 
 
 #include <QCoreApplication>
@@ -9,11 +10,6 @@ namespace {
 QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
 {
     return QCoreApplication::translate("FileCheck", text, disambiguation, n);
-}
-
-QString hex(qint64 value)
-{
-    return QStringLiteral("0x") + QString::number(value, 16).toUpper();
 }
 
 QString percent(double value)

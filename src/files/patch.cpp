@@ -1,4 +1,5 @@
 #include "files/patch.h"
+#include "core/hex.h"
 
 #include <QCoreApplication>
 
@@ -24,9 +25,10 @@ bool refuse(QString* error, const QString& message)
     return false;
 }
 
+// A CRC32 as patch tools show them: eight digits.
 QString hex32(quint32 value)
 {
-    return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
+    return hex(value, 8);
 }
 
 // zlib's crc32() takes a 32-bit length, so feed it in slices.
@@ -263,8 +265,7 @@ public:
                 return refused(tr("The IPS patch is cut short."));
             record->length = readBigEndian(m_p + m_pos, 2);
             if (record->length == 0)
-                return refused(tr("The IPS patch is malformed: it has an empty run at offset 0x%1.")
-                                   .arg(record->offset, 6, 16, QLatin1Char('0')));
+                return refused(tr("The IPS patch is malformed: it has an empty run at offset %1.").arg(hex(record->offset, 6)));
             record->bytes = m_p + m_pos + 2;
             m_pos += 3;
         } else {
@@ -274,10 +275,10 @@ public:
             m_pos += record->length;
         }
         if (record->offset + record->length > m_size)
-            return refused(tr("The IPS patch writes past the end of the file (%1 bytes at offset 0x%2), "
+            return refused(tr("The IPS patch writes past the end of the file (%1 bytes at offset %2), "
                               "which would make it longer.")
                                .arg(record->length)
-                               .arg(record->offset, 6, 16, QLatin1Char('0')));
+                               .arg(hex(record->offset, 6)));
         return Step::Record;
     }
 

@@ -1,4 +1,5 @@
 #include "history/differences.h"
+#include "core/hex.h"
 
 #include "core/edit.h"
 
@@ -68,7 +69,7 @@ QString Differences::bytesText(const QByteArray& bytes)
 {
     // Long runs show their first bytes.
     constexpr int Shown = 8;
-    QString text = QString::fromLatin1(bytes.left(Shown).toHex(' ').toUpper());
+    QString text = hexBytes(bytes.left(Shown));
     if (bytes.size() > Shown)
         text += QStringLiteral(" …");
     return text;
@@ -76,7 +77,7 @@ QString Differences::bytesText(const QByteArray& bytes)
 
 QString Differences::offsetText(qint64 offset)
 {
-    return QStringLiteral("0x") + QString::number(offset, 16).toUpper();
+    return hex(offset);
 }
 
 Text Differences::lengthText(qint64 length)

@@ -1,4 +1,5 @@
 #include "mods/mod.h"
+#include "core/hex.h"
 
 #include "core/catalogueindex.h"
 #include "core/snesheader.h"
@@ -21,10 +22,7 @@ Mod::Value modValue(const CatalogueField& field, const QByteArray& bytes)
         return Mod::Value{codec.text(bytes), true};
     if (codec.fits(bytes))
         return Mod::Value{codec.text(bytes), false};
-    QStringList hex;
-    for (const char byte : bytes)
-        hex << QStringLiteral("0x") + QString::number(quint8(byte), 16).rightJustified(2, QLatin1Char('0')).toUpper();
-    return Mod::Value{hex.join(QLatin1Char(' ')), false};
+    return Mod::Value{hexBytes(bytes, true), false};
 }
 
 Mod Mod::between(Release release, const QByteArray& before, const QByteArray& after)

@@ -1,4 +1,5 @@
 #include "mods/modfile.h"
+#include "core/hex.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -50,10 +51,6 @@ QString value(const Mod::Value& value)
     return value.integer ? value.text : quoted(value.text);
 }
 
-QString hexBytes(const QByteArray& bytes)
-{
-    return QString::fromLatin1(bytes.toHex(' ').toUpper());
-}
 
 QString setting(const std::optional<QString>& was, const QString& now)
 {
@@ -97,7 +94,7 @@ QByteArray write(const Mod& mod)
         for (const Mod::Bytes& bytes : mod.bytes) {
             const std::optional<QString> was = bytes.was ? std::optional<QString>(quoted(hexBytes(*bytes.was))) : std::nullopt;
             out += QStringLiteral("%1 = %2\n")
-                       .arg(quoted(QStringLiteral("0x") + QString::number(bytes.offset, 16).toUpper()),
+                       .arg(quoted(hex(bytes.offset)),
                             setting(was, quoted(hexBytes(bytes.now))));
         }
     }

@@ -1,4 +1,5 @@
 #include "mods/modmerge.h"
+#include "core/hex.h"
 
 #include "core/fieldwriter.h"
 #include "core/snesheader.h"
@@ -15,15 +16,6 @@ QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
     return QCoreApplication::translate("ModMerge", text, disambiguation, n);
 }
 
-QString hex(qint64 offset)
-{
-    return QStringLiteral("0x") + QString::number(offset, 16).toUpper();
-}
-
-QString hexByte(char byte)
-{
-    return QString::number(quint8(byte), 16).rightJustified(2, QLatin1Char('0')).toUpper();
-}
 
 // "A, B or C".
 QString either(const QStringList& texts)
@@ -349,11 +341,11 @@ void ModMerge::settleByte(qint64 offset, ByteSettings& settings)
         settings.result = quint8(settings.settings.last().now);
         return;
     }
-    Conflict conflict{Differences::otherBytes().shown, hex(offset), Differences::lengthText(1).shown, hexByte(file),
+    Conflict conflict{Differences::otherBytes().shown, hex(offset), Differences::lengthText(1).shown, hexBytes(QByteArray(1, file)),
                       QVector<QString>(m_names.size()),
                       settings.settings.last().mod};
     for (const ByteSetting& setting : settings.settings)
-        conflict.values[setting.mod] = hexByte(setting.now);
+        conflict.values[setting.mod] = hexBytes(QByteArray(1, setting.now));
     settings.conflict = int(m_conflicts.size());
     m_conflicts.append(conflict);
 }

@@ -1,4 +1,5 @@
 #include "tables/csv.h"
+#include "core/hex.h"
 
 #include "core/catalogue.h"
 #include "core/edit.h"
@@ -337,8 +338,7 @@ private:
         FieldWriter::Clash clash{};
         if (!m_writer.write(m_table, place, field, *bytes, line, &clash))
             problem(line, field + 2, text,
-                    tr("row %1 sets the same byte (at 0x%2) to another value").arg(clash.first).arg(
-                        QString::number(clash.offset, 16).toUpper()));
+                    tr("row %1 sets the same byte (at %2) to another value").arg(clash.first).arg(hex(clash.offset)));
     }
 
     const CatalogueTable& m_table;

@@ -1,4 +1,5 @@
 #include "tables/tablemodel.h"
+#include "core/hex.h"
 
 #include "core/document.h"
 #include "core/fieldwriter.h"
@@ -179,8 +180,8 @@ bool TableModel::setTexts(const QVector<std::pair<QModelIndex, QString>>& cells,
         // Records may share bytes: a paste that sets one to two values is no paste.
         FieldWriter::Clash clash{};
         if (!writer.write(m_table, place, field, *bytes, index.row(), &clash))
-            problems->append(tr("%1: \"%2\" sets the byte at 0x%3, which %4 sets to another value")
-                                 .arg(where, text, QString::number(clash.offset, 16).toUpper(),
+            problems->append(tr("%1: \"%2\" sets the byte at %3, which %4 sets to another value")
+                                 .arg(where, text, hex(clash.offset),
                                       m_table.recordName(clash.first)));
     }
     if (!problems->isEmpty())

@@ -1,4 +1,5 @@
 #include "ui/editorwindow.h"
+#include "core/hex.h"
 
 #include "core/catalogue.h"
 #include "core/document.h"
@@ -113,7 +114,7 @@ void EditorWindow::refuse(const CatalogueTable& table, int record, const RecordP
         Messages::warn(this, tr("%1 cannot be shown.").arg(what),
                        tr("Its pointer leads to %1, inside one of the game's pointer tables; editing it there would "
                           "change where other lists are found.")
-                           .arg(Messages::hex(place.keys[0])));
+                           .arg(hex(place.keys[0])));
         return;
     }
     Messages::beyondImage(this, what, place.first, place.last, m_document.image().size());

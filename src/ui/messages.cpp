@@ -1,4 +1,5 @@
 #include "ui/messages.h"
+#include "core/hex.h"
 
 #include <QMainWindow>
 #include <QPushButton>
@@ -56,9 +57,9 @@ void beyondImage(QWidget* parent, const QString& what, qint64 first, qint64 last
 {
     warn(parent, QObject::tr("%1 cannot be shown.").arg(what),
          QObject::tr("Its bytes lie at %1 to %2, but the file is only %3 bytes long (it ends before %4).")
-             .arg(hex(first), hex(last))
+             .arg(::hex(first), ::hex(last))
              .arg(size)
-             .arg(hex(size)));
+             .arg(::hex(size)));
 }
 
 QMessageBox::StandardButton askToSave(QWidget* parent, const QString& text)
@@ -111,9 +112,5 @@ void status(QWidget* parent, const QString& text)
         main->statusBar()->showMessage(text, 10000);
 }
 
-QString hex(qint64 offset)
-{
-    return QStringLiteral("0x") + QString::number(offset, 16).toUpper();
-}
 
 } // namespace Messages

@@ -34,8 +34,6 @@ int ask(QWidget* parent, const QString& text, const QString& details, const QStr
 int choose(QWidget* parent, const QString& title, const QString& text, const QString& details,
            const QStringList& answers, int defaultAnswer, int escapeAnswer = -1);
 
-QString hex(qint64 offset);
-
 // A result that needs no answer, in the status bar of the main window `parent` belongs to:
 // "Applied patch.bps: 14 bytes changed".
 void status(QWidget* parent, const QString& text);

@@ -14,6 +14,14 @@
 using namespace TestSupport;
 
 namespace {
+// An offset as the program's messages write it, spelled out here.
+QString hexOf(qint64 offset)
+{
+    return QStringLiteral("0x") + QString::number(offset, 16).toUpper();
+}
+} // namespace
+
+namespace {
 
 qint64 sizeOf(bool snes)
 {
@@ -146,11 +154,11 @@ void TestFileCheck::findings()
     for (const FileCheck::Finding& finding : check.findings)
         lines << check.line(finding);
     QCOMPARE(lines.filter(QStringLiteral("Shops")), QStringList{"Shops — Tundra — Item 3: 0xD0 (no label)"});
-    const QString outside = QStringLiteral("outside the lists (%1 to %2)").arg(Messages::hex(promotions.base), Messages::hex(promotions.lastEnd - 1));
+    const QString outside = QStringLiteral("outside the lists (%1 to %2)").arg(hexOf(promotions.base), hexOf(promotions.lastEnd - 1));
     QCOMPARE(lines.filter(QStringLiteral("Promotions")),
-             (QStringList{QStringLiteral("Promotions — 05 - Black Knight: its pointer leads to %1, %2").arg(Messages::hex(promotions.lastEnd + 0x800), outside),
+             (QStringList{QStringLiteral("Promotions — 05 - Black Knight: its pointer leads to %1, %2").arg(hexOf(promotions.lastEnd + 0x800), outside),
                           QStringLiteral("Promotions — 15 - Sorcerer: its pointer leads to %1, %2")
-                              .arg(Messages::hex(promotions.lastEnd), snes ? outside : QStringLiteral("inside a pointer table"))}));
+                              .arg(hexOf(promotions.lastEnd), snes ? outside : QStringLiteral("inside a pointer table"))}));
     QVERIFY2(lines.filter(QStringLiteral("Promotions")).first().startsWith(
                  QStringLiteral("Promotions — 05 - Black Knight: its pointer leads to")),
              qPrintable(lines.join('\n')));
