@@ -63,15 +63,6 @@ QWidget* WindowRegistry::show(const QString& name, const Factory& create, Kind k
     return window;
 }
 
-QVector<QWidget*> WindowRegistry::openWindows() const
-{
-    QVector<QWidget*> windows;
-    for (const Entry& entry : m_entries)
-        if (isOpen(entry))
-            windows.append(entry.window);
-    return windows;
-}
-
 bool WindowRegistry::close(bool editorsOnly)
 {
     for (int i = m_entries.size() - 1; i >= 0; --i) {

@@ -26,8 +26,6 @@ public:
     // opened first. False when a window refused to close.
     bool closeAll();
     bool closeEditors();
-    // Open windows in the order they were opened.
-    QVector<QWidget*> openWindows() const;
 
     // Where a window's size and place are kept, in a store of their own beside the settings.
     static QString geometryKey(const QString& name);

@@ -165,25 +165,25 @@ const LabelTable& ListClassTable()
     return table;
 }
 
-const LabelTable& Numbers0To255()
+const LabelTable& numbers0To255()
 {
     static const LabelTable table = LabelTable::numbers(0, 255);
     return table;
 }
 
-const LabelTable& Numbers1To255()
+const LabelTable& numbers1To255()
 {
     static const LabelTable table = LabelTable::numbers(1, 255);
     return table;
 }
 
-const LabelTable& Numbers0To100()
+const LabelTable& numbers0To100()
 {
     static const LabelTable table = LabelTable::numbers(0, 100);
     return table;
 }
 
-const LabelTable& Numbers0To15()
+const LabelTable& numbers0To15()
 {
     static const LabelTable table = LabelTable::numbers(0, 15);
     return table;

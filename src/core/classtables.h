@@ -14,10 +14,10 @@ const LabelTable& UnitClassTable();
 const LabelTable& ListClassTable();
 
 // The number lists the editors share, each built once.
-const LabelTable& Numbers0To255();
-const LabelTable& Numbers1To255(); // unit levels: no level 0
-const LabelTable& Numbers0To100();
-const LabelTable& Numbers0To15();
+const LabelTable& numbers0To255();
+const LabelTable& numbers1To255(); // unit levels: no level 0
+const LabelTable& numbers0To100();
+const LabelTable& numbers0To15();
 
 // The 30 stages in the order the game numbers them.
 const QStringList& StageTable();

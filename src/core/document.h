@@ -24,8 +24,6 @@ public:
     // checksum follows every step, in the same step.
     void open(const QByteArray& bytes, Release release);
     Release release() const { return m_release; }
-    // The SNES header whose checksum follows the edits, if any.
-    const std::optional<SnesHeader::Header>& checkedHeader() const { return m_header; }
 
     GameImage& image() { return m_image; }
     const GameImage& image() const { return m_image; }

@@ -21,7 +21,7 @@ EnemyFormationsWindow::~EnemyFormationsWindow() = default;
 void EnemyFormationsWindow::display(const CatalogueTable&, int record, const RecordPlace&)
 {
     const int group = enemyStageGroup(record).second;
-    m_frame->show(group, EnemyGroupCaptions().at(group));
+    m_frame->show(group, enemyGroupCaptions().at(group));
 }
 
 void EnemyFormationsWindow::displayNone()

@@ -71,7 +71,7 @@ void FormationChart::paintEvent(QPaintEvent*)
     QFont bold = font();
     bold.setBold(true);
 
-    const QVector<FormationDiagram>& chart = FormationChartTable();
+    const QVector<FormationDiagram>& chart = formationDiagrams();
     const int gridHeight = m.labelHeight + kRows * m.cellHeight;
     for (int column = 0; column < kColumns; ++column) {
         const int left = column * (2 * m.cellWidth + m.columnGap);
@@ -133,7 +133,7 @@ void FormationChart::paintCells(QPainter& painter, const QRect& cells, const For
 
 QRect FormationChart::gridOf(int code) const
 {
-    const QVector<FormationDiagram>& chart = FormationChartTable();
+    const QVector<FormationDiagram>& chart = formationDiagrams();
     const Metrics m = metrics();
     const int gridHeight = m.labelHeight + kRows * m.cellHeight;
     for (int index = 0; index < chart.size() && index < kColumns * kGridsPerColumn; ++index) {
@@ -157,7 +157,7 @@ void FormationChart::setMarked(int code)
 
 void FormationChart::mousePressEvent(QMouseEvent* event)
 {
-    for (const FormationDiagram& diagram : FormationChartTable())
+    for (const FormationDiagram& diagram : formationDiagrams())
         if (gridOf(diagram.code).contains(event->position().toPoint())) {
             emit chosen(diagram.code);
             return;

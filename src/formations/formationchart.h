@@ -6,7 +6,7 @@ class QLayout;
 class QPainter;
 struct FormationDiagram;
 
-// FormationChart: what each formation code means, drawn from FormationChartTable.
+// FormationChart: what each formation code means, drawn from formationDiagrams.
 // Five columns of code grids (00..03, 04..07, 08..0B, 0C..0F, 10..12), each column
 // headed "Back" and "Front", each grid a back and a front cell in five rows.
 class FormationChart : public QWidget

@@ -26,7 +26,7 @@ StageGroupSelector::StageGroupSelector(const CatalogueTable& table, QWidget* par
     : RecordSelector(parent), m_table(table), m_window(parent)
 {
     m_stage = createSelector("cboSelectStage", StageTable(), parent);
-    m_group = createSelector("cboSelectUnit1", EnemyGroupNames(), parent);
+    m_group = createSelector("cboSelectUnit1", enemyGroupNames(), parent);
     keepPlaceWhenHidden(m_group);
     m_group->hide();
     connect(m_stage, &QComboBox::activated, this, &StageGroupSelector::chooseStage);
@@ -51,7 +51,7 @@ void StageGroupSelector::chooseStage(int stage)
 void StageGroupSelector::chooseGroup(int group)
 {
     const int stage = m_stage->currentIndex();
-    if (stage < 0 || group < 0 || group >= EnemyGroupNames().size())
+    if (stage < 0 || group < 0 || group >= enemyGroupNames().size())
         return;
     if (group >= EnemyFormationsLayout::groups(stage)) {
         emit cleared();
@@ -82,12 +82,12 @@ void StageGroupSelector::deselect(const CatalogueTable&, int record)
 
 ListRecordSelector::ListRecordSelector(const CatalogueTable& table, QWidget* parent) : RecordSelector(parent), m_table(table)
 {
-    m_list = createSelector("cboStartOrFS", AllyListNames(), parent);
+    m_list = createSelector("cboStartOrFS", allyListNames(), parent);
     // The two record selectors share one place; at most one of them shows.
     m_place = new QWidget(parent);
     auto* stack = new QStackedLayout(m_place);
-    m_units = createSelector("cboSelectUnit", StartingUnitNames(), m_place);
-    m_specials = createSelector("cboSpecialChars", SpecialCharacterNames(), m_place);
+    m_units = createSelector("cboSelectUnit", startingUnitNames(), m_place);
+    m_specials = createSelector("cboSpecialChars", specialCharacterNames(), m_place);
     stack->addWidget(m_units);
     stack->addWidget(m_specials);
     stack->setStackingMode(QStackedLayout::StackAll);
@@ -115,7 +115,7 @@ void ListRecordSelector::showSelector(int list, int record)
 
 void ListRecordSelector::chooseList(int list)
 {
-    if (list < 0 || list >= AllyListNames().size())
+    if (list < 0 || list >= allyListNames().size())
         return;
     // After a list change its first record is the one shown.
     showSelector(list, 0);

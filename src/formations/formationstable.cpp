@@ -5,7 +5,7 @@
 
 #include <memory>
 
-const QStringList& EnemyGroupNames()
+const QStringList& enemyGroupNames()
 {
     static const QStringList names = {"Group 1 (Boss)", "Group 2", "Group 3",  "Group 4",
                                       "Group 5",        "Group 6", "Group 7",  "Group 8",
@@ -13,7 +13,7 @@ const QStringList& EnemyGroupNames()
     return names;
 }
 
-const QStringList& EnemyGroupCaptions()
+const QStringList& enemyGroupCaptions()
 {
     static const QStringList captions = {"Boss",    "Group 2", "Group 3",  "Group 4",
                                          "Group 5", "Group 6", "Group 7",  "Group 8",
@@ -33,7 +33,7 @@ std::unique_ptr<FixedTable> makeEnemyTable(const EnemyFormationsLayout& layout)
     for (int stage = 0; stage < StageTable().size(); ++stage)
         for (int group = 0; group < EnemyFormationsLayout::groups(stage); ++group)
             records.append({catalogueText(QT_TRANSLATE_NOOP("Catalogue", "%1, %2"))
-                                .arg(Text::ofId("Catalogue", StageTable().at(stage)), Text::ofId("Catalogue", EnemyGroupNames().at(group))),
+                                .arg(Text::ofId("Catalogue", StageTable().at(stage)), Text::ofId("Catalogue", enemyGroupNames().at(group))),
                             layout.block(stage) + qint64(GroupRecordSize) * group});
     return std::make_unique<FixedTable>(layout.release, catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Enemy Formations")),
                                         groupRecordFields(GroupRecordSize, kEnemyLevels), records);
@@ -45,7 +45,7 @@ std::unique_ptr<FixedTable> makeAllyTable(const AllyFormationsLayout& layout)
     for (int list = 0; list < 3; ++list)
         for (int record = 0; record < allyRecordNames(list).size(); ++record)
             records.append({catalogueText(QT_TRANSLATE_NOOP("Catalogue", "%1, %2"))
-                                .arg(Text::ofId("Catalogue", AllyListNames().at(list)), Text::ofId("Catalogue", allyRecordNames(list).at(record))),
+                                .arg(Text::ofId("Catalogue", allyListNames().at(list)), Text::ofId("Catalogue", allyRecordNames(list).at(record))),
                             layout.firstRecord[list] + qint64(AllyRecordSize) * record});
     // Named as the Tools command that opens it; the name it had before is still read.
     auto table = std::make_unique<FixedTable>(layout.release,
@@ -84,13 +84,13 @@ std::pair<int, int> enemyStageGroup(int record)
     return {stage, record};
 }
 
-const QStringList& AllyListNames()
+const QStringList& allyListNames()
 {
     static const QStringList names = {"Starting Units", "Starting Units (Fireseal)", "Special Characters"};
     return names;
 }
 
-const QStringList& StartingUnitNames()
+const QStringList& startingUnitNames()
 {
     static const QStringList names = {"Lord 1", "Lord 2", "Lord 3", "Lord 4",  "Unit 1",  "Unit 2",
                                       "Unit 3", "Unit 4", "Unit 5", "Unit 6",  "Unit 7",  "Unit 8",
@@ -98,7 +98,7 @@ const QStringList& StartingUnitNames()
     return names;
 }
 
-const QStringList& SpecialCharacterNames()
+const QStringList& specialCharacterNames()
 {
     static const QStringList names = {"Lans",  "Warren", "Canopus", "Gilbert", "Deneb",    "Ashe",
                                       "Lyon",  "Aisha",  "Norn",    "Rauny",   "Saradin",  "Tristan",
@@ -108,7 +108,7 @@ const QStringList& SpecialCharacterNames()
 
 const QStringList& allyRecordNames(int list)
 {
-    return list == 2 ? SpecialCharacterNames() : StartingUnitNames();
+    return list == 2 ? specialCharacterNames() : startingUnitNames();
 }
 
 const CatalogueTable& startingUnitsTable(Release release)

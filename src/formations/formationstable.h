@@ -28,8 +28,8 @@ inline constexpr EnemyFormationsLayout EnemyFormationsPsx{"frmEnemyFormations", 
 inline constexpr EnemyFormationsLayout EnemyFormationsSnes{"frmEnemyFormationsSNES", Release::Snes, 0x2D9A5, 110, 22};
 
 // The group selector's items, and the frame caption of each group.
-const QStringList& EnemyGroupNames();
-const QStringList& EnemyGroupCaptions();
+const QStringList& enemyGroupNames();
+const QStringList& enemyGroupCaptions();
 
 // "Enemy Formations": every group of every stage, stage by stage ("Tundra, Group 2").
 const CatalogueTable& enemyFormationsTable(Release release);
@@ -50,9 +50,9 @@ inline constexpr AllyFormationsLayout AllyFormationsPsx{"frmAllyFormations", Rel
 inline constexpr AllyFormationsLayout AllyFormationsSnes{"frmAllyFormationsSNES", Release::Snes, {0xEFF9, 0xF079, 0x2E7AD}};
 
 constexpr int AllyRecordSize = 8;
-const QStringList& AllyListNames();
-const QStringList& StartingUnitNames();
-const QStringList& SpecialCharacterNames();
+const QStringList& allyListNames();
+const QStringList& startingUnitNames();
+const QStringList& specialCharacterNames();
 // The record names of list `list` (0..2).
 const QStringList& allyRecordNames(int list);
 

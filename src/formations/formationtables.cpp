@@ -18,7 +18,7 @@ const LabelTable& FormationCodeTable()
     return table;
 }
 
-const QVector<FormationDiagram>& FormationChartTable()
+const QVector<FormationDiagram>& formationDiagrams()
 {
     static const QVector<FormationDiagram> chart = {
         {0x00, {"-B", "L-", "-B", "A-", "-B"}}, {0x01, {"-B", "A-", "-A", "L-", "-B"}},

@@ -16,4 +16,4 @@ struct FormationDiagram
     int code;
     const char* rows[5]; // each two characters: back cell, front cell
 };
-const QVector<FormationDiagram>& FormationChartTable();
+const QVector<FormationDiagram>& formationDiagrams();

@@ -14,7 +14,7 @@ constexpr Typical kUnitClass{0x01, 0x65, 1, false, 10, 0xFF};
 QVector<CatalogueField> groupRecordFields(int count, const Typical& levels)
 {
     const QVector<CatalogueField> fields = {
-        byteField("cboLeaderLvl", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Leader Level")), Numbers1To255(), 0)
+        byteField("cboLeaderLvl", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Leader Level")), numbers1To255(), 0)
             .captionedBy("lblStage1Group1LeaderLvl")
             .usually(levels)
             .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "The level of the group's leader.")).shown),
@@ -22,7 +22,7 @@ QVector<CatalogueField> groupRecordFields(int count, const Typical& levels)
             .captionedBy("lblStage1Group1LeaderClass")
             .usually(kUnitClass)
             .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "The class of the group's leader; \"FF - Nothing\" leaves the place empty.")).shown),
-        byteField("cboUnitALvl", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Unit A Level")), Numbers1To255(), 2)
+        byteField("cboUnitALvl", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Unit A Level")), numbers1To255(), 2)
             .captionedBy("lblStage1Group1UnitALvl")
             .usually(levels)
             .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "The level of the group's units of the first kind (A).")).shown),
@@ -30,7 +30,7 @@ QVector<CatalogueField> groupRecordFields(int count, const Typical& levels)
             .captionedBy("lblStage1Group1UnitAClass")
             .usually(kUnitClass)
             .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "The class of the group's units of the first kind (A).")).shown),
-        byteField("cboUnitBLvl", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Unit B Level")), Numbers1To255(), 4)
+        byteField("cboUnitBLvl", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Unit B Level")), numbers1To255(), 4)
             .captionedBy("lblStage1Group1UnitBLvl")
             .usually(levels)
             .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "The level of the group's units of the second kind (B).")).shown),
@@ -44,17 +44,17 @@ QVector<CatalogueField> groupRecordFields(int count, const Typical& levels)
         byteField("cboTactics", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Tactics")), TacticsTable(), 7)
             .captionedBy("lblStage1Group1Tactics")
             .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Whom the group attacks in battle.")).shown),
-        byteField("cboUnk1", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "???")), Numbers0To255(), 8)
+        byteField("cboUnk1", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "???")), numbers0To255(), 8)
             .captionedBy("lblStage1Group1Unk1")
             .named(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Unknown 1")))
             .usually({0, 3})
             .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "A byte whose meaning is not known (the first of two).")).shown),
-        byteField("cboUnk2", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "???")), Numbers0To255(), 9)
+        byteField("cboUnk2", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "???")), numbers0To255(), 9)
             .captionedBy("lblStage1Group1Unk2")
             .named(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Unknown 2")))
             .usually({0, 3})
             .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "A byte whose meaning is not known (the second of two).")).shown),
-        byteField("cboQty", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Quantity")), Numbers0To255(), 10)
+        byteField("cboQty", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Quantity")), numbers0To255(), 10)
             .captionedBy("lblStage1Group1Quantity")
             .usually({1, 5})
             .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "How many units the group has.")).shown),

@@ -62,7 +62,6 @@ public:
     // How many fields, in how many tables, and how many other bytes the last edit changes.
     int changedFields() const { return m_changedFields; }
     int changedTables() const { return m_changedTables; }
-    int changedBytes() const { return m_changedBytes; }
     // "2 fields in 1 table changed", "1 field in 1 table and 3 other bytes changed".
     QString summary() const;
 

@@ -12,7 +12,7 @@ constexpr Typical kClasses{0x01, 0x65, 1, false, 10, 0xFF};
 
 CatalogueField level(const char* id, int slot, int at)
 {
-    return byteField(id, catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Level of Unit %1")).arg(slot + 1), Numbers1To255(), at)
+    return byteField(id, catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Level of Unit %1")).arg(slot + 1), numbers1To255(), at)
         .laidOut(slot, 0)
         .usually(kLevels)
         .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "The level of the neutral unit met in slot %1.")).arg(slot + 1).shown);

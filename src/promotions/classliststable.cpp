@@ -4,7 +4,7 @@
 
 #include <memory>
 
-const QStringList& RecruitRows()
+const QStringList& recruitRows()
 {
     static const QStringList rows = [] {
         // The classes 0x01..0x65, the two dragoons of the end game, and a last list that
@@ -39,25 +39,25 @@ QVector<CatalogueField> listFields(const PromotionsLayout* requirements)
     // shown top to bottom as level, min CHA, min ALI, max ALI.
     const qint64 d = requirements->planeDistance;
     fields += {
-        byteField("cboLvl", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Level")), Numbers0To255(), 0)
+        byteField("cboLvl", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Level")), numbers0To255(), 0)
             .secondKey()
             .laidOut(1, 0)
             .captionedBy("lblLvl")
             .usually(kRisingLevels)
             .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "The level a unit needs to promote to this class.")).shown),
-        byteField("cboMinCHA", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Min CHA")), Numbers0To100(), 3 * d)
+        byteField("cboMinCHA", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Min CHA")), numbers0To100(), 3 * d)
             .secondKey()
             .laidOut(1, 1)
             .captionedBy("lblMinCha")
             .usually({0, 60})
             .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "The charisma a unit needs at least to promote to this class.")).shown),
-        byteField("cboMinALI", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Min ALI")), Numbers0To100(), d)
+        byteField("cboMinALI", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Min ALI")), numbers0To100(), d)
             .secondKey()
             .laidOut(1, 2)
             .captionedBy("lblMinALI")
             .usually({0, 50})
             .means(catalogueText(QT_TRANSLATE_NOOP("Catalogue", "The alignment a unit needs at least to promote to this class.")).shown),
-        byteField("cboMaxALI", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Max ALI")), Numbers0To100(), 2 * d)
+        byteField("cboMaxALI", catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Max ALI")), numbers0To100(), 2 * d)
             .secondKey()
             .laidOut(1, 3)
             .captionedBy("Label1")
@@ -163,7 +163,7 @@ std::unique_ptr<ClassListTable> makePromotions(const PromotionsLayout& layout)
 std::unique_ptr<ClassListTable> makeRecruitment(const RecruitLayout& layout)
 {
     return std::make_unique<ClassListTable>(layout.release, catalogueText(QT_TRANSLATE_NOOP("Catalogue", "Recruitment Lists")),
-                                            layout.pointers, layout.promotionPointers, RecruitRows(), nullptr);
+                                            layout.pointers, layout.promotionPointers, recruitRows(), nullptr);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ inline constexpr RecruitLayout RecruitPsx{"frmRecruit", Release::Psx, RecruitPoi
 inline constexpr RecruitLayout RecruitSnes{"frmRecruitSNES", Release::Snes, RecruitPointersSnes, PromotionPointersSnes};
 
 // The recruitment selector's 104 rows.
-const QStringList& RecruitRows();
+const QStringList& recruitRows();
 
 // A table of class lists found through a pointer table: the fields "Class 1".."Class 10"
 // (cboClass1..10, laid out in group 0) over the list region, as many as it has bytes; the

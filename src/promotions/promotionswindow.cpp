@@ -10,7 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 
-const QString& PromotionsWindow::NoteText()
+const QString& PromotionsWindow::noteText()
 {
     static const QString note = QStringLiteral("*NOTE* Always choose 00 - Nothing\\End Of List as your last class!");
     return note;
@@ -26,7 +26,7 @@ PromotionsWindow::PromotionsWindow(const PromotionsLayout& layout, Document& doc
     m_slots = new ClassSlots(*m_fields, table, grid, 1, 0, this);
     grid->addWidget(requirementsFrame(table), 1, 3, ClassSlots::Count, 1, Qt::AlignTop);
     grid->setColumnMinimumWidth(2, 12);
-    grid->addWidget(createLabel("lblNote", NoteText(), this), 1 + ClassSlots::Count, 0, 1, 4);
+    grid->addWidget(createLabel("lblNote", noteText(), this), 1 + ClassSlots::Count, 0, 1, 4);
     grid->setColumnStretch(4, 1);
     grid->setRowStretch(2 + ClassSlots::Count, 1);
 }

@@ -16,7 +16,7 @@ class PromotionsWindow : public EditorWindow
 public:
     PromotionsWindow(const PromotionsLayout& layout, Document& document, const QString& caption, QWidget* parent = nullptr);
 
-    static const QString& NoteText();
+    static const QString& noteText();
 
 protected:
     void display(const CatalogueTable& table, int record, const RecordPlace& place) override;

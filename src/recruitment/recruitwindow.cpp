@@ -16,7 +16,7 @@ RecruitWindow::RecruitWindow(const RecruitLayout& layout, Document& document, co
     auto* grid = new QGridLayout(this);
     grid->addWidget(listSelector("cboClassSelect", {&table}), 0, 0, 1, 2, Qt::AlignLeft);
     m_slots = new ClassSlots(*m_fields, table, grid, 1, 0, this);
-    grid->addWidget(createLabel("lblNote", PromotionsWindow::NoteText(), this), 1 + ClassSlots::Count, 0, 1, 3);
+    grid->addWidget(createLabel("lblNote", PromotionsWindow::noteText(), this), 1 + ClassSlots::Count, 0, 1, 3);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(2 + ClassSlots::Count, 1);
 }

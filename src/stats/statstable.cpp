@@ -31,10 +31,10 @@ class NibbleCodec : public FieldCodec
 public:
     explicit NibbleCodec(int shift) : m_shift(shift) {}
     int width() const override { return 1; }
-    QAbstractItemModel* model() const override { return Numbers0To15().model(); }
-    int rowCount() const override { return Numbers0To15().size(); }
-    QString label(int row) const override { return Numbers0To15().labelAt(row); }
-    int rowOfLabel(const QString& label) const override { return Numbers0To15().rowOfLabel(label); }
+    QAbstractItemModel* model() const override { return numbers0To15().model(); }
+    int rowCount() const override { return numbers0To15().size(); }
+    QString label(int row) const override { return numbers0To15().labelAt(row); }
+    int rowOfLabel(const QString& label) const override { return numbers0To15().rowOfLabel(label); }
     int rowFor(const QByteArray& bytes) const override { return (quint8(bytes.at(0)) >> m_shift) & 0x0F; }
     void encode(int row, QByteArray& bytes) const override
     {
@@ -49,7 +49,7 @@ private:
 
 using CodecOf = const FieldCodec& (*)(Release);
 
-const FieldCodec& number(Release) { return byteCodec(Numbers0To255()); }
+const FieldCodec& number(Release) { return byteCodec(numbers0To255()); }
 const FieldCodec& word(Release) { return wordCodec(); }
 const FieldCodec& startClass(Release) { return byteCodec(ClassTable()); }
 const FieldCodec& gender(Release) { return byteCodec(GenderTable()); }

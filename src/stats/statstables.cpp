@@ -467,19 +467,6 @@ int NameTable::rowForBytes(const QByteArray& bytes) const
     return -1;
 }
 
-QString NameTable::NameForBytes(const QByteArray& bytes) const
-{
-    const int row = rowForBytes(bytes);
-    return row < 0 ? QString() : m_names.at(row);
-}
-
-void NameTable::BytesForName(const QString& name, QByteArray& bytes) const
-{
-    const int row = m_names.indexOf(name);
-    if (row >= 0)
-        bytes = bytesAt(row);
-}
-
 QAbstractItemModel* NameTable::model() const
 {
     if (!m_model)

@@ -44,11 +44,6 @@ public:
 
     // The row whose bytes all equal `bytes`, the first in table order; -1 when none.
     int rowForBytes(const QByteArray& bytes) const;
-    // The name of that row, or the empty text.
-    QString NameForBytes(const QByteArray& bytes) const;
-    // Sets `bytes` to those of the row named exactly `name`; when no row is, `bytes`
-    // keeps what the caller set.
-    void BytesForName(const QString& name, QByteArray& bytes) const;
 
     QAbstractItemModel* model() const;
 

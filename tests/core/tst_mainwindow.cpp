@@ -410,7 +410,7 @@ void TestMainWindow::toolsWithoutAWindowDoNothing()
             break;
         tool->trigger();
     }
-    QVERIFY(window.windows().openWindows().isEmpty());
+    QVERIFY(openWindows(window).isEmpty());
 }
 
 void TestMainWindow::eachWindowOnce()
@@ -425,7 +425,7 @@ void TestMainWindow::eachWindowOnce()
     action(&window, "mnuNeutrals")->trigger();
     action(&window, "mnuAbout")->trigger();
     action(&window, "mnuAbout")->trigger();
-    QCOMPARE(window.windows().openWindows().size(), 2);
+    QCOMPARE(openWindows(window).size(), 2);
     QCOMPARE(editor(window, QStringLiteral("frmNeutralsSNES")), first);
     QCOMPARE(stage->currentText(), QStringLiteral("Antalia")); // brought forward as it was
 
@@ -481,13 +481,13 @@ void TestMainWindow::shutdownClosesNewestFirstAndWritesSettings()
     action(&window, "mnuAbout")->trigger();
     action(&window, "mnuNeutrals")->trigger();
     action(&window, "mnuAbout")->trigger(); // raising does not make it newer
-    for (QWidget* open : window.windows().openWindows())
+    for (QWidget* open : openWindows(window))
         open->installEventFilter(&recorder);
     window.installEventFilter(&recorder);
 
     action(&window, "mnuFileExit")->trigger();
     QCOMPARE(recorder.closed, (QStringList{"frmMain", "frmNeutralsSNES", "frmAbout"}));
-    QVERIFY(window.windows().openWindows().isEmpty());
+    QVERIFY(openWindows(window).isEmpty());
     QVERIFY(!window.isVisible());
 
     QSettings settings(QStringLiteral("Quarvel"), QStringLiteral("Quarvel"));
@@ -510,7 +510,7 @@ void TestMainWindow::minimizedShutdownWritesNoSettings()
     window.showMinimized();
     QVERIFY(window.isMinimized());
     QVERIFY(window.close());
-    QVERIFY(window.windows().openWindows().isEmpty());
+    QVERIFY(openWindows(window).isEmpty());
     QSettings settings(QStringLiteral("Quarvel"), QStringLiteral("Quarvel"));
     QVERIFY(settings.allKeys().isEmpty());
 }
@@ -548,7 +548,7 @@ void TestMainWindow::unsavedChangesOnExit()
     QCOMPARE(script.seen().at(0).icon, QMessageBox::Question);
     QCOMPARE(script.seen().at(0).buttons,
              QMessageBox::StandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel));
-    QCOMPARE(window.windows().openWindows().isEmpty(), closes);
+    QCOMPARE(openWindows(window).isEmpty(), closes);
     QCOMPARE(readFile(path).at(5) == '\x77', saved);
     QCOMPARE(window.image().isModified(), !saved);
     QSettings settings(QStringLiteral("Quarvel"), QStringLiteral("Quarvel"));

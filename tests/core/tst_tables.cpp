@@ -129,16 +129,16 @@ void TestTables::classSpellings()
 
 void TestTables::numberLists()
 {
-    QCOMPARE(Numbers1To255().size(), 255);
-    QCOMPARE(Numbers1To255().labelAt(0), QStringLiteral("1"));
-    QCOMPARE(Numbers1To255().LabelForCode(0), QString());
-    QCOMPARE(Numbers0To255().size(), 256);
-    QCOMPARE(Numbers0To255().LabelForCode(255), QStringLiteral("255"));
-    QCOMPARE(Numbers0To100().size(), 101);
-    QCOMPARE(Numbers0To100().LabelForCode(101), QString());
-    QCOMPARE(Numbers0To15().size(), 16);
+    QCOMPARE(numbers1To255().size(), 255);
+    QCOMPARE(numbers1To255().labelAt(0), QStringLiteral("1"));
+    QCOMPARE(numbers1To255().LabelForCode(0), QString());
+    QCOMPARE(numbers0To255().size(), 256);
+    QCOMPARE(numbers0To255().LabelForCode(255), QStringLiteral("255"));
+    QCOMPARE(numbers0To100().size(), 101);
+    QCOMPARE(numbers0To100().LabelForCode(101), QString());
+    QCOMPARE(numbers0To15().size(), 16);
     int value = 0;
-    Numbers0To255().CodeForLabel(QStringLiteral("007"), value);
+    numbers0To255().CodeForLabel(QStringLiteral("007"), value);
     QCOMPARE(value, 0); // no leading zeros in the lists
 }
 

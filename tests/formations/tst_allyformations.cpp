@@ -15,9 +15,9 @@ Q_DECLARE_METATYPE(const AllyFormationsLayout*)
 namespace {
 
 // What each byte of a group record is shown through, in record order.
-const LabelTable* const kTables[] = {&Numbers1To255(),      &UnitClassTable(), &Numbers1To255(), &UnitClassTable(),
-                                     &Numbers1To255(),      &UnitClassTable(), &FormationCodeTable(), &TacticsTable(),
-                                     &Numbers0To255(),      &Numbers0To255(),  &Numbers0To255()};
+const LabelTable* const kTables[] = {&numbers1To255(),      &UnitClassTable(), &numbers1To255(), &UnitClassTable(),
+                                     &numbers1To255(),      &UnitClassTable(), &FormationCodeTable(), &TacticsTable(),
+                                     &numbers0To255(),      &numbers0To255(),  &numbers0To255()};
 // The objectNames of the row captions, in record order.
 const char* const kCaptions[] = {"lblStage1Group1LeaderLvl", "lblStage1Group1LeaderClass", "lblStage1Group1UnitALvl",
                                  "lblStage1Group1UnitAClass", "lblStage1Group1UnitBLvl", "lblStage1Group1UnitBClass",
@@ -101,7 +101,7 @@ void TestAllyFormations::controls()
     QCOMPARE(w.window.findChild<QLabel*>(QStringLiteral("lblFormations"))->text(), QStringLiteral("Formations"));
     QVERIFY(w.window.findChild<QWidget*>(QStringLiteral("FormationChart"))->isVisible());
     QCOMPARE(items(w.list("cboLeaderClass")), UnitClassTable().labels());
-    QCOMPARE(items(w.list("cboUnitALvl")), Numbers1To255().labels());
+    QCOMPARE(items(w.list("cboUnitALvl")), numbers1To255().labels());
     QCOMPARE(items(w.list("cboFormation")), FormationCodeTable().labels());
     QVERIFY(!w.list("cboTactics"));
 }

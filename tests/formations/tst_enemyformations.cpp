@@ -16,9 +16,9 @@ Q_DECLARE_METATYPE(const EnemyFormationsLayout*)
 namespace {
 
 // What each byte of a group record is shown through, in record order.
-const LabelTable* const kTables[] = {&Numbers1To255(),      &UnitClassTable(), &Numbers1To255(), &UnitClassTable(),
-                                     &Numbers1To255(),      &UnitClassTable(), &FormationCodeTable(), &TacticsTable(),
-                                     &Numbers0To255(),      &Numbers0To255(),  &Numbers0To255()};
+const LabelTable* const kTables[] = {&numbers1To255(),      &UnitClassTable(), &numbers1To255(), &UnitClassTable(),
+                                     &numbers1To255(),      &UnitClassTable(), &FormationCodeTable(), &TacticsTable(),
+                                     &numbers0To255(),      &numbers0To255(),  &numbers0To255()};
 // The objectNames of the row captions, in record order.
 const char* const kCaptions[] = {"lblStage1Group1LeaderLvl", "lblStage1Group1LeaderClass", "lblStage1Group1UnitALvl",
                                  "lblStage1Group1UnitAClass", "lblStage1Group1UnitBLvl", "lblStage1Group1UnitBClass",
@@ -114,8 +114,8 @@ void TestEnemyFormations::controls()
         QCOMPARE(label->text(), QString::fromLatin1(caption));
     }
     QVERIFY(w.window.findChild<QWidget*>(QStringLiteral("FormationChart"))->isVisible());
-    const QStringList levels = Numbers1To255().labels();
-    const QStringList bytes = Numbers0To255().labels();
+    const QStringList levels = numbers1To255().labels();
+    const QStringList bytes = numbers0To255().labels();
     const QList<QStringList> expected = {levels, UnitClassTable().labels(), levels, UnitClassTable().labels(), levels,
                                          UnitClassTable().labels(), FormationCodeTable().labels(),
                                          TacticsTable().labels(), bytes, bytes, bytes};
@@ -143,7 +143,7 @@ void TestEnemyFormations::chartTable()
         {"10", {"- A", "L -", "- B", "B -", "- A"}}, {"11", {"A -", "- B", "B -", "- L", "A -"}},
         {"12", {"- B", "- -", "L -", "- -", "- A"}},
     };
-    const QVector<FormationDiagram>& chart = FormationChartTable();
+    const QVector<FormationDiagram>& chart = formationDiagrams();
     QCOMPARE(chart.size(), documented.size());
     for (int i = 0; i < chart.size(); ++i) {
         QCOMPARE(FormationCodeTable().LabelForCode(chart[i].code), documented[i].first);
@@ -242,7 +242,7 @@ void TestEnemyFormations::groupsOfAStage()
     QVERIFY(w.group(group));
     QVERIFY(w.frame()->isVisible());
     QCOMPARE(w.frame()->title(), caption);
-    QCOMPARE(w.frame()->property("index").toInt(), EnemyGroupNames().indexOf(group));
+    QCOMPARE(w.frame()->property("index").toInt(), enemyGroupNames().indexOf(group));
     w.expectGroup(offset);
     if (group == QLatin1String("Group 12 (Boss)")) // right before the next stage's block
         QCOMPARE(offset + 11, layout->block(25));
@@ -314,7 +314,7 @@ void TestEnemyFormations::writesOneByte()
     for (const auto& [stage, group] : {std::pair{0, 0}, std::pair{24, 11}, std::pair{29, 9}}) {
         Window w(*layout, bytes);
         QVERIFY(w.stage(StageTable().at(stage)));
-        QVERIFY(w.group(EnemyGroupNames().at(group)));
+        QVERIFY(w.group(enemyGroupNames().at(group)));
         QVERIFY(choose(w.list(list), item));
         const qint64 at = layout->block(stage) + 11 * group + offset;
         QCOMPARE(differences(bytes, w.image.bytes()), QVector<qint64>{at});
@@ -336,7 +336,7 @@ void TestEnemyFormations::everyChoiceStaysInItsGroup()
     for (int stage = 0; stage < 30; ++stage) {
         QVERIFY(w.stage(StageTable().at(stage)));
         for (int group = 0; group < EnemyFormationsLayout::groups(stage); ++group) {
-            QVERIFY(w.group(EnemyGroupNames().at(group)));
+            QVERIFY(w.group(enemyGroupNames().at(group)));
             const qint64 first = layout->block(stage) + 11 * group;
             const QByteArray before = w.image.bytes();
             for (const QString& name : kLists)
@@ -370,7 +370,7 @@ void TestEnemyFormations::selectingNeverWrites()
             ModalScript script;
             if (group >= EnemyFormationsLayout::groups(stage))
                 script.button(QMessageBox::Ok);
-            QVERIFY(w.group(EnemyGroupNames().at(group)));
+            QVERIFY(w.group(enemyGroupNames().at(group)));
             QCOMPARE(script.unexpected(), 0);
         }
         QVERIFY(w.stage(QStringLiteral("Temple Shalina")));
@@ -422,7 +422,7 @@ void TestEnemyFormations::chartMarksAndChoosesTheFormation()
     auto* chart = w.window.findChild<FormationChart*>();
     QCOMPARE(chart->marked(), -1);
     QVERIFY(w.stage(StageTable().at(0)));
-    QVERIFY(w.group(EnemyGroupNames().at(0)));
+    QVERIFY(w.group(enemyGroupNames().at(0)));
     QCOMPARE(chart->marked(), 0x05);
     QTest::mouseClick(chart, Qt::LeftButton, {}, chart->gridOf(0x0A).center());
     const qint64 at = EnemyFormationsPsx.block(0) + 6;

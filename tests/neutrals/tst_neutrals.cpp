@@ -41,7 +41,7 @@ struct Window : Editor<NeutralsWindow, NeutralsLayout>
 // The text a list shows for a byte of a record, the way the window is meant to.
 QString shown(int field, quint8 byte)
 {
-    const LabelTable& table = field % 3 == 0 ? TerrainTable() : field % 3 == 1 ? Numbers1To255() : UnitClassTable();
+    const LabelTable& table = field % 3 == 0 ? TerrainTable() : field % 3 == 1 ? numbers1To255() : UnitClassTable();
     return table.LabelForCode(byte);
 }
 
@@ -100,7 +100,7 @@ void TestNeutrals::controls()
         QVERIFY2(list, kLists[field]);
         QVERIFY(!list->isEditable());
         QCOMPARE(list->currentIndex(), -1);
-        const LabelTable& table = field % 3 == 0 ? TerrainTable() : field % 3 == 1 ? Numbers1To255() : UnitClassTable();
+        const LabelTable& table = field % 3 == 0 ? TerrainTable() : field % 3 == 1 ? numbers1To255() : UnitClassTable();
         QCOMPARE(items(list), table.labels());
     }
     QCOMPARE(window.findChild<QComboBox*>(QStringLiteral("cboClass1"))->itemText(0), QStringLiteral("FF - Nothing"));

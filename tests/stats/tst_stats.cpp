@@ -118,7 +118,7 @@ void TestStats::controls()
     QCOMPARE(items(w.list("cboStartClass")), ClassTable().labels());
     QCOMPARE(items(w.list("cboGender")), GenderTable().labels());
     QCOMPARE(items(w.list("cboLeader")), (QStringList{"Yes", "No"}));
-    QCOMPARE(items(w.list("cboNumFRA")), Numbers0To15().labels());
+    QCOMPARE(items(w.list("cboNumFRA")), numbers0To15().labels());
     QCOMPARE(items(w.list("cboMoveType")), MoveTypeTable().labels());
     QCOMPARE(items(w.list("cboIcon")), UnitIconTable().labels());
     QCOMPARE(items(w.list("cboFRABattle")), BattleAttackTable().labels());
@@ -126,7 +126,7 @@ void TestStats::controls()
     QCOMPARE(items(w.list("cboAvatar")), AvatarTable().names());
     QCOMPARE(items(w.list("cboCanvas")), AvatarSizeTable().names());
     QCOMPARE(items(w.list("cboAnim")), SnesAnimationTable().names());
-    QCOMPARE(items(w.list("cboPalette2")), Numbers0To255().labels());
+    QCOMPARE(items(w.list("cboPalette2")), numbers0To255().labels());
     // Five typed characters at most: see numberBoxes.
     for (const char* name : {"txtStartHP", "txtBaseCost", "txtCostGrowth"})
         QCOMPARE(w.box(name)->text(), QStringLiteral("0"));

@@ -1,6 +1,15 @@
 #include "stats/statstables.h"
 #include "testsupport.h"
 
+namespace {
+// The name a table shows for a byte group, or nothing.
+QString nameFor(const NameTable& table, const QByteArray& bytes)
+{
+    const int row = table.rowForBytes(bytes);
+    return row < 0 ? QString() : table.names().at(row);
+}
+} // namespace
+
 class TestStatsTables : public QObject
 {
     Q_OBJECT
@@ -128,10 +137,10 @@ void TestStatsTables::nameTables()
     for (int row = 0; row < table->size(); ++row) {
         const QString name = table->names().at(row);
         QByteArray bytes(width, '\x77');
-        table->BytesForName(name, bytes);
+        bytes = table->bytesAt(table->names().indexOf(name));
         QCOMPARE(bytes, table->bytesAt(row));
         // Every byte group belongs to its own name, but Sorcerer's, which reads Pumpkin.
-        QCOMPARE(table->NameForBytes(bytes), name == QLatin1String("Sorcerer") ? QStringLiteral("Pumpkin") : name);
+        QCOMPARE(nameFor(*table, bytes), name == QLatin1String("Sorcerer") ? QStringLiteral("Pumpkin") : name);
     }
     if (table == &PsxAnimationTable()) {
         QStringList sorted = table->names();
@@ -164,22 +173,21 @@ void TestStatsTables::nameLookups()
     QFETCH(const NameTable*, table);
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(table->NameForBytes(bytes), name);
+    QCOMPARE(nameFor(*table, bytes), name);
     if (name.isEmpty())
         return;
     QByteArray found(bytes.size(), '\0');
-    table->BytesForName(name, found);
+    found = table->bytesAt(table->names().indexOf(name));
     QCOMPARE(found, bytes);
 }
 
 void TestStatsTables::namesOfOneReleaseOnly()
 {
     QByteArray bytes("\x01\x02\x03\x04", 4);
-    SnesAnimationTable().BytesForName(QStringLiteral("Octopus"), bytes);
-    QCOMPARE(bytes, QByteArray("\x01\x02\x03\x04", 4)); // no such name: the bytes stay
-    PsxAnimationTable().BytesForName(QStringLiteral("Sorcerer"), bytes);
+    QCOMPARE(SnesAnimationTable().names().indexOf(QStringLiteral("Octopus")), -1); // no such name
+    bytes = PsxAnimationTable().bytesAt(PsxAnimationTable().names().indexOf(QStringLiteral("Sorcerer")));
     QCOMPARE(bytes, QByteArray("\x88\x88\x88\x88", 4));
-    QCOMPARE(PsxAnimationTable().NameForBytes(bytes), QStringLiteral("Pumpkin"));
+    QCOMPARE(nameFor(PsxAnimationTable(), bytes), QStringLiteral("Pumpkin"));
     QCOMPARE(PsxAnimationTable().size() - SnesAnimationTable().size(), 5);
     for (const char* name : {"Dragoon", "Faerie", "Griffon", "Octopus", "Sorcerer"}) {
         QVERIFY(PsxAnimationTable().names().contains(QLatin1String(name)));

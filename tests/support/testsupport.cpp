@@ -221,8 +221,8 @@ QStringList unlabelledAtFacts(const QByteArray& image, bool snes)
         if (at >= image.size() || table.rowOfCode(quint8(image.at(at))) < 0)
             found << where;
     };
-    const LabelTable* const unit[] = {&Numbers1To255(), &UnitClassTable(), &Numbers1To255(), &UnitClassTable(),
-                                      &Numbers1To255(), &UnitClassTable(), &FormationCodeTable(), &TacticsTable()};
+    const LabelTable* const unit[] = {&numbers1To255(), &UnitClassTable(), &numbers1To255(), &UnitClassTable(),
+                                      &numbers1To255(), &UnitClassTable(), &FormationCodeTable(), &TacticsTable()};
     for (const qint64 group : enemyGroups(snes))
         for (int i = 0; i < 8; ++i)
             check(QStringLiteral("enemy group at 0x%1, byte %2").arg(group, 0, 16).arg(i), *unit[i], group + i);
@@ -230,7 +230,7 @@ QStringList unlabelledAtFacts(const QByteArray& image, bool snes)
         for (int i = 0; i < 7; ++i)
             check(QStringLiteral("unit at 0x%1, byte %2").arg(record, 0, 16).arg(i), *unit[i], record + i);
     const qint64* neutrals = snes ? GameFacts::NeutralsSnes : GameFacts::NeutralsPsx;
-    const LabelTable* const slot[] = {&TerrainTable(), &Numbers1To255(), &UnitClassTable()};
+    const LabelTable* const slot[] = {&TerrainTable(), &numbers1To255(), &UnitClassTable()};
     for (int stage = 0; stage < 30; ++stage)
         for (int i = 0; i < 9; ++i)
             check(QStringLiteral("neutral encounters of stage %1, byte %2").arg(stage).arg(i), *slot[i % 3],
@@ -501,6 +501,15 @@ GameImage& OpenFile::image()
 Document& OpenFile::document()
 {
     return main->document();
+}
+
+QVector<QWidget*> openWindows(MainWindow& main)
+{
+    QVector<QWidget*> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != &main && window->isVisible() && window->parentWidget() == &main)
+            windows << window;
+    return windows;
 }
 
 QAction* action(QWidget* window, const char* name)

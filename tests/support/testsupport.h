@@ -119,6 +119,8 @@ struct OpenFile
     Document& document();
 };
 QAction* action(QWidget* window, const char* name);
+// The windows of the main window that show.
+QVector<QWidget*> openWindows(MainWindow& main);
 // "PSX" or "SNES" as the window's open file's release, or nothing before a file.
 QString releaseTag(const MainWindow& window);
 
