@@ -28,10 +28,11 @@ constexpr int Done = 0;
 constexpr int Failed = 1;
 constexpr int WrongUsage = 2;
 
-QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
+// The words of this file, in their own context.
+struct Words
 {
-    return QCoreApplication::translate("CommandLine", text, disambiguation, n);
-}
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+};
 
 void print(FILE* stream, const QString& text)
 {
@@ -51,7 +52,7 @@ int fail(const QString& message)
 int wrongUsage(const QString& message)
 {
     print(stderr, QStringLiteral("quarvel: ") + message);
-    print(stderr, tr("Try 'quarvel --help'."));
+    print(stderr, Words::tr("Try 'quarvel --help'."));
     return WrongUsage;
 }
 
@@ -60,7 +61,7 @@ bool read(const QString& path, QByteArray* bytes, QString* message)
     QString error;
     if (GameImage::readFile(path, bytes, &error))
         return true;
-    *message = tr("%1: %2").arg(path, error);
+    *message = Words::tr("%1: %2").arg(path, error);
     return false;
 }
 
@@ -71,7 +72,7 @@ bool write(const QString& path, const QByteArray& bytes, QString* message, const
     QString error;
     if (SafeSave::writeNew(path, bytes, &error, like))
         return true;
-    *message = tr("%1: %2").arg(path, error);
+    *message = Words::tr("%1: %2").arg(path, error);
     return false;
 }
 
@@ -99,8 +100,8 @@ std::optional<Release> releaseFor(const QCommandLineParser& parser, const QStrin
 int noRelease(const QCommandLineParser& parser, const QString& path)
 {
     if (parser.isSet(QStringLiteral("psx")) && parser.isSet(QStringLiteral("snes")))
-        return wrongUsage(tr("say --psx or --snes, not both."));
-    return wrongUsage(tr("%1: say --psx or --snes; the name does not tell the release.").arg(path));
+        return wrongUsage(Words::tr("say --psx or --snes, not both."));
+    return wrongUsage(Words::tr("%1: say --psx or --snes; the name does not tell the release.").arg(path));
 }
 
 // Whether `a` and `b` name one file (by name, or through links).
@@ -118,7 +119,7 @@ std::optional<int> outputIsInput(const QString& out, const QStringList& inputs)
 {
     for (const QString& input : inputs)
         if (sameFile(out, input))
-            return fail(tr("%1 is written to and read from; name another file to write.").arg(out));
+            return fail(Words::tr("%1 is written to and read from; name another file to write.").arg(out));
     return std::nullopt;
 }
 
@@ -131,14 +132,14 @@ bool readModified(const QString& originalPath, const QString& modifiedPath, QByt
     if (Patch::detect(*modified)) {
         QByteArray target;
         if (!Patch::apply(*modified, *original, &target, message)) {
-            *message = tr("%1: %2").arg(modifiedPath, *message);
+            *message = Words::tr("%1: %2").arg(modifiedPath, *message);
             return false;
         }
         *modified = target;
     }
     if (original->size() == modified->size())
         return true;
-    *message = tr("%1 and %2 differ in length (%3 and %4 bytes); Quarvel compares files of one length.")
+    *message = Words::tr("%1 and %2 differ in length (%3 and %4 bytes); Quarvel compares files of one length.")
                    .arg(originalPath, modifiedPath)
                    .arg(original->size())
                    .arg(modified->size());
@@ -148,7 +149,7 @@ bool readModified(const QString& originalPath, const QString& modifiedPath, QByt
 int diff(const QCommandLineParser& parser, const QStringList& arguments)
 {
     if (arguments.size() != 3)
-        return wrongUsage(tr("diff compares two files: ORIGINAL and MODIFIED (or a patch of ORIGINAL)."));
+        return wrongUsage(Words::tr("diff compares two files: ORIGINAL and MODIFIED (or a patch of ORIGINAL)."));
     const std::optional<Release> release = releaseFor(parser, arguments.at(1));
     if (!release)
         return noRelease(parser, arguments.at(1));
@@ -160,7 +161,7 @@ int diff(const QCommandLineParser& parser, const QStringList& arguments)
     // A file plainly of the other release is compared all the same, but said first.
     if (const std::optional<Release> other = FileCheck::plainlyOther(original, *release))
         print(stderr, QStringLiteral("quarvel: ")
-                          + tr("%1 looks like a file of the %2 release; it is compared as a file of the %3 release.")
+                          + Words::tr("%1 looks like a file of the %2 release; it is compared as a file of the %3 release.")
                                 .arg(arguments.at(1), releaseName(*other), releaseName(*release)));
     const CatalogueIndex index(*release, modified);
     const QStringList lines = Differences::between(index, original, modified).lines(index, original, modified);
@@ -174,7 +175,7 @@ int diff(const QCommandLineParser& parser, const QStringList& arguments)
 int modCreate(const QCommandLineParser& parser, const QStringList& arguments)
 {
     if (arguments.size() != 5)
-        return wrongUsage(tr("mod create takes ORIGINAL, MODIFIED (or a patch of ORIGINAL) and OUT.toml."));
+        return wrongUsage(Words::tr("mod create takes ORIGINAL, MODIFIED (or a patch of ORIGINAL) and OUT.toml."));
     const std::optional<Release> release = releaseFor(parser, arguments.at(2));
     if (!release)
         return noRelease(parser, arguments.at(2));
@@ -187,7 +188,7 @@ int modCreate(const QCommandLineParser& parser, const QStringList& arguments)
         return fail(message);
     Mod mod = Mod::between(*release, original, modified);
     if (mod.isEmpty())
-        return fail(tr("There are no changes to export."));
+        return fail(Words::tr("There are no changes to export."));
     mod.title = parser.value(QStringLiteral("title"));
     mod.author = parser.value(QStringLiteral("author"));
     return write(arguments.at(4), ModFile::write(mod), &message) ? Done : fail(message);
@@ -208,7 +209,7 @@ public:
         case About::FieldsOnly:
             // Refused unless asked for; the conflicts are said with it, in one refusal.
             if (!m_parser.isSet(QStringLiteral("fields-only")))
-                m_refusals << question.text + QLatin1Char(' ') + tr("--fields-only applies the fields alone.");
+                m_refusals << question.text + QLatin1Char(' ') + Words::tr("--fields-only applies the fields alone.");
             return 0;
         default:
             // Nothing else is done without asking: the question is the refusal.
@@ -227,13 +228,13 @@ public:
     {
         if (!merge.conflicts().isEmpty() && !m_parser.isSet(QStringLiteral("last-wins"))) {
             for (const ModMerge::Conflict& conflict : merge.conflicts()) {
-                QStringList values{tr("file %1").arg(conflict.file)};
+                QStringList values{Words::tr("file %1").arg(conflict.file)};
                 for (int mod = 0; mod < merge.names().size(); ++mod)
                     if (!conflict.values.at(mod).isEmpty())
-                        values << tr("%1 %2").arg(merge.names().at(mod), conflict.values.at(mod));
-                m_refusals << tr("conflict: %1").arg(fieldPath(conflict.table, conflict.record, conflict.field, values.join(QStringLiteral("; "))));
+                        values << Words::tr("%1 %2").arg(merge.names().at(mod), conflict.values.at(mod));
+                m_refusals << Words::tr("conflict: %1").arg(fieldPath(conflict.table, conflict.record, conflict.field, values.join(QStringLiteral("; "))));
             }
-            m_refusals << tr("nothing was written; --last-wins lets the last mod's value win");
+            m_refusals << Words::tr("nothing was written; --last-wins lets the last mod's value win");
         }
         if (m_refusals.isEmpty())
             return true;
@@ -299,7 +300,7 @@ int writeResult(Session& session, CommandLineUi& ui, const QCommandLineParser& p
 int modApply(const QCommandLineParser& parser, const QStringList& arguments)
 {
     if (arguments.size() < 4)
-        return wrongUsage(tr("mod apply takes FILE and one mod or patch or more."));
+        return wrongUsage(Words::tr("mod apply takes FILE and one mod or patch or more."));
     const QString file = arguments.at(2);
     if (parser.isSet(QStringLiteral("o")))
         if (const std::optional<int> refused = outputIsInput(parser.value(QStringLiteral("o")), arguments.mid(3)))
@@ -315,18 +316,18 @@ int modApply(const QCommandLineParser& parser, const QStringList& arguments)
     if (!session.applyMods(arguments.mid(3), &summary))
         return Failed;
     if (!session.image().isModified())
-        return writeResult(session, ui, parser, file, tr("%1: the mods change nothing; it is left as it is.").arg(file));
-    return writeResult(session, ui, parser, file, tr("%1.").arg(summary));
+        return writeResult(session, ui, parser, file, Words::tr("%1: the mods change nothing; it is left as it is.").arg(file));
+    return writeResult(session, ui, parser, file, Words::tr("%1.").arg(summary));
 }
 
 int patchCreate(const QStringList& arguments)
 {
     if (arguments.size() != 5)
-        return wrongUsage(tr("patch create takes ORIGINAL, MODIFIED and OUT.bps or OUT.ips."));
+        return wrongUsage(Words::tr("patch create takes ORIGINAL, MODIFIED and OUT.bps or OUT.ips."));
     const QString out = arguments.at(4);
     const QString suffix = QFileInfo(out).suffix().toLower();
     if (suffix != QLatin1String("bps") && suffix != QLatin1String("ips"))
-        return wrongUsage(tr("%1: the patch's name must end in .bps or .ips.").arg(out));
+        return wrongUsage(Words::tr("%1: the patch's name must end in .bps or .ips.").arg(out));
     if (const std::optional<int> refused = outputIsInput(out, arguments.mid(2, 2)))
         return *refused;
     QByteArray original;
@@ -335,12 +336,12 @@ int patchCreate(const QStringList& arguments)
     if (!read(arguments.at(2), &original, &message) || !read(arguments.at(3), &modified, &message))
         return fail(message);
     if (original.size() != modified.size())
-        return fail(tr("%1 and %2 differ in length (%3 and %4 bytes); Quarvel never changes a file's length.")
+        return fail(Words::tr("%1 and %2 differ in length (%3 and %4 bytes); Quarvel never changes a file's length.")
                         .arg(arguments.at(2), arguments.at(3))
                         .arg(original.size())
                         .arg(modified.size()));
     if (original == modified)
-        return fail(tr("There are no changes to export."));
+        return fail(Words::tr("There are no changes to export."));
     QByteArray patch;
     if (suffix == QLatin1String("ips")) {
         if (!Patch::createIps(original, modified, &patch, &message))
@@ -354,7 +355,7 @@ int patchCreate(const QStringList& arguments)
 int patchApply(const QCommandLineParser& parser, const QStringList& arguments)
 {
     if (arguments.size() != 4)
-        return wrongUsage(tr("patch apply takes PATCH and FILE."));
+        return wrongUsage(Words::tr("patch apply takes PATCH and FILE."));
     const QString patch = arguments.at(2);
     const QString file = arguments.at(3);
     if (parser.isSet(QStringLiteral("o")))
@@ -373,7 +374,7 @@ int patchApply(const QCommandLineParser& parser, const QStringList& arguments)
 int check(const QCommandLineParser& parser, const QStringList& arguments)
 {
     if (arguments.size() != 2)
-        return wrongUsage(tr("check takes one FILE."));
+        return wrongUsage(Words::tr("check takes one FILE."));
     const std::optional<Release> release = releaseFor(parser, arguments.at(1));
     if (!release)
         return noRelease(parser, arguments.at(1));
@@ -385,7 +386,7 @@ int check(const QCommandLineParser& parser, const QStringList& arguments)
     QStringList lines{check.summary()};
     const QVector<const CatalogueTable*>& tables = catalogue(*release);
     for (int t = 0; t < tables.size(); ++t)
-        lines << tr("%1: %2").arg(tables.at(t)->name(), FileCheck::fitOf(check.tables.at(t)));
+        lines << Words::tr("%1: %2").arg(tables.at(t)->name(), FileCheck::fitOf(check.tables.at(t)));
     for (const FileCheck::Finding& finding : check.findings)
         lines << check.line(finding);
     print(stdout, lines.join(QLatin1Char('\n')));
@@ -395,7 +396,7 @@ int check(const QCommandLineParser& parser, const QStringList& arguments)
 int edit(const QCommandLineParser& parser, const QStringList& arguments)
 {
     if (arguments.size() != 4)
-        return wrongUsage(tr("edit takes FILE, TABLE and RULE."));
+        return wrongUsage(Words::tr("edit takes FILE, TABLE and RULE."));
     const QString file = arguments.at(1);
     const std::optional<Release> release = releaseFor(parser, file);
     if (!release)
@@ -405,7 +406,7 @@ int edit(const QCommandLineParser& parser, const QStringList& arguments)
         QStringList names;
         for (const CatalogueTable* known : catalogue(*release))
             names << known->id();
-        return fail(tr("no table named \"%1\"; the tables are: %2").arg(arguments.at(2), names.join(QStringLiteral(", "))));
+        return fail(Words::tr("no table named \"%1\"; the tables are: %2").arg(arguments.at(2), names.join(QStringLiteral(", "))));
     }
     Rule::Error error;
     const std::optional<Rule> rule = Rule::parse(*table, arguments.at(3), &error);
@@ -423,12 +424,12 @@ int edit(const QCommandLineParser& parser, const QStringList& arguments)
         if (!read(original, &reference, &message))
             return fail(message);
         if (!session.image().setReference(reference, original))
-            return fail(tr("%1 is %2 bytes long and %3 is %4 bytes: they are no versions of one file")
+            return fail(Words::tr("%1 is %2 bytes long and %3 is %4 bytes: they are no versions of one file")
                             .arg(original, QString::number(reference.size()), file, QString::number(session.image().size())));
     }
     // What changed is printed as diff prints it, the SNES checksum that followed among it.
     const QByteArray before = session.image().bytes();
-    const QString nothing = tr("The rule changes nothing in %1; it is left as it is.").arg(file);
+    const QString nothing = Words::tr("The rule changes nothing in %1; it is left as it is.").arg(file);
     if (!session.changeFields(*rule))
         return parser.isSet(QStringLiteral("dry-run")) ? (print(stdout, nothing), Done)
                                                        : writeResult(session, ui, parser, file, nothing);
@@ -523,15 +524,15 @@ std::optional<int> runSubcommand(const QCommandLineParser& parser)
             continue;
         for (const QString& option : programOptions()) {
             if (parser.isSet(option) && !subcommand.options.contains(option))
-                return wrongUsage(tr("%1 takes no --%2.").arg(subcommand.words.join(QLatin1Char(' ')), option));
+                return wrongUsage(Words::tr("%1 takes no --%2.").arg(subcommand.words.join(QLatin1Char(' ')), option));
             if (parser.values(option).size() > 1)
-                return wrongUsage(tr("%1%2 is given once.").arg(QLatin1String(option.size() == 1 ? "-" : "--"), option));
+                return wrongUsage(Words::tr("%1%2 is given once.").arg(QLatin1String(option.size() == 1 ? "-" : "--"), option));
         }
         return subcommand.run(parser, arguments);
     }
     const QString command = arguments.value(0);
     if (command == QLatin1String("patch") || command == QLatin1String("mod"))
-        return wrongUsage(tr("%1 takes create or apply.").arg(command));
+        return wrongUsage(Words::tr("%1 takes create or apply.").arg(command));
     return std::nullopt;
 }
 
@@ -541,24 +542,24 @@ std::optional<int> startEditor(const QCommandLineParser& parser, Start* start)
     const QStringList arguments = parser.positionalArguments();
     for (const char* option : {"o", "title", "author", "last-wins", "fields-only", "dry-run", "reference"})
         if (parser.isSet(option))
-            return wrongUsage(tr("--%1 goes with a subcommand.").arg(QLatin1String(option)));
+            return wrongUsage(Words::tr("--%1 goes with a subcommand.").arg(QLatin1String(option)));
     if (arguments.size() > 1)
-        return wrongUsage(tr("the editor opens one file at a time, not %1.").arg(arguments.size()));
+        return wrongUsage(Words::tr("the editor opens one file at a time, not %1.").arg(arguments.size()));
     if (parser.isSet(QStringLiteral("psx")) && parser.isSet(QStringLiteral("snes")))
-        return wrongUsage(tr("say --psx or --snes, not both."));
+        return wrongUsage(Words::tr("say --psx or --snes, not both."));
     if (parser.isSet(QStringLiteral("example"))) {
         const QString which = parser.value(QStringLiteral("example")).toLower();
         if (which != QLatin1String("psx") && which != QLatin1String("snes"))
-            return wrongUsage(tr("--example takes psx or snes, not %1.").arg(parser.value(QStringLiteral("example"))));
+            return wrongUsage(Words::tr("--example takes psx or snes, not %1.").arg(parser.value(QStringLiteral("example"))));
         if (!arguments.isEmpty() || parser.isSet(QStringLiteral("psx")) || parser.isSet(QStringLiteral("snes")))
-            return wrongUsage(tr("--example opens an example, without a file or --psx or --snes."));
+            return wrongUsage(Words::tr("--example opens an example, without a file or --psx or --snes."));
         start->example = which == QLatin1String("psx") ? Release::Psx : Release::Snes;
         return std::nullopt;
     }
     start->file = arguments.value(0);
     start->release = releaseOption(parser);
     if (start->file.isEmpty() && start->release)
-        return wrongUsage(tr("--psx and --snes need a file to open."));
+        return wrongUsage(Words::tr("--psx and --snes need a file to open."));
     return std::nullopt;
 }
 
@@ -566,13 +567,13 @@ std::optional<int> startEditor(const QCommandLineParser& parser, Start* start)
 
 QString copyright()
 {
-    return tr("Copyright (C) 2026 The Quarvel developers. Free software under the MIT License: "
+    return Words::tr("Copyright (C) 2026 The Quarvel developers. Free software under the MIT License: "
               "you may use, copy, change and share it; it comes with no warranty.");
 }
 
 QString usage()
 {
-    return tr("Usage: quarvel [--psx | --snes] [FILE]\n"
+    return Words::tr("Usage: quarvel [--psx | --snes] [FILE]\n"
               "       quarvel --example psx|snes\n"
               "       quarvel diff [--psx|--snes] ORIGINAL MODIFIED\n"
               "       quarvel patch create ORIGINAL MODIFIED OUT.bps|OUT.ips\n"
@@ -633,7 +634,7 @@ std::optional<int> run(int argc, char* argv[], Start* start)
         return wrongUsage(parser.errorText());
     // --help and --version stand alone.
     if ((parser.isSet(help) || parser.isSet(version)) && arguments.size() > 2)
-        return wrongUsage(tr("--help and --version take nothing else."));
+        return wrongUsage(Words::tr("--help and --version take nothing else."));
     if (parser.isSet(help)) {
         print(stdout, usage());
         return Done;

@@ -12,10 +12,11 @@ namespace FileDialogs {
 
 namespace {
 
-QString tr(const char* text)
+// The words of this file, in their own context.
+struct Words
 {
-    return QCoreApplication::translate("FileDialogs", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(FileDialogs)
+};
 
 // A dialog named `name`, titled, for opening one file (or several) of the `filters`, in
 // any capitals, starting in the folder last used for `kind` of files.
@@ -58,7 +59,7 @@ QString gameFile(QWidget* parent, Release release)
     if (facts(release).alsoOpens)
         filters << QString::fromLatin1(facts(release).alsoOpens);
     // The filters are written in capitals, but "main.exe" and "game.smc" count too.
-    prepare(dialog, "dlgCommonDialog", tr("Open"), filters << tr("All files (*)"), QString());
+    prepare(dialog, "dlgCommonDialog", Words::tr("Open"), filters << Words::tr("All files (*)"), QString());
     return chosen(dialog).value(0);
 }
 
@@ -66,7 +67,7 @@ QString saveAs(QWidget* parent, Release release, const QString& currentPath, con
 {
     QFileDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("dlgSaveAs"));
-    dialog.setWindowTitle(title.isEmpty() ? tr("Save As") : title);
+    dialog.setWindowTitle(title.isEmpty() ? Words::tr("Save As") : title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QString::fromLatin1(facts(release).filter));
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
@@ -86,14 +87,14 @@ QString saveAs(QWidget* parent, Release release, const QString& currentPath, con
 QString patchToApply(QWidget* parent)
 {
     QFileDialog dialog(parent);
-    prepare(dialog, "dlgPatch", tr("Apply Patch"), {tr("Patches (*.bps *.ips)"), tr("All files (*)")}, QStringLiteral("patches"));
+    prepare(dialog, "dlgPatch", Words::tr("Apply Patch"), {Words::tr("Patches (*.bps *.ips)"), Words::tr("All files (*)")}, QStringLiteral("patches"));
     return chosenFile(dialog, QStringLiteral("patches"));
 }
 
 QString patchToExport(QWidget* parent, const QString& imagePath, Patch::Format* format)
 {
-    const QString bps = tr("BPS patch (*.bps)");
-    const QString ips = tr("IPS patch (*.ips)");
+    const QString bps = Words::tr("BPS patch (*.bps)");
+    const QString ips = Words::tr("IPS patch (*.ips)");
     // The chosen format's extension is added to a plain name before Qt asks whether to
     // replace an existing file of that name.
     class PatchDialog : public QFileDialog
@@ -110,7 +111,7 @@ QString patchToExport(QWidget* parent, const QString& imagePath, Patch::Format* 
     PatchDialog dialog(parent);
     dialog.ips = ips;
     dialog.setObjectName(QStringLiteral("dlgPatch"));
-    dialog.setWindowTitle(tr("Export Patch"));
+    dialog.setWindowTitle(Words::tr("Export Patch"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({bps, ips});
     const QFileInfo file(imagePath);
@@ -134,7 +135,7 @@ QString patchToExport(QWidget* parent, const QString& imagePath, Patch::Format* 
 QStringList modsToApply(QWidget* parent)
 {
     QFileDialog dialog(parent);
-    prepare(dialog, "dlgMod", tr("Apply Mods"), {tr("Mods and patches (*.toml *.bps *.ips)"), tr("All files (*)")},
+    prepare(dialog, "dlgMod", Words::tr("Apply Mods"), {Words::tr("Mods and patches (*.toml *.bps *.ips)"), Words::tr("All files (*)")},
             QStringLiteral("mods"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     const QStringList paths = chosen(dialog);
@@ -147,9 +148,9 @@ QString modToExport(QWidget* parent, const QString& imagePath)
 {
     QFileDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("dlgMod"));
-    dialog.setWindowTitle(tr("Export Mod"));
+    dialog.setWindowTitle(Words::tr("Export Mod"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({tr("Mods (*.toml)"), tr("All files (*)")});
+    dialog.setNameFilters({Words::tr("Mods (*.toml)"), Words::tr("All files (*)")});
     dialog.setDefaultSuffix(QStringLiteral("toml"));
     const QFileInfo file(imagePath);
     dialog.setDirectory(RecentFiles::folder(QStringLiteral("mods"), imagePath.isEmpty() ? QString() : file.absolutePath()));
@@ -161,7 +162,7 @@ QString csvFolder(QWidget* parent)
 {
     QFileDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("dlgCsvFolder"));
-    dialog.setWindowTitle(tr("Export Tables as CSV"));
+    dialog.setWindowTitle(Words::tr("Export Tables as CSV"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     const QString start = RecentFiles::folder(QStringLiteral("csv"));
@@ -170,7 +171,7 @@ QString csvFolder(QWidget* parent)
     const QStringList folders = chosen(dialog);
     // The dialog may hold more than one folder where the typed name begins another's.
     if (folders.size() > 1) {
-        Messages::warn(parent, tr("Choose one folder to export the tables into."), folders.join(QLatin1Char('\n')));
+        Messages::warn(parent, Words::tr("Choose one folder to export the tables into."), folders.join(QLatin1Char('\n')));
         return QString();
     }
     if (!folders.isEmpty())
@@ -181,7 +182,7 @@ QString csvFolder(QWidget* parent)
 QString csvToImport(QWidget* parent)
 {
     QFileDialog dialog(parent);
-    prepare(dialog, "dlgCsv", tr("Import Table from CSV"), {tr("CSV files (*.csv)"), tr("All files (*)")}, QStringLiteral("csv"));
+    prepare(dialog, "dlgCsv", Words::tr("Import Table from CSV"), {Words::tr("CSV files (*.csv)"), Words::tr("All files (*)")}, QStringLiteral("csv"));
     return chosenFile(dialog, QStringLiteral("csv"));
 }
 

@@ -7,10 +7,11 @@
 
 namespace {
 
-QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
+// The words of this file, in their own context.
+struct Words
 {
-    return QCoreApplication::translate("FileCheck", text, disambiguation, n);
-}
+    Q_DECLARE_TR_FUNCTIONS(FileCheck)
+};
 
 QString percent(double value)
 {
@@ -42,8 +43,8 @@ std::optional<Release> FileCheck::plainlyOther(const QByteArray& image, Release 
 QString FileCheck::plainlyOtherReason(Release other, const QString& name)
 {
     return other == Release::Psx
-               ? tr("\"%1\" looks like a PlayStation executable: it starts with the \"PS-X EXE\" signature.").arg(name)
-               : tr("\"%1\" looks like an SNES image: it holds a valid SNES header, and no PlayStation signature.").arg(name);
+               ? Words::tr("\"%1\" looks like a PlayStation executable: it starts with the \"PS-X EXE\" signature.").arg(name)
+               : Words::tr("\"%1\" looks like an SNES image: it holds a valid SNES header, and no PlayStation signature.").arg(name);
 }
 
 namespace {
@@ -94,12 +95,12 @@ private:
         const ByteRange area = lists->area();
         if (place.status == RecordPlace::Status::InPointerTable) {
             find(FileCheck::Finding::WildPointer, record, -1,
-                 tr("its pointer leads to %1, inside a pointer table").arg(hex(region->start)));
+                 Words::tr("its pointer leads to %1, inside a pointer table").arg(hex(region->start)));
             return true;
         }
         if (region->start >= area.end() || region->start >= m_image.size()) {
             find(FileCheck::Finding::WildPointer, record, -1,
-                 tr("its pointer leads to %1, outside the lists (%2 to %3)")
+                 Words::tr("its pointer leads to %1, outside the lists (%2 to %3)")
                      .arg(hex(region->start), hex(area.offset), hex(area.end() - 1)));
             return true;
         }
@@ -117,7 +118,7 @@ private:
             if (m_table.read(m_image, place, k) == QByteArray(1, char(lists->end)))
                 return;
         const QString end = m_table.fields().at(0).codec->text(QByteArray(1, char(lists->end)));
-        find(FileCheck::Finding::NoEnd, record, -1, tr("no \"%1\" in its first %2 slots").arg(end).arg(shown));
+        find(FileCheck::Finding::NoEnd, record, -1, Words::tr("no \"%1\" in its first %2 slots").arg(end).arg(shown));
     }
 
     void fields(int record, const RecordPlace& place)
@@ -166,52 +167,52 @@ FileCheck FileCheck::of(const QByteArray& image, Release release)
 
 QString FileCheck::fitOf(const Fit& fit)
 {
-    QString text = fit.fields == 0               ? tr("no values in the file")
-                   : fit.fitting == fit.fields ? tr("all %1 values fit (100%)").arg(fit.fields)
-                                               : tr("%1 of %2 values fit (%3)").arg(fit.fitting).arg(fit.fields).arg(percent(fit.percent()));
+    QString text = fit.fields == 0               ? Words::tr("no values in the file")
+                   : fit.fitting == fit.fields ? Words::tr("all %1 values fit (100%)").arg(fit.fields)
+                                               : Words::tr("%1 of %2 values fit (%3)").arg(fit.fitting).arg(fit.fields).arg(percent(fit.percent()));
     if (fit.beyond > 0)
-        text += tr("; %n records lie beyond the end of the file", nullptr, fit.beyond);
+        text += Words::tr("; %n records lie beyond the end of the file", nullptr, fit.beyond);
     return text;
 }
 
 QString FileCheck::fitText() const
 {
     if (total.fields == 0)
-        return tr("No value could be checked: the tables lie beyond the end of the file");
+        return Words::tr("No value could be checked: the tables lie beyond the end of the file");
     if (total.fitting == total.fields)
-        return tr("All values fit the %1 tables (100%)").arg(releaseName(release));
+        return Words::tr("All values fit the %1 tables (100%)").arg(releaseName(release));
     if (fits())
-        return tr("Most values fit the %1 tables (%2)").arg(releaseName(release), percent(total.percent()));
-    return tr("Few values fit: this may not be a file of this release (%1)").arg(percent(total.percent()));
+        return Words::tr("Most values fit the %1 tables (%2)").arg(releaseName(release), percent(total.percent()));
+    return Words::tr("Few values fit: this may not be a file of this release (%1)").arg(percent(total.percent()));
 }
 
 QString FileCheck::summary() const
 {
     const QLocale locale(QLocale::English);
     // The count as people read it, "1,179,648 bytes", in whichever language.
-    const QString size = tr("%1 bytes", "a file's size", int(qMin<qint64>(length, INT_MAX))).arg(locale.toString(length));
+    const QString size = Words::tr("%1 bytes", "a file's size", int(qMin<qint64>(length, INT_MAX))).arg(locale.toString(length));
     QString kind;
     if (release == Release::Psx) {
         if (psxSignature)
-            kind = tr("A PlayStation executable of %1").arg(size);
+            kind = Words::tr("A PlayStation executable of %1").arg(size);
         else if (snesHeader)
-            kind = tr("Not a PlayStation executable but an SNES image, %1").arg(size);
+            kind = Words::tr("Not a PlayStation executable but an SNES image, %1").arg(size);
         else
-            kind = tr("No PlayStation executable: it lacks the \"PS-X EXE\" signature; %1").arg(size);
+            kind = Words::tr("No PlayStation executable: it lacks the \"PS-X EXE\" signature; %1").arg(size);
     } else {
         if (snesHeader)
-            kind = tr("An SNES image with a valid %1 header%2, %3")
+            kind = Words::tr("An SNES image with a valid %1 header%2, %3")
                        .arg(snesHeader->mapping == SnesHeader::Mapping::LoRom ? QStringLiteral("LoROM") : QStringLiteral("HiROM"),
-                            snesHeader->copier > 0 ? tr(" after a 512-byte copier header, which shifts every table")
+                            snesHeader->copier > 0 ? Words::tr(" after a 512-byte copier header, which shifts every table")
                                                    : QString(),
                             size);
         else if (psxSignature)
-            kind = tr("Not an SNES image but a PlayStation executable, %1").arg(size);
+            kind = Words::tr("Not an SNES image but a PlayStation executable, %1").arg(size);
         else
-            kind = tr("An SNES image without a valid internal header, %1").arg(size);
+            kind = Words::tr("An SNES image without a valid internal header, %1").arg(size);
     }
-    kind += length >= needed ? tr(" (the tables need %1).").arg(locale.toString(needed))
-                             : tr(", shorter than the %1 the tables need.").arg(locale.toString(needed));
+    kind += length >= needed ? Words::tr(" (the tables need %1).").arg(locale.toString(needed))
+                             : Words::tr(", shorter than the %1 the tables need.").arg(locale.toString(needed));
     return kind + QLatin1Char(' ') + fitText() + QLatin1Char('.');
 }
 

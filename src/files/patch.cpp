@@ -13,10 +13,11 @@
 namespace Patch {
 namespace {
 
-QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
+// The words of this file, in their own context.
+struct Words
 {
-    return QCoreApplication::translate("Patch", text, disambiguation, n);
-}
+    Q_DECLARE_TR_FUNCTIONS(Patch)
+};
 
 bool refuse(QString* error, const QString& message)
 {
@@ -250,32 +251,32 @@ public:
     Step next(Record* record)
     {
         if (m_length - m_pos < 3)
-            return refused(tr("The IPS patch is cut short."));
+            return refused(Words::tr("The IPS patch is cut short."));
         if (std::memcmp(m_p + m_pos, kIpsEnd, 3) == 0)
             return end();
         record->offset = readBigEndian(m_p + m_pos, 3);
         m_pos += 3;
         if (m_length - m_pos < 2)
-            return refused(tr("The IPS patch is cut short."));
+            return refused(Words::tr("The IPS patch is cut short."));
         record->length = readBigEndian(m_p + m_pos, 2);
         m_pos += 2;
         record->run = record->length == 0;
         if (record->run) {
             if (m_length - m_pos < 3)
-                return refused(tr("The IPS patch is cut short."));
+                return refused(Words::tr("The IPS patch is cut short."));
             record->length = readBigEndian(m_p + m_pos, 2);
             if (record->length == 0)
-                return refused(tr("The IPS patch is malformed: it has an empty run at offset %1.").arg(hex(record->offset, 6)));
+                return refused(Words::tr("The IPS patch is malformed: it has an empty run at offset %1.").arg(hex(record->offset, 6)));
             record->bytes = m_p + m_pos + 2;
             m_pos += 3;
         } else {
             if (m_length - m_pos < record->length)
-                return refused(tr("The IPS patch is cut short."));
+                return refused(Words::tr("The IPS patch is cut short."));
             record->bytes = m_p + m_pos;
             m_pos += record->length;
         }
         if (record->offset + record->length > m_size)
-            return refused(tr("The IPS patch writes past the end of the file (%1 bytes at offset %2), "
+            return refused(Words::tr("The IPS patch writes past the end of the file (%1 bytes at offset %2), "
                               "which would make it longer.")
                                .arg(record->length)
                                .arg(hex(record->offset, 6)));
@@ -297,10 +298,10 @@ private:
         if (rest == 0)
             return Step::End;
         if (rest != 3)
-            return refused(tr("The IPS patch has unexpected bytes after its end marker."));
+            return refused(Words::tr("The IPS patch has unexpected bytes after its end marker."));
         const qint64 length = readBigEndian(m_p + m_pos, 3);
         if (length != m_size)
-            return refused(tr("The IPS patch asks to make the file %1 bytes long, but Quarvel never "
+            return refused(Words::tr("The IPS patch asks to make the file %1 bytes long, but Quarvel never "
                               "changes a file's length (it is %2 bytes).")
                                .arg(length)
                                .arg(m_size));
@@ -436,23 +437,23 @@ public:
         }
         const quint32 resultCrc = crc(result);
         if (resultCrc != m_targetCrc)
-            return refuse(m_error, tr("The BPS patch gave a wrong result: CRC32 %1 instead of %2.")
+            return refuse(m_error, Words::tr("The BPS patch gave a wrong result: CRC32 %1 instead of %2.")
                                        .arg(hex32(resultCrc), hex32(m_targetCrc)));
         *target = result;
         return true;
     }
 
 private:
-    bool malformed() { return refuse(m_error, tr("The BPS patch is malformed.")); }
-    bool outside() { return refuse(m_error, tr("The BPS patch is malformed: it reads or writes outside the file.")); }
+    bool malformed() { return refuse(m_error, Words::tr("The BPS patch is malformed.")); }
+    bool outside() { return refuse(m_error, Words::tr("The BPS patch is malformed: it reads or writes outside the file.")); }
 
     // Its own checksum, its sizes and the CRC32 of the file it is for.
     bool header()
     {
         if (m_patchLength < kBpsMinimum)
-            return refuse(m_error, tr("The BPS patch is cut short."));
+            return refuse(m_error, Words::tr("The BPS patch is cut short."));
         if (crc(reinterpret_cast<const char*>(m_p), m_patchLength - 4) != readLe32(m_p + m_patchLength - 4))
-            return refuse(m_error, tr("The BPS patch is damaged or cut short: its own checksum does not match."));
+            return refuse(m_error, Words::tr("The BPS patch is damaged or cut short: its own checksum does not match."));
         quint64 sourceSize = 0;
         quint64 targetSize = 0;
         quint64 metadataSize = 0;
@@ -468,15 +469,15 @@ private:
                 m_applied = true;
                 return true;
             }
-            return refuse(m_error, tr("The BPS patch is for a different file: it expects CRC32 %1, this file has %2.")
+            return refuse(m_error, Words::tr("The BPS patch is for a different file: it expects CRC32 %1, this file has %2.")
                                        .arg(hex32(expectedSourceCrc), hex32(sourceCrc)));
         }
         if (sourceSize != quint64(m_size))
-            return refuse(m_error, tr("The BPS patch is for a file of %1 bytes, but this file is %2 bytes.")
+            return refuse(m_error, Words::tr("The BPS patch is for a file of %1 bytes, but this file is %2 bytes.")
                                        .arg(sourceSize)
                                        .arg(m_size));
         if (targetSize != quint64(m_size))
-            return refuse(m_error, tr("The BPS patch would change the file's length from %1 to %2 bytes, which "
+            return refuse(m_error, Words::tr("The BPS patch would change the file's length from %1 to %2 bytes, which "
                                       "Quarvel never does.")
                                        .arg(m_size)
                                        .arg(targetSize));
@@ -499,7 +500,7 @@ private:
             m_outPos += length;
         }
         if (m_outPos != m_size)
-            return refuse(m_error, tr("The BPS patch is malformed: it does not fill the whole file."));
+            return refuse(m_error, Words::tr("The BPS patch is malformed: it does not fill the whole file."));
         return true;
     }
 
@@ -575,7 +576,7 @@ std::optional<Format> detect(const QByteArray& patch)
 bool createIps(const QByteArray& source, const QByteArray& target, QByteArray* patch, QString* error)
 {
     if (source.size() != target.size())
-        return refuse(error, tr("The patch cannot be made: the two files differ in length."));
+        return refuse(error, Words::tr("The patch cannot be made: the two files differ in length."));
     const char* s = source.constData();
     const char* t = target.constData();
     const qint64 size = target.size();
@@ -597,7 +598,7 @@ bool createIps(const QByteArray& source, const QByteArray& target, QByteArray* p
         if (s[i] == t[i])
             continue;
         if (i >= kIpsLimit)
-            return refuse(error, tr("The file has changes past 16 MiB, which an IPS patch cannot hold; "
+            return refuse(error, Words::tr("The file has changes past 16 MiB, which an IPS patch cannot hold; "
                                     "save a BPS patch instead."));
         const bool joined = begin >= 0
                             && (i - last <= kIpsHeader
@@ -686,7 +687,7 @@ bool apply(const QByteArray& patch, const QByteArray& source, QByteArray* target
 {
     const std::optional<Format> format = detect(patch);
     if (!format)
-        return refuse(error, tr("The file is neither an IPS nor a BPS patch."));
+        return refuse(error, Words::tr("The file is neither an IPS nor a BPS patch."));
     QByteArray result;
     const bool ok = *format == Format::Ips ? applyIps(patch, source, &result, error)
                                            : applyBps(patch, source, &result, error);

@@ -12,10 +12,11 @@ namespace ModFile {
 
 namespace {
 
-QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
+// The words of this file, in their own context.
+struct Words
 {
-    return QCoreApplication::translate("ModFile", text, disambiguation, n);
-}
+    Q_DECLARE_TR_FUNCTIONS(ModFile)
+};
 
 const QString kHeader = QStringLiteral("quarvel");
 const QString kOtherBytes = QStringLiteral("Other bytes");
@@ -128,7 +129,7 @@ public:
     {
         const toml::table* table = node ? node->as_table() : nullptr;
         if (!table) {
-            problem(node ? node->source() : document, tr("a mod starts with a [quarvel] table naming its format and release"));
+            problem(node ? node->source() : document, Words::tr("a mod starts with a [quarvel] table naming its format and release"));
             return;
         }
         bool release = false;
@@ -139,11 +140,11 @@ public:
                 format = true;
                 const std::optional<int64_t> number = entry.value_exact<int64_t>();
                 if (!number)
-                    problem(entry.source(), tr("format is written as a whole number, without a decimal point: format = 1"));
+                    problem(entry.source(), Words::tr("format is written as a whole number, without a decimal point: format = 1"));
                 else if (*number < 1)
-                    problem(entry.source(), tr("format %1 is no format of Quarvel's mods; they begin at format = 1").arg(qint64(*number)));
+                    problem(entry.source(), Words::tr("format %1 is no format of Quarvel's mods; they begin at format = 1").arg(qint64(*number)));
                 else if (*number > Mod::Format)
-                    problem(entry.source(), tr("format %1 is newer than this Quarvel reads (%2); a later Quarvel reads it")
+                    problem(entry.source(), Words::tr("format %1 is newer than this Quarvel reads (%2); a later Quarvel reads it")
                                                 .arg(qint64(*number))
                                                 .arg(Mod::Format));
                 else
@@ -153,7 +154,7 @@ public:
                 const std::optional<std::string> named = entry.value<std::string>();
                 const std::optional<Release> found = named ? releaseNamed(QString::fromStdString(*named)) : std::nullopt;
                 if (!found)
-                    problem(entry.source(), tr("release is \"PlayStation\" or \"SNES\""));
+                    problem(entry.source(), Words::tr("release is \"PlayStation\" or \"SNES\""));
                 else
                     m_mod->release = *found;
             } else if (QString* field = key == QLatin1String("title")         ? &m_mod->title
@@ -162,17 +163,17 @@ public:
                                                                               : nullptr) {
                 const std::optional<std::string> written = entry.value<std::string>();
                 if (!written)
-                    problem(entry.source(), tr("%1 is a text in quotes").arg(key));
+                    problem(entry.source(), Words::tr("%1 is a text in quotes").arg(key));
                 else
                     *field = QString::fromStdString(*written);
             } else {
-                problem(name.source(), tr("[quarvel] has no key named %1").arg(key));
+                problem(name.source(), Words::tr("[quarvel] has no key named %1").arg(key));
             }
         }
         if (!format)
-            problem(table->source(), tr("[quarvel] says no format (format = 1)"));
+            problem(table->source(), Words::tr("[quarvel] says no format (format = 1)"));
         if (!release)
-            problem(table->source(), tr("[quarvel] says no release (release = \"PlayStation\" or \"SNES\")"));
+            problem(table->source(), Words::tr("[quarvel] says no release (release = \"PlayStation\" or \"SNES\")"));
     }
 
     // A value as written: a label or "0x29" in quotes, or an integer.
@@ -182,7 +183,7 @@ public:
             return Mod::Value{QString::fromStdString(*label), false};
         if (const std::optional<int64_t> number = node.value_exact<int64_t>())
             return Mod::Value{QString::number(qint64(*number)), true};
-        problem(node.source(), tr("%1 is a label in quotes or a whole number").arg(what));
+        problem(node.source(), Words::tr("%1 is a label in quotes or a whole number").arg(what));
         return std::nullopt;
     }
 
@@ -199,7 +200,7 @@ public:
         bool ok = true;
         for (auto&& [name, entry] : *pair) {
             if (name.str() != "was" && name.str() != "now") {
-                problem(name.source(), tr("%1 is set to a value, or to { was = ..., now = ... }; %2 is neither").arg(what, text(name.str())));
+                problem(name.source(), Words::tr("%1 is set to a value, or to { was = ..., now = ... }; %2 is neither").arg(what, text(name.str())));
                 ok = false;
             }
         }
@@ -209,7 +210,7 @@ public:
         }
         const toml::node* after = pair->get("now");
         if (!after) {
-            problem(node.source(), tr("%1 says what it was but not what it is now (now = ...)").arg(what));
+            problem(node.source(), Words::tr("%1 says what it was but not what it is now (now = ...)").arg(what));
             return false;
         }
         const std::optional<Mod::Value> written = value(*after, what);
@@ -223,14 +224,14 @@ public:
         const QString table = text(tableName.str());
         const toml::table* records = node.as_table();
         if (!records) {
-            problem(node.source(), tr("%1 is a table: [\"%1\".Record]").arg(table));
+            problem(node.source(), Words::tr("%1 is a table: [\"%1\".Record]").arg(table));
             return;
         }
         for (auto&& [recordName, recordNode] : *records) {
             const QString record = text(recordName.str());
             const toml::table* values = recordNode.as_table();
             if (!values) {
-                problem(recordNode.source(), tr("%1 of %2 is a table of fields: [\"%2\".\"%1\"]").arg(record, table));
+                problem(recordNode.source(), Words::tr("%1 of %2 is a table of fields: [\"%2\".\"%1\"]").arg(record, table));
                 continue;
             }
             for (auto&& [fieldName, fieldNode] : *values) {
@@ -251,7 +252,7 @@ public:
         for (size_t i = 0; ok && i < written->size(); ++i)
             ok = i % 3 == 2 ? (*written)[i] == ' ' : std::isxdigit(static_cast<unsigned char>((*written)[i])) != 0;
         if (!ok) {
-            problem(node.source(), tr("%1 is bytes in hexadecimal in quotes, two digits each and a space between them: \"7F 01\"").arg(what));
+            problem(node.source(), Words::tr("%1 is bytes in hexadecimal in quotes, two digits each and a space between them: \"7F 01\"").arg(what));
             return std::nullopt;
         }
         return QByteArray::fromHex(QByteArray::fromStdString(*written));
@@ -261,14 +262,14 @@ public:
     {
         const toml::table* runs = node.as_table();
         if (!runs) {
-            problem(node.source(), tr("[\"Other bytes\"] is a table of offsets"));
+            problem(node.source(), Words::tr("[\"Other bytes\"] is a table of offsets"));
             return;
         }
         static const QRegularExpression offsetPattern(QRegularExpression::anchoredPattern(QStringLiteral("0[xX]([0-9A-Fa-f]{1,8})")));
         for (auto&& [name, entry] : *runs) {
             const QRegularExpressionMatch offset = offsetPattern.match(text(name.str()));
             if (!offset.hasMatch()) {
-                problem(name.source(), tr("\"%1\" is no offset: an offset of other bytes is written in hexadecimal, as \"0x10\"")
+                problem(name.source(), Words::tr("\"%1\" is no offset: an offset of other bytes is written in hexadecimal, as \"0x10\"")
                                            .arg(text(name.str())));
                 continue;
             }
@@ -280,7 +281,7 @@ public:
             if (pair)
                 for (auto&& [key, value] : *pair)
                     if (key.str() != "was" && key.str() != "now") {
-                        problem(key.source(), tr("%1 is set to bytes, or to { was = ..., now = ... }; %2 is neither").arg(what, text(key.str())));
+                        problem(key.source(), Words::tr("%1 is set to bytes, or to { was = ..., now = ... }; %2 is neither").arg(what, text(key.str())));
                         known = false;
                     }
             if (!known)
@@ -288,13 +289,13 @@ public:
             const toml::node* after = pair ? pair->get("now") : &entry;
             const std::optional<QByteArray> now = after ? hex(*after, what) : std::nullopt;
             if (!after)
-                problem(entry.source(), tr("%1 says what it was but not what it is now (now = ...)").arg(what));
+                problem(entry.source(), Words::tr("%1 says what it was but not what it is now (now = ...)").arg(what));
             if (pair && pair->get("was"))
                 bytes.was = hex(*pair->get("was"), what);
             if (!now || (pair && pair->get("was") && !bytes.was))
                 continue;
             if (bytes.was && bytes.was->size() != now->size()) {
-                problem(entry.source(), tr("%1: was and now are not as long as each other").arg(what));
+                problem(entry.source(), Words::tr("%1: was and now are not as long as each other").arg(what));
                 continue;
             }
             bytes.now = *now;
@@ -343,7 +344,7 @@ std::optional<Problem> keyTooLong(const QByteArray& bytes, const QString& path)
                     i += 2, column += 2;
             } else if (c == '.' && ++dots >= kMaxKeyParts) {
                 return Problem{path, line, column,
-                               tr("a key of more than %1 parts; a mod's keys name a table, a record and a field").arg(kMaxKeyParts)};
+                               Words::tr("a key of more than %1 parts; a mod's keys name a table, a record and a field").arg(kMaxKeyParts)};
             } else if (c == '=' || c == ',' || c == '{' || c == '}' || c == '[' || c == ']') {
                 dots = 0;
             }
@@ -391,15 +392,15 @@ QString keyBefore(const QString& text, int column)
 QString parseProblem(const QByteArray& bytes, int line, int column, const QString& description)
 {
     if (!description.contains(QLatin1String("cannot redefine existing")))
-        return tr("not TOML: %1").arg(description);
+        return Words::tr("not TOML: %1").arg(description);
     const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     const QString text = lines.value(line - 1);
     const QString written = keyBefore(text, column);
     if (written.isEmpty())
-        return tr("a key is given twice: each table, record and field is set once");
+        return Words::tr("a key is given twice: each table, record and field is set once");
     const bool inBraces = text.left(column - 1).contains(QLatin1Char('{'));
     if (inBraces)
-        return tr("%1 is given twice between { and }").arg(written);
+        return Words::tr("%1 is given twice between { and }").arg(written);
     // Where it was given first: in the same table, before this line.
     for (int earlier = line - 2; earlier >= 0; --earlier) {
         const QString candidate = lines.at(earlier).trimmed();
@@ -407,14 +408,14 @@ QString parseProblem(const QByteArray& bytes, int line, int column, const QStrin
         const QString given = header ? candidate.mid(1).section(QLatin1Char(']'), 0, 0).trimmed()
                                      : keyBefore(candidate, int(candidate.indexOf(QLatin1Char('='))) + 2);
         if (given == written)
-            return tr("%1 is given twice, on lines %2 and %3: each table, record and field is set once")
+            return Words::tr("%1 is given twice, on lines %2 and %3: each table, record and field is set once")
                 .arg(written)
                 .arg(earlier + 1)
                 .arg(line);
         if (header && !text.trimmed().startsWith(QLatin1Char('[')))
             break;
     }
-    return tr("%1 is given twice: each table, record and field is set once").arg(written);
+    return Words::tr("%1 is given twice: each table, record and field is set once").arg(written);
 }
 
 // A file in UTF-16 reads as nonsense to the TOML reader: said plainly instead.
@@ -432,7 +433,7 @@ bool read(const QByteArray& bytes, const QString& path, Mod* mod, QVector<Proble
     mod->path = path;
     problems->clear();
     if (isUtf16(bytes)) {
-        problems->append(Problem{path, 0, 0, tr("the mod is saved as UTF-16; save it as UTF-8")});
+        problems->append(Problem{path, 0, 0, Words::tr("the mod is saved as UTF-16; save it as UTF-8")});
         return false;
     }
     if (const std::optional<Problem> problem = keyTooLong(bytes, path)) {

@@ -11,10 +11,11 @@
 
 namespace {
 
-QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
+// The words of this file, in their own context.
+struct Words
 {
-    return QCoreApplication::translate("ModMerge", text, disambiguation, n);
-}
+    Q_DECLARE_TR_FUNCTIONS(ModMerge)
+};
 
 
 // "A, B or C".
@@ -22,7 +23,7 @@ QString either(const QStringList& texts)
 {
     if (texts.size() < 2)
         return texts.value(0);
-    return tr("%1 or %2").arg(texts.mid(0, texts.size() - 1).join(QStringLiteral(", ")), texts.last());
+    return Words::tr("%1 or %2").arg(texts.mid(0, texts.size() - 1).join(QStringLiteral(", ")), texts.last());
 }
 
 } // namespace
@@ -83,7 +84,7 @@ void ModMerge::addFields(const Mod& mod, int index, const QByteArray& located, Q
         };
         const auto [earlier, first] = named.insert({{target->tableIndex, target->record, target->field}, field.place});
         if (!first) {
-            problem(field.place, tr("%1 is set twice in this mod: here and on line %2").arg(path()).arg(earlier->second.line));
+            problem(field.place, Words::tr("%1 is set twice in this mod: here and on line %2").arg(path()).arg(earlier->second.line));
             continue;
         }
         const std::optional<Value> now = parse(mod, field, field.now, catalogued, problems);
@@ -92,7 +93,7 @@ void ModMerge::addFields(const Mod& mod, int index, const QByteArray& located, Q
             continue;
         FieldSettings& settings = m_fields[{target->tableIndex, target->record, target->field}];
         if (!settings.settings.isEmpty() && !samePlace(settings.target, *target)) {
-            problem(field.place, tr("%1 lies elsewhere after the other bytes of this mod than after those of %2; "
+            problem(field.place, Words::tr("%1 lies elsewhere after the other bytes of this mod than after those of %2; "
                                     "apply them one at a time")
                                      .arg(path(), m_names.at(settings.settings.first().mod)));
             continue;
@@ -114,7 +115,7 @@ void ModMerge::addBytes(const Mod& mod, int index, const CatalogueIndex& fields,
         QString refused = refusal(bytes, fields);
         const auto overlap = set.lower_bound(bytes.offset);
         if (refused.isEmpty() && overlap != set.end() && overlap->first < bytes.offset + bytes.now.size())
-            refused = tr("the byte at %1 is set twice in this mod: here and on line %2")
+            refused = Words::tr("the byte at %1 is set twice in this mod: here and on line %2")
                           .arg(hex(overlap->first))
                           .arg(overlap->second.line);
         if (!refused.isEmpty()) {
@@ -158,12 +159,12 @@ bool ModMerge::samePlace(const Target& a, const Target& b)
 QString ModMerge::refusal(const Mod::Bytes& bytes, const CatalogueIndex& fields) const
 {
     if (bytes.offset + bytes.now.size() > m_image.size())
-        return tr("the bytes at %1 lie beyond the end of the file (%2 bytes)").arg(hex(bytes.offset)).arg(m_image.size());
+        return Words::tr("the bytes at %1 lie beyond the end of the file (%2 bytes)").arg(hex(bytes.offset)).arg(m_image.size());
     const ByteRange range{bytes.offset, bytes.now.size()};
     if (m_release == Release::Snes)
         if (const std::optional<SnesHeader::Header> header = SnesHeader::find(m_image))
             if (SnesHeader::checksumBytes(*header).intersects(range))
-                return tr("the bytes at %1 reach the SNES header's checksum, which Quarvel keeps right itself; "
+                return Words::tr("the bytes at %1 reach the SNES header's checksum, which Quarvel keeps right itself; "
                           "a mod never sets it")
                     .arg(hex(bytes.offset));
     for (qint64 at = range.offset; at < range.end(); ++at) {
@@ -173,7 +174,7 @@ QString ModMerge::refusal(const Mod::Bytes& bytes, const CatalogueIndex& fields)
             continue;
         const CatalogueIndex::Cell& cell = fields.cells().at(cells.first());
         const CatalogueTable& table = fields.table(cell);
-        return tr("the byte at %1 is %2, not one of the other bytes: set the field by its name")
+        return Words::tr("the byte at %1 is %2, not one of the other bytes: set the field by its name")
             .arg(hex(at), fieldPath(table.name(), table.recordName(cell.record), fields.field(cell).name));
     }
     return QString();
@@ -190,7 +191,7 @@ std::optional<ModMerge::Target> ModMerge::find(const Mod& mod, const Mod::Field&
         QStringList quoted;
         for (const QString& name : closestNames(names, typed))
             quoted << QLatin1Char('"') + name + QLatin1Char('"');
-        return quoted.isEmpty() ? QString() : tr("; did you mean %1?").arg(either(quoted));
+        return quoted.isEmpty() ? QString() : Words::tr("; did you mean %1?").arg(either(quoted));
     };
     const QVector<const CatalogueTable*>& tables = catalogue(m_release);
     const CatalogueTable* table = catalogueTable(m_release, field.table);
@@ -198,7 +199,7 @@ std::optional<ModMerge::Target> ModMerge::find(const Mod& mod, const Mod::Field&
         QStringList names;
         for (const CatalogueTable* known : tables)
             names << QLatin1Char('"') + known->id() + QLatin1Char('"');
-        return problem(field.tablePlace, tr("no table named \"%1\"; the tables are %2").arg(field.table, either(names)));
+        return problem(field.tablePlace, Words::tr("no table named \"%1\"; the tables are %2").arg(field.table, either(names)));
     }
     QHash<QString, int>& records = m_records[table];
     if (records.isEmpty()) {
@@ -213,23 +214,23 @@ std::optional<ModMerge::Target> ModMerge::find(const Mod& mod, const Mod::Field&
         QStringList names;
         for (int known = 0; known < table->recordCount(); ++known)
             names << table->recordId(known);
-        return problem(field.recordPlace, tr("no record named \"%1\" in %2%3").arg(field.record, table->name(), guess(names, field.record)));
+        return problem(field.recordPlace, Words::tr("no record named \"%1\" in %2%3").arg(field.record, table->name(), guess(names, field.record)));
     }
     const int index = table->fieldNamed(field.field);
     if (index < 0) {
         QStringList names;
         for (const CatalogueField& known : table->fields())
             names << known.id;
-        return problem(field.place, tr("no field named \"%1\" in %2%3").arg(field.field, table->name(), guess(names, field.field)));
+        return problem(field.place, Words::tr("no field named \"%1\" in %2%3").arg(field.field, table->name(), guess(names, field.field)));
     }
     const RecordPlace place = table->locate(image, record);
     const QString recordName = table->recordName(record);
     if (place.status == RecordPlace::Status::BeyondImage)
-        return problem(field.recordPlace, tr("%1 of %2 lies beyond the end of the file").arg(recordName, table->name()));
+        return problem(field.recordPlace, Words::tr("%1 of %2 lies beyond the end of the file").arg(recordName, table->name()));
     if (!place.found())
-        return problem(field.recordPlace, tr("the pointer of %1 of %2 leads into a pointer table").arg(recordName, table->name()));
+        return problem(field.recordPlace, Words::tr("the pointer of %1 of %2 leads into a pointer table").arg(recordName, table->name()));
     if (!place.has(index))
-        return problem(field.place, tr("%1 of %2 has no %3 in this file: its list is shorter")
+        return problem(field.place, Words::tr("%1 of %2 has no %3 in this file: its list is shorter")
                                         .arg(recordName, table->name(), table->fields().at(index).name));
     return Target{table, int(tables.indexOf(table)), record, index, place};
 }
@@ -239,7 +240,7 @@ std::optional<ModMerge::Value> ModMerge::parse(const Mod& mod, const Mod::Field&
 {
     const auto problem = [&](const QString& what) {
         problems->append(ModFile::Problem{mod.path, field.place.line, field.place.column,
-                                          tr("%1 of %2: %3").arg(field.field, field.record, what)});
+                                          Words::tr("%1 of %2: %3").arg(field.field, field.record, what)});
         return std::nullopt;
     };
     const FieldCodec& codec = *target.codec;
@@ -249,36 +250,36 @@ std::optional<ModMerge::Value> ModMerge::parse(const Mod& mod, const Mod::Field&
     if (!value.integer && rawBytes.match(value.text).hasMatch()) {
         const QStringList parts = value.text.split(QLatin1Char(' '));
         if (parts.size() != codec.width())
-            return problem(tr("\"%1\" is not %2 bytes").arg(value.text).arg(codec.width()));
+            return problem(Words::tr("\"%1\" is not %2 bytes").arg(value.text).arg(codec.width()));
         QByteArray bytes;
         for (const QString& part : parts)
             bytes.append(char(part.mid(2).toInt(nullptr, 16)));
         return Value{-1, bytes};
     }
     if (value.integer != codec.isNumeric())
-        return problem(value.integer ? tr("%1 is no label: write the label in quotes").arg(value.text)
-                                     : tr("\"%1\" is a number: write it without quotes").arg(value.text));
+        return problem(value.integer ? Words::tr("%1 is no label: write the label in quotes").arg(value.text)
+                                     : Words::tr("\"%1\" is a number: write it without quotes").arg(value.text));
     if (codec.isNumber()) {
         if (const std::optional<QByteArray> bytes = codec.parse(value.text, zeros))
             return Value{-1, *bytes};
-        return problem(tr("%1 is not a number from 0 to 65535").arg(value.text));
+        return problem(Words::tr("%1 is not a number from 0 to 65535").arg(value.text));
     }
     const int row = codec.rowOfLabel(value.text);
     if (row >= 0)
         return Value{row, {}};
     if (codec.isNumeric())
-        return problem(tr("%1 is not a number from %2 to %3")
+        return problem(Words::tr("%1 is not a number from %2 to %3")
                            .arg(value.text, codec.label(0), codec.label(codec.rowCount() - 1)));
     const FieldCodec::Match match = codec.match(value.text);
     if (match.row >= 0)
-        return problem(tr("\"%1\" is no label of its list; did you mean \"%2\"?").arg(value.text, codec.label(match.row)));
+        return problem(Words::tr("\"%1\" is no label of its list; did you mean \"%2\"?").arg(value.text, codec.label(match.row)));
     if (!match.suggestions.isEmpty()) {
         QStringList quoted;
         for (const QString& suggestion : match.suggestions)
             quoted << QLatin1Char('"') + suggestion + QLatin1Char('"');
-        return problem(tr("\"%1\" is no label of its list; did you mean %2?").arg(value.text, either(quoted)));
+        return problem(Words::tr("\"%1\" is no label of its list; did you mean %2?").arg(value.text, either(quoted)));
     }
-    return problem(tr("\"%1\" is no label of its list").arg(value.text));
+    return problem(Words::tr("\"%1\" is no label of its list").arg(value.text));
 }
 
 QString ModMerge::textOf(const CatalogueField& field, const QByteArray& bytes) const
@@ -385,12 +386,12 @@ QString ModMerge::misplaced(const Target& target, const QByteArray& settled) con
     if (readFromOtherBytes(target.place)
         && !samePlace(target, Target{target.table, target.tableIndex, target.record, target.field,
                                      target.table->locate(settled, target.record)}))
-        return tr("the other bytes chosen move %1 elsewhere than this mod looked for it; apply them one at a time").arg(path);
+        return Words::tr("the other bytes chosen move %1 elsewhere than this mod looked for it; apply them one at a time").arg(path);
     // A byte a mod sets outside every field, which is this field where its list now lies.
     const QVector<qint64> offsets = target.place.offsets(field);
     const auto other = std::find_if(offsets.begin(), offsets.end(), [&](qint64 at) { return m_bytes.count(at) > 0; });
     if (other != offsets.end())
-        return tr("the byte at %1 is %2 here, and a mod sets it as one of the other bytes").arg(hex(*other), path);
+        return Words::tr("the byte at %1 is %2 here, and a mod sets it as one of the other bytes").arg(hex(*other), path);
     return QString();
 }
 
@@ -435,7 +436,7 @@ Edit ModMerge::edit(QVector<ModFile::Problem>* problems)
                 const CatalogueTable* table = catalogue(m_release).at(records.at(writer).first);
                 return fieldPath(table->name(), table->recordName(records.at(writer).second));
             };
-            problem(tr("%1 and %2 share the byte at %3 in this file, and the mods set it two ways")
+            problem(Words::tr("%1 and %2 share the byte at %3 in this file, and the mods set it two ways")
                         .arg(name(clash.first), name(clash.second), hex(clash.offset)));
             continue;
         }
@@ -453,12 +454,12 @@ Edit ModMerge::edit(QVector<ModFile::Problem>* problems)
 
 QString ModMerge::summary() const
 {
-    const QString fields = tr("%n fields", nullptr, m_changedFields);
-    const QString tables = tr("%n tables", nullptr, m_changedTables);
-    const QString bytes = tr("%n other bytes", nullptr, m_changedBytes);
+    const QString fields = Words::tr("%n fields", nullptr, m_changedFields);
+    const QString tables = Words::tr("%n tables", nullptr, m_changedTables);
+    const QString bytes = Words::tr("%n other bytes", nullptr, m_changedBytes);
     if (m_changedBytes == 0)
-        return tr("%1 in %2 changed").arg(fields, tables);
+        return Words::tr("%1 in %2 changed").arg(fields, tables);
     if (m_changedFields == 0)
-        return tr("%1 changed").arg(bytes);
-    return tr("%1 in %2 and %3 changed").arg(fields, tables, bytes);
+        return Words::tr("%1 changed").arg(bytes);
+    return Words::tr("%1 in %2 and %3 changed").arg(fields, tables, bytes);
 }

@@ -13,10 +13,11 @@
 
 namespace {
 
-QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
+// The words of this file, in their own context.
+struct Words
 {
-    return QCoreApplication::translate("Rule", text, disambiguation, n);
-}
+    Q_DECLARE_TR_FUNCTIONS(Rule)
+};
 
 // Whether a field's values are numbers, and what it holds as a number (nothing for a byte
 // without a label).
@@ -53,7 +54,7 @@ public:
             space();
         } while (take(QStringLiteral(";")) && (space(), !atEnd()));
         if (!atEnd())
-            return fail(tr("expected \"where\", \"and\", \";\" or the end of the rule"));
+            return fail(Words::tr("expected \"where\", \"and\", \";\" or the end of the rule"));
         return true;
     }
 
@@ -142,7 +143,7 @@ private:
         if (*field >= 0)
             return true;
         const QString name = written();
-        return fail(name.isEmpty() ? tr("expected a field of %1").arg(m_table.name())
+        return fail(name.isEmpty() ? Words::tr("expected a field of %1").arg(m_table.name())
                                    : noField(name));
     }
 
@@ -158,8 +159,8 @@ private:
         QStringList quoted;
         for (const QString& name : closestNames(names, written, 1))
             quoted << QLatin1Char('"') + name + QLatin1Char('"');
-        const QString text = tr("no field named %1 in %2").arg(written, m_table.name());
-        return quoted.isEmpty() ? text : text + tr("; did you mean %1?").arg(oneOf(quoted));
+        const QString text = Words::tr("no field named %1 in %2").arg(written, m_table.name());
+        return quoted.isEmpty() ? text : text + Words::tr("; did you mean %1?").arg(oneOf(quoted));
     }
 
     bool change(Rule::Step* step)
@@ -181,11 +182,11 @@ private:
             }
         }
         if (!found)
-            return fail(tr("expected =, +=, -=, *= or /= after %1").arg(name(step->field)));
+            return fail(Words::tr("expected =, +=, -=, *= or /= after %1").arg(name(step->field)));
         const bool numeric = codec(step->field).isNumeric();
         if (step->op != Rule::Op::Set && !numeric) {
             m_at = opAt;
-            return fail(tr("%1 is a list of labels: it takes only =").arg(name(step->field)));
+            return fail(Words::tr("%1 is a list of labels: it takes only =").arg(name(step->field)));
         }
         space();
         const qsizetype valueAt = m_at;
@@ -193,7 +194,7 @@ private:
             return false;
         if (step->op == Rule::Op::Divide && step->value.kind == Rule::Value::Kind::Number && step->value.number == 0) {
             m_at = valueAt;
-            return fail(tr("a division by 0"));
+            return fail(Words::tr("a division by 0"));
         }
         if (keyword("where")) {
             do {
@@ -212,10 +213,10 @@ private:
         if (keyword("record")) {
             condition->kind = Rule::Condition::Kind::RecordContains;
             if (!keyword("contains"))
-                return fail(tr("expected contains after record"));
+                return fail(Words::tr("expected contains after record"));
             space();
             if (peek() != QLatin1Char('"'))
-                return fail(tr("expected a text in double quotes"));
+                return fail(Words::tr("expected a text in double quotes"));
             return quoted(&condition->value.text);
         }
         if (keyword("changed")) {
@@ -240,11 +241,11 @@ private:
             condition->compare = Rule::Compare::Contains;
             space();
             if (peek() != QLatin1Char('"'))
-                return fail(tr("expected a text in double quotes"));
+                return fail(Words::tr("expected a text in double quotes"));
             return quoted(&condition->value.text);
         }
         if (!found)
-            return fail(tr("expected =, !=, <, <=, >, >= or contains after %1").arg(name(condition->field)));
+            return fail(Words::tr("expected =, !=, <, <=, >, >= or contains after %1").arg(name(condition->field)));
         return value(condition->field, false, &condition->value);
     }
 
@@ -263,7 +264,7 @@ private:
         }
         if (atEnd()) {
             m_at = start;
-            return fail(tr("this quote is not closed"));
+            return fail(Words::tr("this quote is not closed"));
         }
         ++m_at;
         return true;
@@ -288,7 +289,7 @@ private:
                 if (ok && std::isfinite(value->number))
                     return true;
                 m_at = start;
-                return fail(tr("%1 takes a number").arg(name(field)));
+                return fail(Words::tr("%1 takes a number").arg(name(field)));
             }
             value->kind = Rule::Value::Kind::Label;
             const FieldCodec::Match match = target.match(value->text);
@@ -297,8 +298,8 @@ private:
                 return true;
             m_at = start;
             if (match.suggestions.isEmpty())
-                return fail(tr("no label \"%1\" in %2").arg(value->text, name(field)));
-            return fail(tr("no label \"%1\" in %2; did you mean %3?")
+                return fail(Words::tr("no label \"%1\" in %2").arg(value->text, name(field)));
+            return fail(Words::tr("no label \"%1\" in %2; did you mean %3?")
                             .arg(value->text, name(field), match.suggestions.join(QStringLiteral(", "))));
         }
         if (peek().isDigit() || peek() == QLatin1Char('.') || (peek() == QLatin1Char('-') && peek(1).isDigit())) {
@@ -309,11 +310,11 @@ private:
             const QString written = m_text.mid(m_at, end - m_at);
             value->number = written.toDouble(&ok);
             if (!ok && written.count(QLatin1Char('.')) <= 1)
-                return fail(tr("%1 has too many digits to compute with").arg(written));
+                return fail(Words::tr("%1 has too many digits to compute with").arg(written));
             if (!ok)
-                return fail(tr("expected a number"));
+                return fail(Words::tr("expected a number"));
             if (!numeric)
-                return fail(tr("%1 takes a label in double quotes").arg(name(field)));
+                return fail(Words::tr("%1 takes a label in double quotes").arg(name(field)));
             value->kind = Rule::Value::Kind::Number;
             m_at = end;
             return true;
@@ -324,16 +325,16 @@ private:
         bool number = false;
         const double bare = written().toDouble(&number);
         if (value->field < 0 && number && !std::isfinite(bare))
-            return fail(tr("%1 takes a number; %2 is none a field can hold").arg(name(field), written()));
+            return fail(Words::tr("%1 takes a number; %2 is none a field can hold").arg(name(field), written()));
         if (value->field < 0) {
             const QString written = this->written();
-            return fail(written.isEmpty() ? tr("expected a number, a label in double quotes or a field")
+            return fail(written.isEmpty() ? Words::tr("expected a number, a label in double quotes or a field")
                                           : noField(written));
         }
         if (codec(value->field).isNumeric() != numeric || (arithmetic && !numeric)) {
             m_at = start;
-            return fail(numeric ? tr("%1 holds labels, not numbers").arg(name(value->field))
-                                : tr("%1 holds numbers, not labels").arg(name(value->field)));
+            return fail(numeric ? Words::tr("%1 holds labels, not numbers").arg(name(value->field))
+                                : Words::tr("%1 holds numbers, not labels").arg(name(value->field)));
         }
         return true;
     }
@@ -557,7 +558,7 @@ private:
 
 QString Rule::Error::text() const
 {
-    return tr("column %1: %2").arg(column).arg(what);
+    return Words::tr("column %1: %2").arg(column).arg(what);
 }
 
 std::optional<Rule> Rule::parse(const CatalogueTable& table, const QString& text, Error* error)
@@ -565,7 +566,7 @@ std::optional<Rule> Rule::parse(const CatalogueTable& table, const QString& text
     Reader reader(table, text);
     QVector<Step> steps;
     if (text.trimmed().isEmpty()) {
-        *error = Error{1, tr("expected a field of %1").arg(table.name())};
+        *error = Error{1, Words::tr("expected a field of %1").arg(table.name())};
         return std::nullopt;
     }
     if (!reader.read(&steps)) {

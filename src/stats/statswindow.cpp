@@ -37,12 +37,12 @@ void StatsWindow::makeFrames()
         const char* name;
         const char* caption;
     } frames[StatsFrames] = {{"", ""},
-                             {"fraStartingStats", "Starting Stats"},
-                             {"fraStatIncreases", "Stat Growths"},
-                             {"fraResistances", "Resistances"},
-                             {"fraMisc", "Miscellaneous"},
-                             {"fraBattle", "Battle"},
-                             {"fraPalette", "Palette"}};
+                             {"fraStartingStats", QT_TR_NOOP("Starting Stats")},
+                             {"fraStatIncreases", QT_TR_NOOP("Stat Growths")},
+                             {"fraResistances", QT_TR_NOOP("Resistances")},
+                             {"fraMisc", QT_TR_NOOP("Miscellaneous")},
+                             {"fraBattle", QT_TR_NOOP("Battle")},
+                             {"fraPalette", QT_TR_NOOP("Palette")}};
     m_frames = {nullptr};
     for (int frame = StartingStats; frame < StatsFrames; ++frame) {
         QGroupBox* box = createGroup(frames[frame].name, tr(frames[frame].caption), this);

@@ -5,6 +5,7 @@
 #include "core/edit.h"
 #include "core/fieldwriter.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 
@@ -16,10 +17,11 @@ namespace Csv {
 
 namespace {
 
-QString tr(const char* text)
+// The words of this file, in their own context.
+struct Words
 {
-    return QObject::tr(text);
-}
+    Q_DECLARE_TR_FUNCTIONS(Csv)
+};
 
 QString quoted(const QString& field)
 {
@@ -100,7 +102,7 @@ bool read(const QByteArray& bytes, QVector<QStringList>* rows, QString* error)
 {
     const std::optional<QString> decodedText = decoded(bytes);
     if (!decodedText) {
-        *error = tr("The file is not text in UTF-8 or UTF-16; save it from the spreadsheet as CSV in UTF-8.");
+        *error = Words::tr("The file is not text in UTF-8 or UTF-16; save it from the spreadsheet as CSV in UTF-8.");
         return false;
     }
     const QString& text = *decodedText;
@@ -150,7 +152,7 @@ bool read(const QByteArray& bytes, QVector<QStringList>* rows, QString* error)
         }
     }
     if (quoted) {
-        *error = tr("A quoted field is not closed: its quote opens on line %1.").arg(quoteLine);
+        *error = Words::tr("A quoted field is not closed: its quote opens on line %1.").arg(quoteLine);
         return false;
     }
     if (fieldStarted || !row.isEmpty())
@@ -211,7 +213,7 @@ bool names(const QString& found, const CatalogueTable& table, int column)
 {
     if (column == 0)
         return found.compare(QLatin1String("Record"), Qt::CaseInsensitive) == 0
-               || found.compare(tr("Record"), Qt::CaseInsensitive) == 0;
+               || found.compare(Words::tr("Record"), Qt::CaseInsensitive) == 0;
     const CatalogueField& field = table.fields().at(column - 1);
     for (const QString* name : {&field.id, &field.name, &field.caption})
         if (found.compare(*name, Qt::CaseInsensitive) == 0)
@@ -275,9 +277,9 @@ public:
         for (int column = 0; column < qMax(found.size(), m_expected.size()); ++column) {
             if (column < found.size() && column < m_expected.size() && names(found.at(column), m_table, column))
                 continue;
-            const QString why = column >= found.size()     ? tr("the column \"%1\" is missing").arg(m_expected.at(column))
-                                : column >= m_expected.size() ? tr("the table has no such column")
-                                                             : tr("the column should be \"%1\"").arg(m_expected.at(column));
+            const QString why = column >= found.size()     ? Words::tr("the column \"%1\" is missing").arg(m_expected.at(column))
+                                : column >= m_expected.size() ? Words::tr("the table has no such column")
+                                                             : Words::tr("the column should be \"%1\"").arg(m_expected.at(column));
             problem(1, column + 1, found.value(column), why);
             break;
         }
@@ -290,13 +292,13 @@ public:
             return; // an empty line, or one of commas alone
         const int record = m_records.value(row.value(0), -1);
         if (record < 0)
-            return problem(line, 1, row.value(0), tr("the table has no such record"));
+            return problem(line, 1, row.value(0), Words::tr("the table has no such record"));
         if (m_seen[record])
-            return problem(line, 1, row.value(0), tr("the record comes twice"));
+            return problem(line, 1, row.value(0), Words::tr("the record comes twice"));
         m_seen[record] = true;
         if (row.size() != m_expected.size())
             return problem(line, int(qMin(row.size(), m_expected.size())) + 1, QString(),
-                           tr("the row has %1 cells, the header %2").arg(row.size()).arg(m_expected.size()));
+                           Words::tr("the row has %1 cells, the header %2").arg(row.size()).arg(m_expected.size()));
         const RecordPlace place = m_table.locate(m_image, record);
         for (int field = 0; field < m_table.fields().size(); ++field)
             cell(line, field, place, row.at(field + 1));
@@ -316,7 +318,7 @@ private:
         if (current.isEmpty()) {
             if (!text.isEmpty())
                 problem(line, field + 2, text,
-                        place.found() ? tr("the record has no such field") : tr("the record lies beyond the end of the file"));
+                        place.found() ? Words::tr("the record has no such field") : Words::tr("the record lies beyond the end of the file"));
             return;
         }
         // A cell as exported leaves its field as it is, even where the list shows a byte it
@@ -331,14 +333,14 @@ private:
         const std::optional<QByteArray> bytes = codec.parseLoosely(text, current, &suggestions);
         if (!bytes)
             return problem(line, field + 2, text,
-                           codec.isNumber()       ? tr("not a number from 0 to 65535")
-                           : suggestions.isEmpty() ? tr("not an item of the list")
-                                                   : tr("not an item of the list; did you mean %1?").arg(oneOf(suggestions)));
+                           codec.isNumber()       ? Words::tr("not a number from 0 to 65535")
+                           : suggestions.isEmpty() ? Words::tr("not an item of the list")
+                                                   : Words::tr("not an item of the list; did you mean %1?").arg(oneOf(suggestions)));
         // The row writes; another row that shares a byte may not set it otherwise.
         FieldWriter::Clash clash{};
         if (!m_writer.write(m_table, place, field, *bytes, line, &clash))
             problem(line, field + 2, text,
-                    tr("row %1 sets the same byte (at %2) to another value").arg(clash.first).arg(hex(clash.offset)));
+                    Words::tr("row %1 sets the same byte (at %2) to another value").arg(clash.first).arg(hex(clash.offset)));
     }
 
     const CatalogueTable& m_table;

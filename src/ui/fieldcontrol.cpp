@@ -225,10 +225,10 @@ private:
     void showMenu(const QPoint& at)
     {
         std::unique_ptr<QMenu> menu(m_box->createStandardContextMenu());
-        // Qt's own Paste, known by Qt's own words for it.
-        const QString paste = QLineEdit::tr("&Paste");
+        // Qt's own Paste, known by the keys it names after its text, in any language.
+        const QString keys = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
         for (QAction* action : menu->actions()) {
-            if (action->text().section(QLatin1Char('\t'), 0, 0) != paste)
+            if (!action->text().contains(QLatin1Char('\t')) || action->text().section(QLatin1Char('\t'), 1) != keys)
                 continue;
             QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
             QObject::connect(action, &QAction::triggered, this, [this] { this->paste(); });

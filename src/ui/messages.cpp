@@ -45,14 +45,6 @@ void warn(QWidget* parent, const QString& text, const QString& details, const QS
     show(parent, QMessageBox::Warning, text, details, everything);
 }
 
-QString firstLines(const QStringList& lines, int shown)
-{
-    if (lines.size() <= shown)
-        return lines.join(QLatin1Char('\n'));
-    return (lines.mid(0, shown) << QObject::tr("…and %1 more (Show Details lists every one).").arg(lines.size() - shown))
-        .join(QLatin1Char('\n'));
-}
-
 void beyondImage(QWidget* parent, const QString& what, qint64 first, qint64 last, qint64 size)
 {
     warn(parent, QObject::tr("%1 cannot be shown.").arg(what),

@@ -16,8 +16,6 @@ void inform(QWidget* parent, const QString& text);
 // is the whole list the details begin, behind Show Details.
 void warn(QWidget* parent, const QString& text, const QString& details = QString(),
           const QString& everything = QString());
-// A list of problems for a warning: its first `shown` lines, then how many more there are.
-QString firstLines(const QStringList& lines, int shown);
 // A record whose bytes lie partly or wholly beyond the end of the image.
 void beyondImage(QWidget* parent, const QString& what, qint64 first, qint64 last, qint64 size);
 // Save, Discard or Cancel.

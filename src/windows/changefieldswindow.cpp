@@ -40,7 +40,7 @@ public:
     {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
             return {};
-        const char* const headers[] = {"Record", "Field", "Before", "After"};
+        const char* const headers[] = {QT_TR_NOOP("Record"), QT_TR_NOOP("Field"), QT_TR_NOOP("Before"), QT_TR_NOOP("After")};
         return section >= 0 && section < 4 ? tr(headers[section]) : QVariant();
     }
 

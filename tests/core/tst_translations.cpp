@@ -6,6 +6,7 @@
 
 #include <QDomDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -44,6 +45,7 @@ class TestTranslations : public QObject
 private slots:
     void everyCountHasItsSingular();
     void everyApplicationHasThem();
+    void contextsAreQuarvelsOwn();
 };
 
 void TestTranslations::everyCountHasItsSingular()
@@ -69,6 +71,30 @@ void TestTranslations::everyCountHasItsSingular()
     // And the singular is what a count of one reads.
     QCOMPARE(QCoreApplication::translate("Differences", "%n bytes", nullptr, 1), QStringLiteral("1 byte"));
     QCOMPARE(QCoreApplication::translate("Differences", "%n bytes", nullptr, 2), QStringLiteral("2 bytes"));
+}
+
+void TestTranslations::contextsAreQuarvelsOwn()
+{
+    // Every text of the sources is in a context of Quarvel's own (or QObject's): never one of
+    // Qt's, and never one the translations could not tell.
+    QTemporaryDir dir;
+    const QString scanned = dir.filePath(QStringLiteral("all_en.ts"));
+    QProcess lupdate;
+    lupdate.start(QStringLiteral("/usr/lib/qt6/bin/lupdate"), {QStringLiteral("-locations"), QStringLiteral("none"),
+                                                               QStringLiteral(QUARVEL_SOURCE_DIR "/src"), QStringLiteral("-ts"), scanned});
+    QVERIFY(lupdate.waitForFinished(120000));
+    const QString said = QString::fromUtf8(lupdate.readAllStandardError() + lupdate.readAllStandardOutput());
+    QVERIFY2(!said.contains(QLatin1String("cannot be called without context")), qPrintable(said));
+    QFile file(scanned);
+    QDomDocument document;
+    QVERIFY(file.open(QIODevice::ReadOnly) && document.setContent(&file));
+    const QDomNodeList names = document.elementsByTagName(QStringLiteral("name"));
+    QVERIFY(names.size() > 20);
+    static const QRegularExpression qts(QStringLiteral("^Q[A-Z]"));
+    for (int i = 0; i < names.size(); ++i) {
+        const QString context = names.at(i).toElement().text();
+        QVERIFY2(context == QLatin1String("QObject") || !qts.match(context).hasMatch(), qPrintable(context));
+    }
 }
 
 void TestTranslations::everyApplicationHasThem()
