@@ -147,25 +147,33 @@ qint64 FixedTable::end() const
 
 namespace {
 
-QVector<const CatalogueTable*>& registered(Release release)
+QVector<const CatalogueTable& (*)(Release)>& registered()
 {
-    static QVector<const CatalogueTable*> psx;
-    static QVector<const CatalogueTable*> snes;
-    return release == Release::Psx ? psx : snes;
+    static QVector<const CatalogueTable& (*)(Release)> tables;
+    return tables;
 }
 
 } // namespace
 
 void registerTable(const CatalogueTable& (*table)(Release))
 {
-    for (const Release release : AllReleases)
-        registered(release).append(&table(release));
+    registered().append(table);
 }
 
 const QVector<const CatalogueTable*>& catalogue(Release release)
 {
-    Q_ASSERT_X(!registered(release).isEmpty(), "catalogue", "no editor registered its tables yet");
-    return registered(release);
+    // Made on first use, once the translations are installed: the names the tables show are
+    // those of the language of the run.
+    static const auto made = [](Release of) {
+        Q_ASSERT_X(!registered().isEmpty(), "catalogue", "no editor registered its tables yet");
+        QVector<const CatalogueTable*> tables;
+        for (const auto table : registered())
+            tables.append(&table(of));
+        return tables;
+    };
+    static const QVector<const CatalogueTable*> psx = made(Release::Psx);
+    static const QVector<const CatalogueTable*> snes = made(Release::Snes);
+    return release == Release::Psx ? psx : snes;
 }
 
 const CatalogueTable* catalogueTable(Release release, const QString& name)

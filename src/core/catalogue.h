@@ -209,8 +209,9 @@ private:
 // Every table of a release, in the order of the Tools menu: those the program's editors
 // registered as it started.
 const QVector<const CatalogueTable*>& catalogue(Release release);
-// Registers a table of every release, after those registered before it. The program
-// registers its editors' tables once, before anything reads the catalogue.
+// Registers a table of every release (the function that makes it), after those registered
+// before it. The program registers its editors' tables once, before anything reads the
+// catalogue; the tables are made when it is first read.
 void registerTable(const CatalogueTable& (*table)(Release));
 // The table of a release named `name` (its id, an old id or its name) in any capitals, or
 // nullptr.
