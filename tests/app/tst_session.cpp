@@ -110,7 +110,7 @@ void dropFile(MainWindow* window, const QString& path)
 
 } // namespace
 
-class TestFileCommands : public QObject
+class TestSession : public QObject
 {
     Q_OBJECT
 private slots:
@@ -148,7 +148,7 @@ private slots:
     void patchResultOnAnSnesImage();
 };
 
-void TestFileCommands::outputsThatAreNoFiles()
+void TestSession::outputsThatAreNoFiles()
 {
     // Save As and Export Patch onto a pipe: refused at once, the pipe left as it is.
     OpenFile session(false);
@@ -166,7 +166,7 @@ void TestFileCommands::outputsThatAreNoFiles()
     QVERIFY(session.main->isWindowModified());
 }
 
-void TestFileCommands::backupsThatAreLinks()
+void TestSession::backupsThatAreLinks()
 {
     // A link at the backup's name is replaced by the backup, never written through: not
     // into another file, not into the file itself.
@@ -189,7 +189,7 @@ void TestFileCommands::backupsThatAreLinks()
     QCOMPARE(readFile(session.path + ".bak"), before);
 }
 
-void TestFileCommands::failedWriteLeavesTheFileAsItWas()
+void TestSession::failedWriteLeavesTheFileAsItWas()
 {
     // The write fails part-way, but the disk has room again at once: the old contents go back
     // in, the message says the file is unchanged, and the next Save backs up the good file.
@@ -210,7 +210,7 @@ void TestFileCommands::failedWriteLeavesTheFileAsItWas()
     QCOMPARE(readFile(session.path + ".bak"), session.original);
 }
 
-void TestFileCommands::saveAgainAfterAFullDisk()
+void TestSession::saveAgainAfterAFullDisk()
 {
     // The disk fills up half-way through the file: the backup holds the good contents. Once
     // there is room again, Save writes the file without calling it another program's, and
@@ -275,7 +275,7 @@ void TestFileCommands::saveAgainAfterAFullDisk()
     QVERIFY(asked.seen().value(0).text.contains(QStringLiteral("changed by another program")));
 }
 
-void TestFileCommands::backupsTakeTheFilePermissions()
+void TestSession::backupsTakeTheFilePermissions()
 {
     OpenFile session(false);
     const QByteArray path = QFile::encodeName(session.path);
@@ -293,7 +293,7 @@ void TestFileCommands::backupsTakeTheFilePermissions()
     QCOMPARE(readFile(session.path + ".bak"), before);
 }
 
-void TestFileCommands::saveAsOntoAnExistingFile()
+void TestSession::saveAsOntoAnExistingFile()
 {
     // Written in place, after its backup, as Save writes: the file keeps its identity.
     OpenFile session(false);
@@ -313,7 +313,7 @@ void TestFileCommands::saveAsOntoAnExistingFile()
     QCOMPARE(readFile(session.path), session.original);
 }
 
-void TestFileCommands::exportWritesTheNameAskedAbout()
+void TestSession::exportWritesTheNameAskedAbout()
 {
     // A name with an extension of no patch format, with the BPS filter: the question names
     // that file, and that file is written.
@@ -337,7 +337,7 @@ void TestFileCommands::exportWritesTheNameAskedAbout()
     QVERIFY(!QFile::exists(text + ".bps"));
 }
 
-void TestFileCommands::patchResultOnAnSnesImage_data()
+void TestSession::patchResultOnAnSnesImage_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("BPS made without fixing the checksum") << "bps";
@@ -346,7 +346,7 @@ void TestFileCommands::patchResultOnAnSnesImage_data()
     QTest::newRow("IPS that writes the checksum as it is") << "ips with the same checksum";
 }
 
-void TestFileCommands::patchResultOnAnSnesImage()
+void TestSession::patchResultOnAnSnesImage()
 {
     // A patch's result is what the patch says; only one that leaves the checksum alone
     // has it follow.
@@ -385,12 +385,12 @@ void TestFileCommands::patchResultOnAnSnesImage()
         QVERIFY2(session.messages.last().contains(QStringLiteral("applied already")), qPrintable(session.messages.last()));
 }
 
-void TestFileCommands::init()
+void TestSession::init()
 {
     QSettings(QStringLiteral("Quarvel"), QStringLiteral("Quarvel")).clear();
 }
 
-void TestFileCommands::saveKeepsABackup()
+void TestSession::saveKeepsABackup()
 {
     OpenFile session(false);
     edit(session, 0x100, 0x11);
@@ -405,7 +405,7 @@ void TestFileCommands::saveKeepsABackup()
     QCOMPARE(session.messages.last(), QStringLiteral("File has been saved."));
 }
 
-void TestFileCommands::changedOnDiskAsks_data()
+void TestSession::changedOnDiskAsks_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("overwrite");
@@ -414,7 +414,7 @@ void TestFileCommands::changedOnDiskAsks_data()
             QTest::addRow("%s, %s", change, overwrite ? "Overwrite" : "Cancel") << change << overwrite;
 }
 
-void TestFileCommands::changedOnDiskAsks()
+void TestSession::changedOnDiskAsks()
 {
     QFETCH(QString, change);
     QFETCH(bool, overwrite);
@@ -456,7 +456,7 @@ void TestFileCommands::changedOnDiskAsks()
     }
 }
 
-void TestFileCommands::fileKeepsItsIdentity()
+void TestSession::fileKeepsItsIdentity()
 {
     OpenFile session(false);
     const QByteArray path = QFile::encodeName(session.path);
@@ -488,7 +488,7 @@ void TestFileCommands::fileKeepsItsIdentity()
     }
 }
 
-void TestFileCommands::fileBecameAPipe()
+void TestSession::fileBecameAPipe()
 {
     // Another program put a pipe where the file was: Save refuses at once, and the backup
     // of an earlier save stays as it is.
@@ -505,7 +505,7 @@ void TestFileCommands::fileBecameAPipe()
     QVERIFY(session.main->isWindowModified());
 }
 
-void TestFileCommands::longNameSaves()
+void TestSession::longNameSaves()
 {
     // A name of 255 bytes, the most a file system takes: the file saves in place. Its
     // backup's name would be too long, and the question says so.
@@ -526,7 +526,7 @@ void TestFileCommands::longNameSaves()
     QVERIFY(!main.isWindowModified());
 }
 
-void TestFileCommands::readOnlyFolderSaves()
+void TestSession::readOnlyFolderSaves()
 {
     OpenFile session(true);
     QVERIFY(QFile::setPermissions(session.dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
@@ -542,7 +542,7 @@ void TestFileCommands::readOnlyFolderSaves()
     QFile::setPermissions(session.dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-void TestFileCommands::failuresNameTheReason()
+void TestSession::failuresNameTheReason()
 {
     // The folder goes: the question, then the system's reason, and the changes stay.
     OpenFile session(false);
@@ -570,7 +570,7 @@ void TestFileCommands::failuresNameTheReason()
     QVERIFY(!QFile::exists(locked + ".bak"));
 }
 
-void TestFileCommands::snesChecksumStaysTrue_data()
+void TestSession::snesChecksumStaysTrue_data()
 {
     QTest::addColumn<qint64>("size");
     QTest::addColumn<qint64>("copier");
@@ -582,7 +582,7 @@ void TestFileCommands::snesChecksumStaysTrue_data()
     QTest::newRow("LoROM, 96 KiB") << qint64(0x18000) << qint64(0) << qint64(0x7FC0);
 }
 
-void TestFileCommands::snesChecksumStaysTrue()
+void TestSession::snesChecksumStaysTrue()
 {
     QFETCH(qint64, size);
     QFETCH(qint64, copier);
@@ -609,7 +609,7 @@ void TestFileCommands::snesChecksumStaysTrue()
     QCOMPARE(changes.rowCount(), 0);
 }
 
-void TestFileCommands::invalidHeaderIsLeftAlone()
+void TestSession::invalidHeaderIsLeftAlone()
 {
     QByteArray file = snesImage(0x20000, 0, 0x7FC0, 6);
     file[0x7FC0 + 0x1E] = char(file.at(0x7FC0 + 0x1E) ^ 1); // no longer valid
@@ -618,14 +618,14 @@ void TestFileCommands::invalidHeaderIsLeftAlone()
     QCOMPARE(session.saved(), QVector<qint64>{0x1234});
 }
 
-void TestFileCommands::patchesExportAndApply_data()
+void TestSession::patchesExportAndApply_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("BPS") << "mod.bps";
     QTest::newRow("IPS") << "mod.ips";
 }
 
-void TestFileCommands::patchesExportAndApply()
+void TestSession::patchesExportAndApply()
 {
     QFETCH(QString, name);
     OpenFile session(false);
@@ -656,7 +656,7 @@ void TestFileCommands::patchesExportAndApply()
     QCOMPARE(other.image().bytes(), other.original);
 }
 
-void TestFileCommands::exportFormatFollowsNameOrFilter()
+void TestSession::exportFormatFollowsNameOrFilter()
 {
     OpenFile session(false);
     edit(session, 0x10, 0x01);
@@ -676,7 +676,7 @@ void TestFileCommands::exportFormatFollowsNameOrFilter()
     QVERIFY(readFile(session.dir->filePath(QStringLiteral("other.bps"))) != before);
 }
 
-void TestFileCommands::nothingToExport()
+void TestSession::nothingToExport()
 {
     OpenFile session(true);
     ModalScript script;
@@ -685,7 +685,7 @@ void TestFileCommands::nothingToExport()
     QCOMPARE(session.messages.last(), QStringLiteral("There are no changes to export."));
 }
 
-void TestFileCommands::patchesThatChangeNothing()
+void TestSession::patchesThatChangeNothing()
 {
     OpenFile session(false);
     QByteArray modified = session.original;
@@ -710,7 +710,7 @@ void TestFileCommands::patchesThatChangeNothing()
     QVERIFY(session.messages.last().contains(QStringLiteral("changes nothing")));
 }
 
-void TestFileCommands::refusedPatches_data()
+void TestSession::refusedPatches_data()
 {
     QTest::addColumn<QByteArray>("patch");
     QTest::addColumn<QString>("says");
@@ -727,7 +727,7 @@ void TestFileCommands::refusedPatches_data()
     QTest::newRow("past the end") << ips << QStringLiteral("past the end");
 }
 
-void TestFileCommands::refusedPatches()
+void TestSession::refusedPatches()
 {
     QFETCH(QByteArray, patch);
     QFETCH(QString, says);
@@ -747,7 +747,7 @@ void TestFileCommands::refusedPatches()
     }
 }
 
-void TestFileCommands::recentFiles()
+void TestSession::recentFiles()
 {
     QTemporaryDir dir;
     const QString psx = writeFile(dir, QStringLiteral("MAIN.EXE"), fixture(64));
@@ -811,7 +811,7 @@ void TestFileCommands::recentFiles()
     Messages::recordInsteadOfShowing(nullptr);
 }
 
-void TestFileCommands::dialogsStartWhereTheirKindWasLast()
+void TestSession::dialogsStartWhereTheirKindWasLast()
 {
     // The CSV import starts where the export wrote; patches and mods where they were last.
     OpenFile session(false);
@@ -836,7 +836,7 @@ void TestFileCommands::dialogsStartWhereTheirKindWasLast()
     QCOMPARE(script.seen().value(1).directory, QFileInfo(patches.path()).absoluteFilePath());
 }
 
-void TestFileCommands::droppedFiles_data()
+void TestSession::droppedFiles_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("answer");
@@ -851,7 +851,7 @@ void TestFileCommands::droppedFiles_data()
     QTest::newRow("a patch: no question") << "mod.bin" << QString() << "";
 }
 
-void TestFileCommands::droppedFiles()
+void TestSession::droppedFiles()
 {
     QFETCH(QString, name);
     QFETCH(QString, answer);
@@ -881,5 +881,5 @@ void TestFileCommands::droppedFiles()
     QCOMPARE(main.imagePath(), release.isEmpty() ? QString() : path);
 }
 
-QUARVEL_TEST_MAIN(TestFileCommands)
-#include "tst_filecommands.moc"
+QUARVEL_TEST_MAIN(TestSession)
+#include "tst_session.moc"

@@ -1,0 +1,138 @@
+// What every editor window does, whichever it is: one contract, run over every editor
+// window of both releases. Choosing a record never writes; a record beyond the image is
+// refused and shows nothing; after an undo every control shows the image's bytes, as a
+// window opened afresh there shows them; a choice in any field's control writes its value
+// at the field's bytes and nothing else, as one step. What only one editor does is that
+// editor's own test.
+#include "app/editors.h"
+#include "core/catalogue.h"
+#include "ui/editorwindow.h"
+#include "ui/messages.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace TestSupport;
+
+namespace {
+
+// Every editor window of both releases, with the tables it shows.
+struct Window
+{
+    const EditorRow* row;
+    Release release;
+};
+
+// What every control of a window shows, by its name.
+QMap<QString, QString> shown(QWidget& window)
+{
+    QMap<QString, QString> texts;
+    for (QComboBox* list : window.findChildren<QComboBox*>())
+        texts.insert(list->objectName(), list->isEnabled() ? list->currentText() + QLatin1Char('|') + list->placeholderText() : QString());
+    for (QLineEdit* box : window.findChildren<QLineEdit*>())
+        if (!qobject_cast<QComboBox*>(box->parentWidget()))
+            texts.insert(box->objectName(), box->isEnabled() ? box->text() : QString());
+    return texts;
+}
+
+// A choice in a field's control, as the user makes one: the next item of a list, a number
+// typed into a box.
+void chooseAnother(QWidget* control)
+{
+    if (auto* list = qobject_cast<QComboBox*>(control)) {
+        chooseRow(list, (list->currentIndex() + 1) % list->count());
+        return;
+    }
+    auto* box = qobject_cast<QLineEdit*>(control);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QString::number((box->text().toInt() + 7) % 60000));
+    box->clearFocus();
+}
+
+EditorWindow* make(const EditorRow& row, Release release, Document& document)
+{
+    return allEditors().value(QString::fromLatin1(row.window(release)))(document, nullptr);
+}
+
+} // namespace
+
+class TestEditorContract : public QObject
+{
+    Q_OBJECT
+private slots:
+    void contract_data();
+    void contract();
+};
+
+void TestEditorContract::contract_data()
+{
+    QTest::addColumn<Window>("window");
+    for (const EditorRow& row : editorRows())
+        for (const Release release : AllReleases)
+            if (row.hasWindow())
+                QTest::newRow(row.window(release)) << Window{&row, release};
+}
+
+void TestEditorContract::contract()
+{
+    QFETCH(Window, window);
+    const bool snes = window.release == Release::Snes;
+    const QByteArray image = labelledImage(snes);
+    Document document;
+    document.open(image, window.release);
+    std::unique_ptr<EditorWindow> editor(make(*window.row, window.release, document));
+    QStringList messages;
+    Messages::recordInsteadOfShowing([&](const Messages::Shown& message) { messages << message.text; });
+    for (const auto tableOf : window.row->tables) {
+        const CatalogueTable& table = tableOf(window.release);
+        // Choosing every record never writes.
+        for (int record = 0; record < table.recordCount(); ++record)
+            QVERIFY(editor->openRecord(table, record, QString()));
+        QCOMPARE(document.image().bytes(), image);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        // Each field's control writes its value at the field's bytes and nothing else, as one
+        // step; after the undo, every control shows what a window opened afresh shows.
+        const int record = table.recordCount() / 2;
+        QVERIFY(editor->openRecord(table, record, QString()));
+        const RecordPlace place = table.locate(image, record);
+        for (const CatalogueField& field : table.fields()) {
+            QWidget* control = editor->findChild<QWidget*>(field.controlName(record));
+            QVERIFY2(control, field.control);
+            if (!control->isEnabled())
+                continue; // a field this record lacks
+            const QByteArray before = document.image().bytes();
+            const int steps = document.history().index();
+            chooseAnother(control);
+            QCOMPARE(document.history().index(), steps + 1);
+            const QVector<qint64> offsets = place.offsets(field);
+            for (const qint64 at : differences(before, document.image().bytes()))
+                QVERIFY2(offsets.contains(at), qPrintable(QStringLiteral("%1 wrote at 0x%2").arg(field.id).arg(at, 0, 16)));
+            QVERIFY2(document.image().bytes() != before, qPrintable(field.id));
+            document.undo();
+            QCOMPARE(document.image().bytes(), before);
+            std::unique_ptr<EditorWindow> fresh(make(*window.row, window.release, document));
+            QVERIFY(fresh->openRecord(table, record, QString()));
+            QCOMPARE(shown(*editor), shown(*fresh));
+        }
+        QCOMPARE(document.image().bytes(), image);
+    }
+    // A record beyond the image is refused with a message, and shows nothing.
+    const CatalogueTable& first = window.row->tables.first()(window.release);
+    const int last = first.recordCount() - 1;
+    const RecordPlace place = first.locate(image, last);
+    document.open(image.left(place.last), window.release);
+    std::unique_ptr<EditorWindow> shorter(make(*window.row, window.release, document));
+    QVERIFY(shorter->openRecord(first, last, QString()));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().endsWith(QStringLiteral("cannot be shown.")), qPrintable(messages.first()));
+    for (const CatalogueField& field : first.fields())
+        if (QWidget* control = shorter->findChild<QWidget*>(field.controlName(last)))
+            QVERIFY2(!control->isEnabled(), field.control);
+    QCOMPARE(document.image().bytes(), image.left(place.last));
+    Messages::recordInsteadOfShowing(nullptr);
+}
+
+QUARVEL_TEST_MAIN(TestEditorContract)
+#include "tst_editorcontract.moc"
