@@ -3,6 +3,7 @@
 #include "formations/formationtables.h"
 #include "formations/grouprecord.h"
 #include "formations/formationchart.h"
+#include "gamefacts.h"
 #include "testsupport.h"
 
 #include <QGroupBox>
@@ -28,10 +29,20 @@ const char* const kCaptions[] = {"lblStage1Group1LeaderLvl", "lblStage1Group1Lea
 const QStringList kLists = {"cboLeaderLvl", "cboLeaderClass", "cboUnitALvl", "cboUnitAClass", "cboUnitBLvl", "cboUnitBClass",
                             "cboFormation", "cboTactics",     "cboUnk1",     "cboUnk2",       "cboQty"};
 
+// The first group of each stage of a release, and how many groups it has: the game's facts.
+qint64 blockOf(const EnemyFormationsLayout* layout, int stage)
+{
+    return (layout->release == Release::Psx ? GameFacts::EnemyBlocksPsx : GameFacts::EnemyBlocksSnes)[stage];
+}
+int groupsOf(int stage)
+{
+    return stage == 24 ? 12 : 10; // Temple Shalina has twelve
+}
+
 // The image reaches just past the last group of the last stage.
 qint64 sizeFor(const EnemyFormationsLayout& layout)
 {
-    return layout.block(29) + 110 + 2;
+    return blockOf(&layout, 29) + 110 + 2;
 }
 
 struct Window : Editor<EnemyFormationsWindow, EnemyFormationsLayout>
@@ -238,14 +249,14 @@ void TestEnemyFormations::groupsOfAStage()
     QVERIFY(w.list("cboSelectUnit1")->isVisible());
     QCOMPARE(w.list("cboSelectUnit1")->currentText(), QStringLiteral("Group 1 (Boss)"));
     QCOMPARE(w.frame()->title(), QStringLiteral("Boss"));
-    w.expectGroup(layout->block(StageIndex(stage)));
+    w.expectGroup(blockOf(layout, StageIndex(stage)));
     QVERIFY(w.group(group));
     QVERIFY(w.frame()->isVisible());
     QCOMPARE(w.frame()->title(), caption);
     QCOMPARE(w.frame()->property("index").toInt(), enemyGroupNames().indexOf(group));
     w.expectGroup(offset);
     if (group == QLatin1String("Group 12 (Boss)")) // right before the next stage's block
-        QCOMPARE(offset + 11, layout->block(25));
+        QCOMPARE(offset + 11, blockOf(layout, 25));
     // Choosing a stage again, even the same one, returns to its first group.
     QVERIFY(w.stage(stage));
     QCOMPARE(w.list("cboSelectUnit1")->currentText(), QStringLiteral("Group 1 (Boss)"));
@@ -279,7 +290,7 @@ void TestEnemyFormations::group11And12OnlyOnTempleShalina()
             QCOMPARE(script.seen().at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
             QCOMPARE(w.list("cboSelectUnit1")->currentText(), QStringLiteral("Group 1 (Boss)"));
             QCOMPARE(w.frame()->title(), QStringLiteral("Boss"));
-            w.expectGroup(layout->block(StageIndex(stage)));
+            w.expectGroup(blockOf(layout, StageIndex(stage)));
         }
     }
     QCOMPARE(w.image.bytes(), bytes);
@@ -316,7 +327,7 @@ void TestEnemyFormations::writesOneByte()
         QVERIFY(w.stage(StageTable().at(stage)));
         QVERIFY(w.group(enemyGroupNames().at(group)));
         QVERIFY(choose(w.list(list), item));
-        const qint64 at = layout->block(stage) + 11 * group + offset;
+        const qint64 at = blockOf(layout, stage) + 11 * group + offset;
         QCOMPARE(differences(bytes, w.image.bytes()), QVector<qint64>{at});
         QCOMPARE(w.image.byteAt(at), value);
     }
@@ -335,9 +346,9 @@ void TestEnemyFormations::everyChoiceStaysInItsGroup()
     QRandomGenerator random(44);
     for (int stage = 0; stage < 30; ++stage) {
         QVERIFY(w.stage(StageTable().at(stage)));
-        for (int group = 0; group < EnemyFormationsLayout::groups(stage); ++group) {
+        for (int group = 0; group < groupsOf(stage); ++group) {
             QVERIFY(w.group(enemyGroupNames().at(group)));
-            const qint64 first = layout->block(stage) + 11 * group;
+            const qint64 first = blockOf(layout, stage) + 11 * group;
             const QByteArray before = w.image.bytes();
             for (const QString& name : kLists)
                 QVERIFY(chooseRow(w.list(name), random.bounded(w.list(name)->count())));
@@ -346,10 +357,10 @@ void TestEnemyFormations::everyChoiceStaysInItsGroup()
         }
         // The two bytes after a PlayStation ten-group block are never written.
         if (layout == &EnemyFormationsPsx && stage != 24)
-            QCOMPARE(w.image.bytes().mid(layout->block(stage) + 110, 2), bytes.mid(layout->block(stage) + 110, 2));
+            QCOMPARE(w.image.bytes().mid(blockOf(layout, stage) + 110, 2), bytes.mid(blockOf(layout, stage) + 110, 2));
     }
-    QCOMPARE(w.image.bytes().mid(0, layout->block(0)), bytes.mid(0, layout->block(0)));
-    QCOMPARE(w.image.bytes().mid(layout->block(29) + 110), bytes.mid(layout->block(29) + 110));
+    QCOMPARE(w.image.bytes().mid(0, blockOf(layout, 0)), bytes.mid(0, blockOf(layout, 0)));
+    QCOMPARE(w.image.bytes().mid(blockOf(layout, 29) + 110), bytes.mid(blockOf(layout, 29) + 110));
 }
 
 void TestEnemyFormations::selectingNeverWrites_data()
@@ -368,7 +379,7 @@ void TestEnemyFormations::selectingNeverWrites()
         QVERIFY(w.stage(StageTable().at(stage)));
         for (int group = 11; group >= 0; --group) {
             ModalScript script;
-            if (group >= EnemyFormationsLayout::groups(stage))
+            if (group >= groupsOf(stage))
                 script.button(QMessageBox::Ok);
             QVERIFY(w.group(enemyGroupNames().at(group)));
             QCOMPARE(script.unexpected(), 0);
@@ -382,7 +393,7 @@ void TestEnemyFormations::selectingNeverWrites()
 void TestEnemyFormations::groupBeyondTheImageIsRefused()
 {
     // The SNES image ends inside group 4 of Temple Shalina.
-    const qint64 size = EnemyFormationsSnes.block(24) + 11 * 3 + 5;
+    const qint64 size = GameFacts::EnemyBlocksSnes[24] + 11 * 3 + 5;
     const QByteArray bytes = randomFixture(size, 46);
     Window w(EnemyFormationsSnes, bytes);
     w.window.show();
@@ -425,7 +436,7 @@ void TestEnemyFormations::chartMarksAndChoosesTheFormation()
     QVERIFY(w.group(enemyGroupNames().at(0)));
     QCOMPARE(chart->marked(), 0x05);
     QTest::mouseClick(chart, Qt::LeftButton, {}, chart->gridOf(0x0A).center());
-    const qint64 at = EnemyFormationsPsx.block(0) + 6;
+    const qint64 at = GameFacts::EnemyBlocksPsx[0] + 6;
     QCOMPARE(differences(bytes, w.image.bytes()), QVector<qint64>{at});
     QCOMPARE(w.image.byteAt(at), 0x0A);
     QCOMPARE(w.list(QStringLiteral("cboFormation"))->currentText(), QStringLiteral("0A"));

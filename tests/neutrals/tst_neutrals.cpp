@@ -38,12 +38,6 @@ struct Window : Editor<NeutralsWindow, NeutralsLayout>
     bool stage(const QString& name) { return choose(list("cboSelectStage"), name); }
 };
 
-// The text a list shows for a byte of a record, the way the window is meant to.
-QString shown(int field, quint8 byte)
-{
-    const LabelTable& table = field % 3 == 0 ? TerrainTable() : field % 3 == 1 ? numbers1To255() : UnitClassTable();
-    return table.LabelForCode(byte);
-}
 
 } // namespace
 
@@ -127,6 +121,9 @@ void TestNeutrals::showsTheStageRecord()
     // Every record byte holds a labelled value of its own field, the rest is noise.
     QByteArray bytes = randomFixture(sizeFor(*layout, 64), 11);
     const quint8 values[9] = {0x00, 1, 0xFF, 0x13, 255, 0x7D, 0x0A, 99, 0x01};
+    // What the game's tables call them.
+    const char* const labels[9] = {"00 - River", "1", "FF - Nothing", "13 - Town", "255", "7D - Devil (Galf)",
+                                   "0A - Dark Mountain", "99", "01 - Fighter"};
     for (int i = 0; i < 9; ++i)
         bytes[record + i] = static_cast<char>(values[i]);
     Window w(*layout, bytes);
@@ -134,7 +131,7 @@ void TestNeutrals::showsTheStageRecord()
     for (int field = 0; field < 9; ++field) {
         QComboBox* list = w.list(kLists[field]);
         QVERIFY(list->isEnabled());
-        QCOMPARE(list->currentText(), shown(field, values[field]));
+        QCOMPARE(list->currentText(), QString::fromUtf8(labels[field]));
     }
     QCOMPARE(w.image.bytes(), bytes);
 }

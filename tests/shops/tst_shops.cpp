@@ -1,6 +1,7 @@
 #include "core/classtables.h"
 #include "shops/itemtable.h"
 #include "shops/shopswindow.h"
+#include "gamefacts.h"
 #include "testsupport.h"
 
 #include <QLabel>
@@ -12,9 +13,10 @@ Q_DECLARE_METATYPE(const ShopsLayout*)
 
 namespace {
 
+// The image reaches just past the last shop: 30 shops of five bytes, from the game's facts.
 qint64 sizeFor(const ShopsLayout& layout)
 {
-    return layout.shop(29) + 5;
+    return (layout.release == Release::Psx ? GameFacts::ShopsPsx : GameFacts::ShopsSnes) + 5 * 30;
 }
 
 struct Window : Editor<ShopsWindow, ShopsLayout>
