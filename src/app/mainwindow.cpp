@@ -41,8 +41,8 @@ constexpr int kClientHeight = 219;
 
 } // namespace
 
-MainWindow::MainWindow(EditorFactories editors, QWidget* parent)
-    : QMainWindow(parent), m_editors(std::move(editors)), m_session(*this)
+MainWindow::MainWindow(EditorFactories editors, SafeSave::Disk& disk, QWidget* parent)
+    : QMainWindow(parent), m_editors(std::move(editors)), m_session(*this, disk)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quarvel[*]"));

@@ -20,7 +20,9 @@ class MainWindow : public QMainWindow, private SessionUi
 {
     Q_OBJECT
 public:
-    explicit MainWindow(EditorFactories editors, QWidget* parent = nullptr);
+    // What the session writes goes through `disk`, which outlives the window.
+    explicit MainWindow(EditorFactories editors, SafeSave::Disk& disk = SafeSave::Disk::system(),
+                        QWidget* parent = nullptr);
     ~MainWindow() override;
 
     Session& session() { return m_session; }

@@ -109,7 +109,7 @@ QString freeName(const QString& folder, const QString& base)
 
 namespace Recovery {
 
-QString keepAsMod(const Journal::Found& found, const QByteArray& bytes, QString* error)
+QString keepAsMod(const Journal::Found& found, const QByteArray& bytes, QString* error, SafeSave::Disk& disk)
 {
     // The bytes as the edits found them and as they left them, over the file as it is now.
     const Document::History history = found.history();
@@ -147,7 +147,7 @@ QString keepAsMod(const Journal::Found& found, const QByteArray& bytes, QString*
         folders.prepend(QFileInfo(found.path).absolutePath());
     for (const QString& folder : folders) {
         const QString path = freeName(folder, name);
-        if (SafeSave::writeNew(path, text, error))
+        if (SafeSave::writeNew(path, text, error, QString(), disk))
             return path;
     }
     return QString();
@@ -155,7 +155,8 @@ QString keepAsMod(const Journal::Found& found, const QByteArray& bytes, QString*
 
 } // namespace Recovery
 
-Session::Session(SessionUi& ui, QObject* parent) : QObject(parent), m_ui(ui)
+Session::Session(SessionUi& ui, SafeSave::Disk& disk, QObject* parent)
+    : QObject(parent), m_ui(ui), m_disk(disk), m_journal(disk)
 {
     // Every change of the history reaches the journal before the windows show it.
     connect(&m_document, &Document::stepped, &m_journal, &Journal::append);
@@ -276,7 +277,7 @@ bool Session::lock(const QString& path, std::unique_ptr<QLockFile>* held, const 
     if (!QDir().mkpath(QFileInfo(lockPath).path()))
         return true; // no place for locks: nothing to tell other Quarvels, nothing to stop this one
     auto lock = std::make_unique<QLockFile>(lockPath);
-    if (Journal::takeLock(*lock)) {
+    if (Journal::takeLock(*lock, m_disk)) {
         *held = std::move(lock);
         return true;
     }
@@ -346,7 +347,7 @@ bool Session::findRecovery(const QString& path, Release release, const QByteArra
             continue;
         const Journal::Found& found = journals.at(i);
         QString error;
-        const QString kept = Recovery::keepAsMod(found, bytes, &error);
+        const QString kept = Recovery::keepAsMod(found, bytes, &error, m_disk);
         if (kept.isEmpty()) {
             m_ui.warn(Session::tr("The unsaved changes to \"%1\" could not be kept as a mod.").arg(found.name()),
                       Session::tr("%1. They stay in %2.").arg(error, shown(found.journal)));
@@ -458,13 +459,13 @@ namespace {
 
 // Keeps what a file holds now in NAME.bak before it is replaced; where that cannot be
 // done, asks. False when the user cancelled.
-bool backUpOrAsk(SessionUi& ui, const QString& path, bool* backedUp)
+bool backUpOrAsk(SessionUi& ui, SafeSave::Disk& disk, const QString& path, bool* backedUp)
 {
     *backedUp = false;
     if (!QFileInfo::exists(path))
         return true;
     QString error;
-    *backedUp = SafeSave::backUp(path, &error);
+    *backedUp = SafeSave::backUp(path, &error, disk);
     return *backedUp
            || ui.ask({SessionUi::About::WithoutBackup, Session::tr("No backup of \"%1\" can be made.").arg(shown(path)),
                       Session::tr("Its backup would be \"%1\": %2").arg(shown(SafeSave::backupPath(path)), error),
@@ -523,10 +524,10 @@ bool Session::writeOver(const QString& path, bool fromDisk)
     QByteArray previous;
     QString error;
     const bool known = !ours && GameImage::readFile(path, &previous, &error);
-    if (!ours && !backUpOrAsk(m_ui, path, &backedUp))
+    if (!ours && !backUpOrAsk(m_ui, m_disk, path, &backedUp))
         return false;
     SafeSave::Written written = SafeSave::Written::Whole;
-    if (SafeSave::writeInPlaceOrRestore(path, m_document.image().bytes(), known ? &previous : nullptr, &written, &error))
+    if (SafeSave::writeInPlaceOrRestore(path, m_document.image().bytes(), known ? &previous : nullptr, &written, &error, m_disk))
         return true;
     const QString backup = shown(SafeSave::backupPath(path));
     const QString where = written == SafeSave::Written::Untouched ? ending(Session::tr("It cannot be written, and is left as it was"))
@@ -599,7 +600,7 @@ bool Session::saveCopy(const QString& path, bool inPlace)
     // permissions of the file it copies.
     if (inPlace && SafeSave::kindOf(path) == SafeSave::Kind::File)
         return writeOver(path, false);
-    if (!SafeSave::writeNew(path, m_document.image().bytes(), &error, m_path)) {
+    if (!SafeSave::writeNew(path, m_document.image().bytes(), &error, m_path, m_disk)) {
         m_ui.warn(notSaved + (m_ui.keepsChanges() ? QLatin1Char(' ') + Session::tr("Your changes are still here.") : QString()), error);
         return false;
     }
@@ -736,7 +737,7 @@ bool Session::exportPatch(const QString& path, Patch::Format format)
     } else {
         patch = Patch::createBps(image.reference(), image.bytes());
     }
-    if (!SafeSave::writeNew(path, patch, &error)) {
+    if (!SafeSave::writeNew(path, patch, &error, QString(), m_disk)) {
         m_ui.warn(Session::tr("The patch \"%1\" could not be written.").arg(shown(path)), error);
         return false;
     }
@@ -752,7 +753,7 @@ bool Session::exportMod(const QString& path)
     if (mod.isEmpty() && !mayExport())
         return false;
     QString error;
-    if (!SafeSave::writeNew(path, ModFile::write(mod), &error)) {
+    if (!SafeSave::writeNew(path, ModFile::write(mod), &error, QString(), m_disk)) {
         m_ui.warn(Session::tr("The mod \"%1\" could not be written.").arg(shown(path)), error);
         return false;
     }
@@ -784,7 +785,7 @@ bool Session::exportCsv(const QString& path)
         const QString file = folder.filePath(Csv::fileName(*table));
         const QByteArray bytes = Csv::exportTable(*table, m_document.image().bytes());
         QString error;
-        if (!SafeSave::writeNew(file, bytes, &error)) {
+        if (!SafeSave::writeNew(file, bytes, &error, QString(), m_disk)) {
             m_ui.warn(Session::tr("The table could not be written to \"%1\".").arg(shown(file)),
                       written.isEmpty() ? error
                                         : Session::tr("%1\nThese were written before it: %2.").arg(error, written.join(QStringLiteral(", "))));

@@ -87,7 +87,9 @@ public:
     // nothing: no lock).
     enum class Access { Edit, Write, Read };
 
-    explicit Session(SessionUi& ui, QObject* parent = nullptr);
+    // Every file, backup, lock and journal is written through `disk`, which outlives the
+    // session.
+    explicit Session(SessionUi& ui, SafeSave::Disk& disk = SafeSave::Disk::system(), QObject* parent = nullptr);
     ~Session() override;
 
     Document& document() { return m_document; }
@@ -170,6 +172,7 @@ private:
     bool refuseMods(int mods, const QVector<ModFile::Problem>& problems);
 
     SessionUi& m_ui;
+    SafeSave::Disk& m_disk;
     Document m_document;
     std::optional<Release> m_release;
     QString m_path;
@@ -184,6 +187,7 @@ namespace Recovery {
 // those the edits were made over, written as NAME.recovered.toml beside the file, or in
 // the journal's folder when that cannot be written. The path written, or empty with the
 // reason.
-QString keepAsMod(const Journal::Found& found, const QByteArray& bytes, QString* error);
+QString keepAsMod(const Journal::Found& found, const QByteArray& bytes, QString* error,
+                  SafeSave::Disk& disk = SafeSave::Disk::system());
 
 } // namespace Recovery

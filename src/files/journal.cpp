@@ -296,7 +296,7 @@ QString nameFor(const QString& path, Release release)
 
 } // namespace
 
-Journal::Journal(QObject* parent) : QObject(parent)
+Journal::Journal(SafeSave::Disk& disk, QObject* parent) : QObject(parent), m_disk(disk)
 {
     m_sync.setSingleShot(true);
     m_sync.setInterval(1000);
@@ -341,26 +341,15 @@ QString Journal::canonical(const QString& path)
     return real.isEmpty() ? file.absoluteFilePath() : real;
 }
 
-namespace {
-bool g_failingLocks = false;
-}
-
-void Journal::simulateFailingLocks(bool failing)
+bool Journal::takeLock(QLockFile& lock, SafeSave::Disk& disk)
 {
-    g_failingLocks = failing;
-}
-
-bool Journal::takeLock(QLockFile& lock)
-{
-    if (g_failingLocks)
-        return false;
     lock.setStaleLockTime(0);
-    if (lock.tryLock(0))
+    if (disk.lock(lock))
         return true;
     qint64 owner = 0;
     if (lock.error() != QLockFile::LockFailedError || lock.getLockInfo(&owner, nullptr, nullptr))
         return false;
-    return lock.removeStaleLockFile() && lock.tryLock(0);
+    return lock.removeStaleLockFile() && disk.lock(lock);
 }
 
 void Journal::adopt(const Found& found, const Document::History& history)
@@ -371,7 +360,7 @@ void Journal::adopt(const Found& found, const Document::History& history)
     m_header = header(found.path, found.release, found.baseLength, found.baseHash);
     auto lock = std::make_unique<QLockFile>(found.journal + QStringLiteral(".lock"));
     QString error;
-    if (!takeLock(*lock)) {
+    if (!takeLock(*lock, m_disk)) {
         fail(tr("the journal %1 is kept by another Quarvel").arg(QDir::toNativeSeparators(found.journal)));
         return;
     }
@@ -382,7 +371,7 @@ void Journal::adopt(const Found& found, const Document::History& history)
         bytes += encode(Document::Step{Document::Step::Kind::Push, text, edit});
     for (int undone = int(history.steps.size()); undone > history.applied; --undone)
         bytes += encode(Document::Step{Document::Step::Kind::Undo, QString(), Edit()}, true);
-    if (SafeSave::writeNew(found.journal, bytes, &error))
+    if (SafeSave::writeNew(found.journal, bytes, &error, QString(), m_disk))
         m_fd = SafeSave::openToAppend(found.journal, &error);
     if (m_fd < 0) {
         fail(tr("%1: %2").arg(QDir::toNativeSeparators(found.journal), error));
@@ -422,10 +411,10 @@ bool Journal::open()
     const QString file = folder + QLatin1Char('/') + nameFor(m_for, m_release) + QLatin1Char('-')
                          + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".journal");
     auto lock = std::make_unique<QLockFile>(file + QStringLiteral(".lock"));
-    if (!takeLock(*lock)) {
+    if (!takeLock(*lock, m_disk)) {
         // A lock that cannot be made says little (a full disk makes it fail as well): the
         // disk, tried, tells why.
-        const QString why = SafeSave::whyNotWritable(folder);
+        const QString why = SafeSave::whyNotWritable(folder, m_disk);
         fail(!why.isEmpty() ? tr("%1: %2").arg(QDir::toNativeSeparators(file), why)
              : lock->error() == QLockFile::PermissionError
                  ? tr("the folder %1 cannot be written").arg(QDir::toNativeSeparators(folder))
@@ -436,7 +425,7 @@ bool Journal::open()
     QFile::remove(file);
     QString error;
     m_fd = SafeSave::openToAppend(file, &error);
-    if (m_fd < 0 || !SafeSave::append(m_fd, m_header, &error)) {
+    if (m_fd < 0 || !SafeSave::append(m_fd, m_header, &error, m_disk)) {
         fail(tr("%1: %2").arg(QDir::toNativeSeparators(file), error));
         if (m_fd >= 0)
             ::close(m_fd);
@@ -487,7 +476,7 @@ void Journal::append(const Document::Step& step)
         record = encode(step);
     const off_t before = ::lseek(m_fd, 0, SEEK_END);
     QString error;
-    if (!SafeSave::append(m_fd, record, &error)) {
+    if (!SafeSave::append(m_fd, record, &error, m_disk)) {
         // Whatever part of the record reached the disk goes again, so what is there stays whole.
         const bool cut = before >= 0 && ::ftruncate(m_fd, before) == 0;
         Q_UNUSED(cut);
@@ -504,7 +493,7 @@ void Journal::flush()
     m_sync.stop();
     // A journal the disk cannot keep is said, as one it cannot take is.
     QString error;
-    if (m_fd >= 0 && !SafeSave::syncData(m_fd, &error))
+    if (m_fd >= 0 && !SafeSave::syncData(m_fd, &error, m_disk))
         fail(tr("%1: %2").arg(QDir::toNativeSeparators(m_file), error));
 }
 

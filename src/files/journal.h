@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 #include "core/release.h"
+#include "files/safesave.h"
 
 #include <QDateTime>
 #include <QLockFile>
@@ -25,7 +26,8 @@ class Journal : public QObject
 {
     Q_OBJECT
 public:
-    explicit Journal(QObject* parent = nullptr);
+    // Every write goes through `disk`, which outlives the journal.
+    explicit Journal(SafeSave::Disk& disk = SafeSave::Disk::system(), QObject* parent = nullptr);
     ~Journal() override;
 
     // Where journals are kept.
@@ -101,10 +103,7 @@ public:
     void adopt(const Found& found, const Document::History& history);
     // Takes a lock no running process holds: one left by a process that is gone, or one that
     // cannot be read (cut short by a crash).
-    static bool takeLock(QLockFile& lock);
-    // For the tests of a disk that takes no lock (as a full one does): while on, takeLock
-    // fails.
-    static void simulateFailingLocks(bool failing);
+    static bool takeLock(QLockFile& lock, SafeSave::Disk& disk = SafeSave::Disk::system());
     // The file the edits are for: its real path, links resolved.
     static QString canonical(const QString& path);
 
@@ -123,6 +122,7 @@ private:
     bool open();
     void fail(const QString& reason);
 
+    SafeSave::Disk& m_disk;
     QString m_for; // the file the edits are for, or "" for an example
     Release m_release = Release::Psx;
     QByteArray m_header;

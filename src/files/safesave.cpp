@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -34,35 +35,13 @@ QByteArray encoded(const QString& path)
     return QFile::encodeName(path);
 }
 
-// How many more bytes the simulated disk takes; negative: the real disk.
-qint64 g_spaceLeft = -1;
-bool g_fullOnce = false;
-bool g_failingSync = false;
-
-// One write(2), or pwrite(2) at `at`, through the simulated disk when there is one.
-ssize_t writeSome(int fd, const char* data, size_t length, off_t at)
-{
-    if (g_spaceLeft == 0) {
-        if (g_fullOnce)
-            g_spaceLeft = -1;
-        errno = ENOSPC;
-        return -1;
-    }
-    if (g_spaceLeft > 0)
-        length = std::min<size_t>(length, size_t(g_spaceLeft));
-    const ssize_t done = at < 0 ? ::write(fd, data, length) : ::pwrite(fd, data, length, at);
-    if (done > 0 && g_spaceLeft > 0)
-        g_spaceLeft -= done;
-    return done;
-}
-
 // Writes all of `bytes` from the file's start (`positioned`) or where it stands.
-bool writeAll(int fd, const QByteArray& bytes, bool positioned, QString* error)
+bool writeAll(Disk& disk, int fd, const QByteArray& bytes, bool positioned, QString* error)
 {
     qint64 done = 0;
     while (done < bytes.size()) {
-        const ssize_t written = writeSome(fd, bytes.constData() + done, size_t(bytes.size() - done),
-                                          positioned ? off_t(done) : off_t(-1));
+        const long written = disk.write(fd, bytes.constData() + done, static_cast<unsigned long>(bytes.size() - done),
+                                        positioned ? done : -1);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
@@ -95,6 +74,27 @@ Permissions permissionsFor(const QString& path, const QString& like)
 }
 
 } // namespace
+
+long Disk::write(int fd, const char* data, unsigned long length, long long at)
+{
+    return at < 0 ? ::write(fd, data, length) : ::pwrite(fd, data, length, off_t(at));
+}
+
+int Disk::syncData(int fd)
+{
+    return ::fdatasync(fd);
+}
+
+bool Disk::lock(QLockFile& lock)
+{
+    return lock.tryLock(0);
+}
+
+Disk& Disk::system()
+{
+    static Disk disk;
+    return disk;
+}
 
 DiskState diskState(const QString& path, const QByteArray& expected)
 {
@@ -139,7 +139,7 @@ QString backupPath(const QString& path)
     return path + QStringLiteral(".bak");
 }
 
-bool writeNew(const QString& path, const QByteArray& bytes, QString* error, const QString& like)
+bool writeNew(const QString& path, const QByteArray& bytes, QString* error, const QString& like, Disk& disk)
 {
     if (!mayWrite(path, error))
         return false;
@@ -151,7 +151,7 @@ bool writeNew(const QString& path, const QByteArray& bytes, QString* error, cons
         *error = reason(errno);
         return false;
     }
-    bool written = writeAll(fd.get(), bytes, false, error);
+    bool written = writeAll(disk, fd.get(), bytes, false, error);
     if (written && ::getuid() == 0)
         (void)!::fchown(fd.get(), permissions.owner, permissions.group);
     if (written && (::fchmod(fd.get(), permissions.mode) != 0 || ::fsync(fd.get()) != 0)) {
@@ -172,17 +172,17 @@ bool writeNew(const QString& path, const QByteArray& bytes, QString* error, cons
     return written;
 }
 
-bool backUp(const QString& path, QString* error)
+bool backUp(const QString& path, QString* error, Disk& disk)
 {
     // Only a regular file is read, and without waiting: a path swapped for a pipe or a
     // device must not hang the program nor fill the backup with nothing.
     QByteArray bytes;
     if (!GameImage::readFile(path, &bytes, error))
         return false;
-    return writeNew(backupPath(path), bytes, error, path);
+    return writeNew(backupPath(path), bytes, error, path, disk);
 }
 
-bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error, bool* opened)
+bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error, bool* opened, Disk& disk)
 {
     // No O_TRUNC: the file keeps its bytes until each is overwritten, and its identity. Not
     // waiting, and refused unless a regular file: a pipe has no reader to wait for.
@@ -199,7 +199,7 @@ bool writeInPlace(const QString& path, const QByteArray& bytes, QString* error, 
         *error = QCoreApplication::translate("SafeSave", "It is not a regular file.");
         return false;
     }
-    if (!writeAll(fd.get(), bytes, true, error))
+    if (!writeAll(disk, fd.get(), bytes, true, error))
         return false;
     if (::ftruncate(fd.get(), off_t(bytes.size())) != 0 || ::fsync(fd.get()) != 0) {
         *error = reason(errno);
@@ -297,14 +297,14 @@ void forgetHalfWritten(const QString& path)
 }
 
 bool writeInPlaceOrRestore(const QString& path, const QByteArray& bytes, const QByteArray* previous, Written* outcome,
-                           QString* error)
+                           QString* error, Disk& disk)
 {
     // Noted before it begins, while there is room for the note.
     const bool noted = isHalfWritten(path);
     if (!noted)
         note(path, false);
     bool opened = false;
-    if (writeInPlace(path, bytes, error, &opened)) {
+    if (writeInPlace(path, bytes, error, &opened, disk)) {
         forgetHalfWritten(path);
         *outcome = Written::Whole;
         return true;
@@ -317,7 +317,7 @@ bool writeInPlaceOrRestore(const QString& path, const QByteArray& bytes, const Q
         return false;
     }
     QString ignored;
-    const bool restored = previous && writeInPlace(path, *previous, &ignored);
+    const bool restored = previous && writeInPlace(path, *previous, &ignored, nullptr, disk);
     if (restored)
         forgetHalfWritten(path);
     else
@@ -342,9 +342,9 @@ int openToAppend(const QString& path, QString* error)
     return fd;
 }
 
-bool append(int fd, const QByteArray& bytes, QString* error)
+bool append(int fd, const QByteArray& bytes, QString* error, Disk& disk)
 {
-    return writeAll(fd, bytes, false, error);
+    return writeAll(disk, fd, bytes, false, error);
 }
 
 bool isMarkedReadOnly(const QString& path)
@@ -352,7 +352,7 @@ bool isMarkedReadOnly(const QString& path)
     return QFileInfo::exists(path) && !(QFile::permissions(path) & QFileDevice::WriteOwner);
 }
 
-QString whyNotWritable(const QString& folder)
+QString whyNotWritable(const QString& folder, Disk& disk)
 {
     QByteArray name = encoded(QDir(folder).filePath(QStringLiteral(".quarvel-probe-XXXXXX")));
     FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC));
@@ -360,32 +360,17 @@ QString whyNotWritable(const QString& folder)
         return reason(errno);
     QString error;
     // As much as a lock or a journal's header holds.
-    const bool written = writeAll(fd.get(), QByteArray(512, ' '), false, &error);
+    const bool written = writeAll(disk, fd.get(), QByteArray(512, ' '), false, &error);
     ::unlink(name.constData());
     return written ? QString() : error;
 }
 
-bool syncData(int fd, QString* error)
+bool syncData(int fd, QString* error, Disk& disk)
 {
-    if (g_failingSync) {
-        *error = reason(EIO);
-        return false;
-    }
-    if (::fdatasync(fd) == 0)
+    if (disk.syncData(fd) == 0)
         return true;
     *error = reason(errno);
     return false;
-}
-
-void simulateFailingSync(bool failing)
-{
-    g_failingSync = failing;
-}
-
-void simulateFullDiskAfter(qint64 bytes, bool once)
-{
-    g_spaceLeft = bytes;
-    g_fullOnce = once;
 }
 
 } // namespace SafeSave

@@ -9,17 +9,22 @@ namespace Messages {
 
 namespace {
 
-std::function<void(const Shown&)>& recorder()
+// The property a window under test holds its recorder in.
+constexpr char kRecorder[] = "quarvelMessageRecorder";
+
+const Recorder* recorderOver(QWidget* parent)
 {
-    static std::function<void(const Shown&)> record;
-    return record;
+    for (QWidget* window = parent; window; window = window->parentWidget())
+        if (const QVariant held = window->property(kRecorder); held.isValid())
+            return static_cast<const Recorder*>(held.value<void*>());
+    return nullptr;
 }
 
 void show(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QString& details,
           const QString& everything = QString())
 {
-    if (recorder()) {
-        recorder()(Shown{icon, AppTitle, text, details, everything});
+    if (const Recorder* recorder = recorderOver(parent)) {
+        recorder->record(Shown{icon, AppTitle, text, details, everything});
         return;
     }
     QMessageBox box(icon, AppTitle, text, QMessageBox::Ok, parent);
@@ -30,9 +35,17 @@ void show(QWidget* parent, QMessageBox::Icon icon, const QString& text, const QS
 
 } // namespace
 
-void recordInsteadOfShowing(std::function<void(const Shown&)> record)
+Recorder::Recorder(QWidget* window, std::function<void(const Shown&)> record)
+    : m_window(window), m_record(std::move(record))
 {
-    recorder() = std::move(record);
+    Q_ASSERT(window);
+    window->setProperty(kRecorder, QVariant::fromValue(static_cast<void*>(this)));
+}
+
+Recorder::~Recorder()
+{
+    if (m_window)
+        m_window->setProperty(kRecorder, QVariant());
 }
 
 void inform(QWidget* parent, const QString& text)

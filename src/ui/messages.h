@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -36,8 +37,7 @@ int choose(QWidget* parent, const QString& title, const QString& text, const QSt
 // "Applied patch.bps: 14 bytes changed".
 void status(QWidget* parent, const QString& text);
 
-// What a notice or warning box shows. Tests that provoke thousands of refusals take the
-// boxes here instead of answering each; an empty recorder shows boxes again.
+// What a notice or warning box shows.
 struct Shown
 {
     QMessageBox::Icon icon;
@@ -46,6 +46,23 @@ struct Shown
     QString details;
     QString everything; // behind Show Details
 };
-void recordInsteadOfShowing(std::function<void(const Shown&)> recorder);
+
+// Takes the notices and warnings shown over `window`, or over any window it owns, while it
+// lives, instead of showing them: tests that provoke thousands of refusals give one to the
+// window they try.
+class Recorder
+{
+public:
+    Recorder(QWidget* window, std::function<void(const Shown&)> record);
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    void record(const Shown& shown) const { m_record(shown); }
+
+private:
+    QPointer<QWidget> m_window;
+    std::function<void(const Shown&)> m_record;
+};
 
 } // namespace Messages

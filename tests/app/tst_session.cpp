@@ -195,12 +195,12 @@ void TestSession::failedWriteLeavesTheFileAsItWas()
     // in, the message says the file is unchanged, and the next Save backs up the good file.
     OpenFile session(false);
     edit(session, 0x10, 0x01);
-    SafeSave::simulateFullDiskAfter(session.original.size() + session.original.size() / 2, true);
+    session.disk.fullAfter(session.original.size() + session.original.size() / 2, true);
     {
         ModalScript script;
         action(session.main, "mnuFileSave")->trigger();
     }
-    SafeSave::simulateFullDiskAfter(-1);
+    session.disk.fullAfter(-1);
     QVERIFY2(session.messages.last().contains(QStringLiteral("unchanged on disk")), qPrintable(session.messages.last()));
     QCOMPARE(readFile(session.path), session.original);
     QVERIFY(session.main->isWindowModified());
@@ -217,13 +217,13 @@ void TestSession::saveAgainAfterAFullDisk()
     // the backup keeps the good contents.
     OpenFile session(false);
     edit(session, 0x10, 0x01);
-    SafeSave::simulateFullDiskAfter(session.original.size() + session.original.size() / 2);
+    session.disk.fullAfter(session.original.size() + session.original.size() / 2);
     {
         ModalScript script;
         action(session.main, "mnuFileSave")->trigger();
         QVERIFY(script.seen().isEmpty());
     }
-    SafeSave::simulateFullDiskAfter(-1);
+    session.disk.fullAfter(-1);
     QVERIFY2(session.messages.last().contains(QStringLiteral("No space left on device"))
                  && session.messages.last().contains(QStringLiteral(".bak")),
              qPrintable(session.messages.last()));
@@ -242,12 +242,12 @@ void TestSession::saveAgainAfterAFullDisk()
     const auto failToSave = [&](qint64 at, char value) {
         const QByteArray before = readFile(session.path);
         edit(session, at, value);
-        SafeSave::simulateFullDiskAfter(session.original.size() + session.original.size() / 2);
+        session.disk.fullAfter(session.original.size() + session.original.size() / 2);
         {
             ModalScript failed;
             action(session.main, "mnuFileSave")->trigger();
         }
-        SafeSave::simulateFullDiskAfter(-1);
+        session.disk.fullAfter(-1);
         QVERIFY(readFile(session.path) != before);
         QCOMPARE(readFile(session.path + ".bak"), before);
         session.document().undo();
@@ -513,13 +513,12 @@ void TestSession::longNameSaves()
     const QString name = QString(251, QLatin1Char('M')) + QStringLiteral(".EXE");
     const QString path = writeFile(dir, name, fixture(0x11E300));
     MainWindow main(allEditors());
-    Messages::recordInsteadOfShowing([](const Messages::Shown&) {});
+    const Messages::Recorder recorder(&main, [](const Messages::Shown&) {});
     QVERIFY(main.openPath(path, Release::Psx));
     poke(main.image(), 0x20, 0x66);
     ModalScript script;
     script.answer(QStringLiteral("Save Without Backup"));
     action(&main, "mnuFileSave")->trigger();
-    Messages::recordInsteadOfShowing(nullptr);
     QVERIFY(script.finished());
     QVERIFY(script.seen().value(0).informativeText.contains(QStringLiteral("File name too long")));
     QCOMPARE(readFile(path).at(0x20), '\x66');
@@ -755,7 +754,7 @@ void TestSession::recentFiles()
     const QString gone = writeFile(dir, QStringLiteral("GONE.SMC"), fixture(16));
     MainWindow main(allEditors());
     QStringList messages;
-    Messages::recordInsteadOfShowing([&](const Messages::Shown& shown) { messages << shown.text; });
+    const Messages::Recorder recorder(&main, [&](const Messages::Shown& shown) { messages << shown.text; });
     auto* recent = main.findChild<QMenu*>(QStringLiteral("mnuFileRecent"));
     // The list is read as the File menu opens.
     emit main.findChild<QMenu*>(QStringLiteral("mnuFile"))->aboutToShow();
@@ -808,7 +807,6 @@ void TestSession::recentFiles()
     QVERIFY(reload.finished());
     QCOMPARE(main.image().byteAt(3), 0x55);
     QCOMPARE(main.image().byteAt(2), 0x00);
-    Messages::recordInsteadOfShowing(nullptr);
 }
 
 void TestSession::dialogsStartWhereTheirKindWasLast()
@@ -867,12 +865,11 @@ void TestSession::droppedFiles()
     MainWindow main(allEditors());
     main.show();
     QStringList messages;
-    Messages::recordInsteadOfShowing([&](const Messages::Shown& shown) { messages << shown.text; });
+    const Messages::Recorder recorder(&main, [&](const Messages::Shown& shown) { messages << shown.text; });
     ModalScript script;
     if (!answer.isEmpty())
         script.answer(answer);
     dropFile(&main, path);
-    Messages::recordInsteadOfShowing(nullptr);
     if (name.startsWith(QLatin1String("folder")) || name.startsWith(QLatin1String("mod")))
         QCOMPARE(messages.size(), 1);
     QVERIFY(script.finished());

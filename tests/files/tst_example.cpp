@@ -114,7 +114,7 @@ void TestExample::examplesFitAndShowEverything()
     main.show();
     // The windows' own notices ("This stage does not have a Group 11") come as records are
     // picked; they are no failure here.
-    Messages::recordInsteadOfShowing([](const Messages::Shown&) {});
+    const Messages::Recorder recorder(&main, [](const Messages::Shown&) {});
     action(&main, snes ? "mnuFileExampleSnes" : "mnuFileExamplePsx")->trigger();
     QCOMPARE(main.image().bytes(), image);
     QCOMPARE(main.findChild<QLabel*>(QStringLiteral("lblFileName"))->text(), QStringLiteral("File Name: (example)"));
@@ -130,7 +130,6 @@ void TestExample::examplesFitAndShowEverything()
         QWidget* window = main.showWindow(name);
         everyRecord(window, kSelectors, 0, &problems, name);
     }
-    Messages::recordInsteadOfShowing(nullptr);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 5).join(QLatin1Char('\n'))));
     QCOMPARE(main.image().bytes(), image);
 }
@@ -140,7 +139,7 @@ void TestExample::saveOfAnExampleAsksForAName()
     QTemporaryDir dir;
     MainWindow main(allEditors());
     QStringList messages;
-    Messages::recordInsteadOfShowing([&](const Messages::Shown& shown) { messages << shown.text; });
+    const Messages::Recorder recorder(&main, [&](const Messages::Shown& shown) { messages << shown.text; });
     QVERIFY(main.openExample(Release::Snes));
     const auto poke = [&main](qint64 at, char value) {
         Edit::Builder builder;
@@ -169,7 +168,6 @@ void TestExample::saveOfAnExampleAsksForAName()
     QVERIFY(none.seen().isEmpty());
     QCOMPARE(readFile(path).at(0x11), '\x43');
     QCOMPARE(messages.last(), QStringLiteral("File has been saved."));
-    Messages::recordInsteadOfShowing(nullptr);
 }
 
 void TestExample::saveAsAnotherFile()

@@ -57,11 +57,11 @@ void commit(Document& document, qint64 offset, quint8 value)
 struct Recorded
 {
     QStringList messages;
-    Recorded()
+    Messages::Recorder recorder;
+    explicit Recorded(QWidget* window)
+        : recorder(window, [this](const Messages::Shown& shown) { messages << shown.text; })
     {
-        Messages::recordInsteadOfShowing([this](const Messages::Shown& shown) { messages << shown.text; });
     }
-    ~Recorded() { Messages::recordInsteadOfShowing(nullptr); }
 };
 
 // A file in a folder of its own, edited in a window that then goes as a crash leaves it:
@@ -244,8 +244,8 @@ void TestJournal::fileChangedSinceTheCrash()
     changed[kClass2] = 0x06;
     QString error;
     QVERIFY(SafeSave::writeInPlace(crashed.path, changed, &error));
-    Recorded recorded;
     MainWindow main(allEditors());
+    Recorded recorded(&main);
     QVERIFY(main.openPath(crashed.path, Release::Psx));
     QCOMPARE(main.image().bytes(), changed);
     QVERIFY(journals().isEmpty());
@@ -272,6 +272,7 @@ void TestJournal::fileChangedSinceTheCrash()
     Crashed again;
     QVERIFY(SafeSave::writeInPlace(again.path, changed, &error));
     MainWindow other(allEditors());
+    const Recorded toOther(&other);
     QVERIFY(other.openPath(again.path, Release::Psx));
     QVERIFY(QFile::exists(again.path + QStringLiteral(".recovered.toml")));
 }
@@ -292,8 +293,8 @@ void TestJournal::snesRecoveredModApplies()
     commit(other, 0x2E69F + 9 + 4, 34);
     QString error;
     QVERIFY(SafeSave::writeInPlace(path, other.image().bytes(), &error));
-    Recorded recorded;
     MainWindow main(allEditors());
+    Recorded recorded(&main);
     QVERIFY(main.openPath(path, Release::Snes));
     const QString mod = path + QStringLiteral(".recovered.toml");
     QVERIFY2(!readFile(mod).contains("Other bytes"), readFile(mod).constData());
@@ -350,10 +351,10 @@ void TestJournal::journalThatCannotBeWritten()
     // A full disk: said once in the status bar; editing goes on; nothing half written stays.
     OpenFile session(false, original());
     QSignalSpy failed(&session.main->journal(), &Journal::failed);
-    SafeSave::simulateFullDiskAfter(70);
+    session.disk.fullAfter(70);
     commit(*session.main, kClass2, 0x05);
     commit(*session.main, kLevel2, 14);
-    SafeSave::simulateFullDiskAfter(-1);
+    session.disk.fullAfter(-1);
     commit(*session.main, kLevel2, 15);
     QCOMPARE(failed.size(), 1);
     QVERIFY2(session.main->statusBar()->currentMessage().contains(QStringLiteral("not kept for recovery")),
@@ -369,11 +370,11 @@ void TestJournal::fullDiskSaysWhy()
     // A disk too full to take the journal's lock: the system's reason, not a word on locks.
     OpenFile session(false, original());
     QSignalSpy failed(&session.main->journal(), &Journal::failed);
-    SafeSave::simulateFullDiskAfter(0);
-    Journal::simulateFailingLocks(true);
+    session.disk.fullAfter(0);
+    session.disk.failingLocks = true;
     commit(*session.main, kClass2, 0x05);
-    Journal::simulateFailingLocks(false);
-    SafeSave::simulateFullDiskAfter(-1);
+    session.disk.failingLocks = false;
+    session.disk.fullAfter(-1);
     QCOMPARE(failed.size(), 1);
     QVERIFY2(failed.first().first().toString().contains(QStringLiteral("No space left on device")), qPrintable(failed.first().first().toString()));
 }
@@ -391,10 +392,10 @@ void TestJournal::journalCutOffInAStep()
     const QString journal = QDir(Journal::folder()).filePath(journals().value(0));
     QFile file(journal);
     QVERIFY(file.resize(file.size() - 3));
-    Recorded recorded;
     QByteArray threeSteps;
     {
         MainWindow main(allEditors());
+        Recorded recorded(&main);
         ModalScript script;
         script.answer(QStringLiteral("Recover"));
         QVERIFY(main.openPath(crashed.path, Release::Psx));
@@ -448,7 +449,7 @@ void TestJournal::damagedJournalsAndLocks()
     rewrite(journal, bytes);
     {
         MainWindow main(allEditors());
-        Recorded recorded;
+        Recorded recorded(&main);
         QVERIFY(main.openPath(crashed.path, Release::Psx));
         QCOMPARE(main.image().bytes(), original());
         QCOMPARE(recorded.messages.size(), 1);
@@ -597,8 +598,8 @@ void TestJournal::damageAndTheStepsAroundIt()
         const qsizetype hash = 16 + 2 + 4 + QFileInfo(crashed.path).canonicalFilePath().toUtf8().size() + 8 + 5;
         bytes[hash] = char(bytes.at(hash) ^ 0x01);
         rewrite(journal, bytes);
-        Recorded recorded;
         MainWindow main(allEditors());
+        Recorded recorded(&main);
         QVERIFY(main.openPath(crashed.path, Release::Psx));
         QVERIFY2(recorded.messages.value(0).contains(QStringLiteral("damaged journal")), qPrintable(recorded.messages.join('\n')));
         QVERIFY(!QFile::exists(crashed.path + QStringLiteral(".recovered.toml")));
@@ -641,7 +642,7 @@ void TestJournal::damagedHeaderSaidAtStart()
     bytes[3] = 'X'; // its first word
     rewrite(journal, bytes);
     MainWindow main(allEditors());
-    Recorded recorded;
+    Recorded recorded(&main);
     main.offerRecovery();
     QCOMPARE(recorded.messages.size(), 1);
     QVERIFY2(recorded.messages.value(0).contains(QStringLiteral("damaged journal")), qPrintable(recorded.messages.value(0)));
@@ -709,8 +710,8 @@ void TestJournal::historiesAsRecovered()
         changed[0x10] = 0x7F;
         QString error;
         QVERIFY(SafeSave::writeInPlace(crashed.path, changed, &error));
-        Recorded recorded;
         MainWindow main(allEditors());
+        Recorded recorded(&main);
         QVERIFY(main.openPath(crashed.path, Release::Psx));
         const QByteArray mod = readFile(crashed.path + QStringLiteral(".recovered.toml"));
         QVERIFY2(mod.contains("was = \"03 - ") && mod.contains("now = \"07 - ") && !mod.contains("\"05 - "), mod.constData());
@@ -736,8 +737,8 @@ void TestJournal::historiesAsRecovered()
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
     QCOMPARE(journals().size(), 2);
-    Recorded recorded;
     MainWindow main(allEditors());
+    Recorded recorded(&main);
     ModalScript script;
     script.answer(QStringLiteral("Recover"));
     QVERIFY(main.openPath(older.path, Release::Psx));
@@ -752,9 +753,9 @@ void TestJournal::failedFlushIsSaid()
     OpenFile session(false, original());
     QSignalSpy failed(&session.main->journal(), &Journal::failed);
     commit(*session.main, kClass2, 0x05);
-    SafeSave::simulateFailingSync(true);
+    session.disk.failingSync = true;
     session.main->journal().flush();
-    SafeSave::simulateFailingSync(false);
+    session.disk.failingSync = false;
     QCOMPARE(failed.size(), 1);
     QVERIFY2(session.main->statusBar()->currentMessage().contains(QStringLiteral("Input/output error")),
              qPrintable(session.main->statusBar()->currentMessage()));

@@ -213,22 +213,31 @@ private slots:
     void patchesOfAnyShape();
 
 private:
+    // The window's messages are counted instead of shown.
+    QWidget* recorded(QWidget* window);
+
     int m_messages = 0;
+    std::vector<std::unique_ptr<Messages::Recorder>> m_recorders;
 };
 
 void TestRobustness::init()
 {
     m_messages = 0;
-    Messages::recordInsteadOfShowing([this](const Messages::Shown& shown) {
-        ++m_messages;
-        QVERIFY(shown.title == QLatin1String("Quarvel"));
-        QVERIFY(!shown.text.isEmpty());
-    });
 }
 
 void TestRobustness::cleanup()
 {
-    Messages::recordInsteadOfShowing(nullptr);
+    m_recorders.clear();
+}
+
+QWidget* TestRobustness::recorded(QWidget* window)
+{
+    m_recorders.push_back(std::make_unique<Messages::Recorder>(window, [this](const Messages::Shown& shown) {
+        ++m_messages;
+        QVERIFY(shown.title == QLatin1String("Quarvel"));
+        QVERIFY(!shown.text.isEmpty());
+    }));
+    return window;
 }
 
 void TestRobustness::randomImages_data()
@@ -248,7 +257,7 @@ void TestRobustness::randomImages()
     std::vector<std::unique_ptr<QWidget>> windows;
     for (const WindowCase& c : cases) {
         QVERIFY2(factories.contains(c.name), qPrintable(c.name));
-        windows.emplace_back(factories.value(c.name)(document, nullptr));
+        windows.emplace_back(recorded(factories.value(c.name)(document, nullptr)));
         windows.back()->show();
     }
 
@@ -400,9 +409,9 @@ void TestRobustness::historyKeepsWindowsTrue()
     std::vector<std::unique_ptr<QWidget>> windows;
     std::vector<std::unique_ptr<QWidget>> fresh;
     for (const WindowCase& c : cases) {
-        windows.emplace_back(factories.value(c.name)(document, nullptr));
+        windows.emplace_back(recorded(factories.value(c.name)(document, nullptr)));
         windows.back()->show();
-        fresh.emplace_back(factories.value(c.name)(freshDocument, nullptr));
+        fresh.emplace_back(recorded(factories.value(c.name)(freshDocument, nullptr)));
         fresh.back()->show();
     }
     for (quint32 seed = kFirstSeed + 3; seed < kFirstSeed + 3 + 4 * 6; seed += 4) {

@@ -20,6 +20,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 namespace TestSupport {
 
 namespace {
@@ -457,11 +459,46 @@ QString releaseTag(const MainWindow& window)
     return window.openRelease() ? QString::fromLatin1(facts(*window.openRelease()).tag) : QString();
 }
 
-OpenFile::OpenFile(bool snes, QByteArray bytes) : dir(new QTemporaryDir), main(new MainWindow(allEditors()))
+void SimulatedDisk::fullAfter(qint64 bytes, bool once)
+{
+    m_spaceLeft = bytes;
+    m_fullOnce = once;
+}
+
+long SimulatedDisk::write(int fd, const char* data, unsigned long length, long long at)
+{
+    if (m_spaceLeft == 0) {
+        if (m_fullOnce)
+            m_spaceLeft = -1;
+        errno = ENOSPC;
+        return -1;
+    }
+    if (m_spaceLeft > 0)
+        length = std::min<unsigned long>(length, static_cast<unsigned long>(m_spaceLeft));
+    const long done = Disk::write(fd, data, length, at);
+    if (done > 0 && m_spaceLeft > 0)
+        m_spaceLeft -= done;
+    return done;
+}
+
+int SimulatedDisk::syncData(int fd)
+{
+    if (!failingSync)
+        return Disk::syncData(fd);
+    errno = EIO;
+    return -1;
+}
+
+bool SimulatedDisk::lock(QLockFile& lock)
+{
+    return !failingLocks && Disk::lock(lock);
+}
+
+OpenFile::OpenFile(bool snes, QByteArray bytes) : dir(new QTemporaryDir), main(new MainWindow(allEditors(), disk))
 {
     original = bytes.isEmpty() ? fixture(snes ? 0x8C000 : 0x11E300) : bytes;
     path = writeFile(*dir, snes ? QStringLiteral("GAME.SMC") : QStringLiteral("MAIN.EXE"), original);
-    Messages::recordInsteadOfShowing([this](const Messages::Shown& shown) {
+    recorder = std::make_unique<Messages::Recorder>(main, [this](const Messages::Shown& shown) {
         messages << (shown.details.isEmpty() ? shown.text : shown.text + QStringLiteral(" | ") + shown.details)
                         + (shown.everything.isEmpty() ? QString() : QStringLiteral(" | ") + shown.everything);
     });
@@ -473,7 +510,7 @@ OpenFile::~OpenFile()
 {
     // The session's edits end with it: no journal is left for the next test to recover.
     main->journal().remove();
-    Messages::recordInsteadOfShowing(nullptr);
+    recorder.reset();
     main->windows().closeAll();
     delete main;
     delete dir;

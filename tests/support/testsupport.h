@@ -3,6 +3,8 @@
 #include "app/editors.h"
 #include "core/document.h"
 #include "core/gameimage.h"
+#include "files/safesave.h"
+#include "ui/messages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +21,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 class MainWindow;
@@ -95,15 +98,40 @@ struct Editor
     }
 };
 
+// A disk that fills up, fails to flush, or takes no lock, as a test tells it; the system's
+// disk until then.
+class SimulatedDisk : public SafeSave::Disk
+{
+public:
+    // From now on, writes into files fail with "No space left on device" once `bytes` more
+    // bytes were written; a negative count gives the disk its room back. With `once`, the
+    // disk has room again right after the write that failed.
+    void fullAfter(qint64 bytes, bool once = false);
+    // While on, flushing fails with "Input/output error".
+    bool failingSync = false;
+    // While on, no lock can be taken (as on a full disk).
+    bool failingLocks = false;
+
+    long write(int fd, const char* data, unsigned long length, long long at) override;
+    int syncData(int fd) override;
+    bool lock(QLockFile& lock) override;
+
+private:
+    qint64 m_spaceLeft = -1;
+    bool m_fullOnce = false;
+};
+
 // A main window over a file of one release, opened as File > Open does. Notices and
 // warnings are recorded in `messages` ("text" or "text | details") instead of shown.
 struct OpenFile
 {
+    SimulatedDisk disk; // what the window writes through
     QTemporaryDir* dir;
     QString path;
     QByteArray original;
     MainWindow* main;
     QStringList messages;
+    std::unique_ptr<Messages::Recorder> recorder;
 
     // A file of zeros large enough for every table of the release, unless `bytes` are given.
     explicit OpenFile(bool snes, QByteArray bytes = {});

@@ -84,7 +84,8 @@ void TestEditorContract::contract()
     document.open(image, window.release);
     std::unique_ptr<EditorWindow> editor(make(*window.row, window.release, document));
     QStringList messages;
-    Messages::recordInsteadOfShowing([&](const Messages::Shown& message) { messages << message.text; });
+    const auto record = [&](const Messages::Shown& message) { messages << message.text; };
+    const Messages::Recorder recorder(editor.get(), record);
     for (const auto tableOf : window.row->tables) {
         const CatalogueTable& table = tableOf(window.release);
         // Choosing every record never writes.
@@ -124,6 +125,7 @@ void TestEditorContract::contract()
     const RecordPlace place = first.locate(image, last);
     document.open(image.left(place.last), window.release);
     std::unique_ptr<EditorWindow> shorter(make(*window.row, window.release, document));
+    const Messages::Recorder shorterRecorder(shorter.get(), record);
     QVERIFY(shorter->openRecord(first, last, QString()));
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().endsWith(QStringLiteral("cannot be shown.")), qPrintable(messages.first()));
@@ -131,7 +133,6 @@ void TestEditorContract::contract()
         if (QWidget* control = shorter->findChild<QWidget*>(field.controlName(last)))
             QVERIFY2(!control->isEnabled(), field.control);
     QCOMPARE(document.image().bytes(), image.left(place.last));
-    Messages::recordInsteadOfShowing(nullptr);
 }
 
 QUARVEL_TEST_MAIN(TestEditorContract)
