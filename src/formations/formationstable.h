@@ -56,7 +56,7 @@ const QStringList& specialCharacterNames();
 // The record names of list `list` (0..2).
 const QStringList& allyRecordNames(int list);
 
-// "Starting Units": the records of the three lists, list by list ("Special Characters, Lans").
+// "Starting Unit Formations": the records of the three lists, list by list ("Special Characters, Lans").
 // A record's eighth byte is no field.
 const CatalogueTable& startingUnitsTable(Release release);
 int allyRecord(int list, int record);
