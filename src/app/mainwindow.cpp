@@ -194,17 +194,17 @@ void MainWindow::buildMenus()
                           false});
     // The windows over every table of the release, after the editors.
     m_tools->addSeparator();
-    add(m_tools, {"mnuToolsTables", tr("&Tables..."), key(Qt::CTRL | Qt::Key_T), window("frmTables"), true});
-    add(m_tools, {"mnuToolsFind", tr("&Find..."), key(Qt::CTRL | Qt::Key_F), window("frmFind"), true});
-    add(m_tools, {"mnuToolsCheck", tr("File Chec&k..."), {}, window("frmCheck"), true});
+    add(m_tools, {"mnuToolsTables", tr("&Tables..."), key(Qt::CTRL | Qt::Key_T), window(TablesWindow::kName), true});
+    add(m_tools, {"mnuToolsFind", tr("&Find..."), key(Qt::CTRL | Qt::Key_F), window(FindWindow::kName), true});
+    add(m_tools, {"mnuToolsCheck", tr("File Chec&k..."), {}, window(CheckWindow::kName), true});
     giveMnemonics(m_tools);
 
     QAction* about = menuBar()->addAction(tr("&About"));
     about->setObjectName(QStringLiteral("mnuAbout"));
-    connect(about, &QAction::triggered, this, window("frmAbout"));
+    connect(about, &QAction::triggered, this, window(AboutWindow::kName));
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    add(help, {"mnuHelpGuide", tr("Quarvel &Help"), key(Qt::Key_F1), window("frmHelp"), false});
+    add(help, {"mnuHelpGuide", tr("Quarvel &Help"), key(Qt::Key_F1), window(HelpWindow::kName), false});
 }
 
 void MainWindow::buildEditMenu(QMenu* edit)
@@ -229,7 +229,7 @@ void MainWindow::buildEditMenu(QMenu* edit)
             [redo, caption](const QString& step) { redo->setText(caption(tr("&Redo"), step)); });
     edit->addSeparator();
     add(edit, {"mnuEditChanges", tr("&Changes..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
-               [this] { showWindow(QStringLiteral("frmChanges")); }, true});
+               [this] { showWindow(QLatin1String(ChangesWindow::kName)); }, true});
     add(edit, {"mnuEditChangeFields", tr("Change &Fields..."), {QKeySequence(Qt::CTRL | Qt::Key_H)}, [this] { changeFields(); }, true});
 }
 
@@ -444,8 +444,8 @@ void MainWindow::changeFields()
         table = editor->tableShown();
     else if (const auto* tables = qobject_cast<const TablesWindow*>(front))
         table = tables->model() ? &tables->model()->table() : nullptr;
-    const bool open = m_windows.find(QStringLiteral("frmChangeFields"));
-    auto* window = qobject_cast<ChangeFieldsWindow*>(showWindow(QStringLiteral("frmChangeFields")));
+    const bool open = m_windows.find(QLatin1String(ChangeFieldsWindow::kName));
+    auto* window = qobject_cast<ChangeFieldsWindow*>(showWindow(QLatin1String(ChangeFieldsWindow::kName)));
     if (window && !open && table)
         window->showTable(int(catalogue(release()).indexOf(table)));
 }
@@ -454,9 +454,9 @@ void MainWindow::changeFields()
 
 QWidget* MainWindow::showWindow(const QString& name)
 {
-    if (name == QLatin1String("frmAbout"))
+    if (name == QLatin1String(AboutWindow::kName))
         return m_windows.show(name, [this] { return new AboutWindow(this); }, WindowRegistry::Kind::Other);
-    if (name == QLatin1String("frmHelp"))
+    if (name == QLatin1String(HelpWindow::kName))
         return m_windows.show(name, [this] { return new HelpWindow(this); }, WindowRegistry::Kind::Other);
     // The windows over every table: like the editors, closed by an open.
     const auto view = [&](auto create) -> QWidget* {
@@ -471,7 +471,7 @@ QWidget* MainWindow::showWindow(const QString& name)
             },
             WindowRegistry::Kind::Editor);
     };
-    if (name == QLatin1String("frmChanges"))
+    if (name == QLatin1String(ChangesWindow::kName))
         return view([this] {
             auto* changes = new ChangesWindow(document(), release(), this);
             changes->offer(RecentFiles::reference(imagePath()), RecentFiles::folder(QStringLiteral("references")));
@@ -481,22 +481,22 @@ QWidget* MainWindow::showWindow(const QString& name)
             });
             return changes;
         });
-    if (name == QLatin1String("frmTables"))
+    if (name == QLatin1String(TablesWindow::kName))
         return view([this] {
             auto* tables = new TablesWindow(document(), release(), this);
             connect(tables, &TablesWindow::changeFieldsRequested, this, [this](int table) {
-                if (auto* window = qobject_cast<ChangeFieldsWindow*>(showWindow(QStringLiteral("frmChangeFields"))))
+                if (auto* window = qobject_cast<ChangeFieldsWindow*>(showWindow(QLatin1String(ChangeFieldsWindow::kName))))
                     window->showTable(table);
             });
             return tables;
         });
-    if (name == QLatin1String("frmChangeFields"))
+    if (name == QLatin1String(ChangeFieldsWindow::kName))
         return view([this] {
             return new ChangeFieldsWindow(document(), release(), [this](const Rule& rule) { return m_session.changeFields(rule); }, this);
         });
-    if (name == QLatin1String("frmFind"))
+    if (name == QLatin1String(FindWindow::kName))
         return view([this] { return new FindWindow(image(), release(), this); });
-    if (name == QLatin1String("frmCheck"))
+    if (name == QLatin1String(CheckWindow::kName))
         return view([this] { return new CheckWindow(image(), release(), this); });
     const EditorFactory create = m_editors.value(name);
     if (!create)

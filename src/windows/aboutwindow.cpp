@@ -55,7 +55,7 @@ QString AboutWindow::whatsNew()
 
 AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName(QStringLiteral("frmAbout"));
+    setObjectName(QLatin1String(kName));
     setWindowTitle(tr("About"));
 
     auto* version = new QLabel(tr("Current Version: 5.1"), this);

@@ -7,6 +7,8 @@ class AboutWindow : public QWidget
 {
     Q_OBJECT
 public:
+    // The window's objectName, which the menus open it by.
+    static constexpr char kName[] = "frmAbout";
     explicit AboutWindow(QWidget* parent = nullptr);
 
     // The change history exactly as shown, every line ended by CR LF.

@@ -76,7 +76,7 @@ ChangeFieldsWindow::ChangeFieldsWindow(Document& document, Release release, std:
     : QWidget(parent, Qt::Window), m_document(document), m_release(release), m_applyRule(std::move(apply)),
       m_model(new RulePreviewModel(this))
 {
-    setObjectName(QStringLiteral("frmChangeFields"));
+    setObjectName(QLatin1String(kName));
     setWindowTitle(tr("Change Fields"));
 
     QStringList names;

@@ -24,6 +24,8 @@ class ChangeFieldsWindow : public QWidget
 {
     Q_OBJECT
 public:
+    // The window's objectName, which the menus open it by.
+    static constexpr char kName[] = "frmChangeFields";
     // `apply` makes a rule's changes one step of the history (the session's own way); false
     // when it changed nothing.
     ChangeFieldsWindow(Document& document, Release release, std::function<bool(const Rule&)> apply, QWidget* parent = nullptr);

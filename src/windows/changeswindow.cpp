@@ -20,7 +20,7 @@
 ChangesWindow::ChangesWindow(Document& document, Release release, QWidget* parent)
     : QWidget(parent, Qt::Window), m_document(document), m_model(new ChangesModel(document.image(), release, this))
 {
-    setObjectName(QStringLiteral("frmChanges"));
+    setObjectName(QLatin1String(kName));
     setWindowTitle(tr("Changes"));
 
     m_reference = new QLabel(this);

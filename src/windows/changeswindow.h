@@ -18,6 +18,8 @@ class ChangesWindow : public QWidget
 {
     Q_OBJECT
 public:
+    // The window's objectName, which the menus open it by.
+    static constexpr char kName[] = "frmChanges";
     ChangesWindow(Document& document, Release release, QWidget* parent = nullptr);
 
     ChangesModel* model() const { return m_model; }

@@ -12,7 +12,7 @@
 CheckWindow::CheckWindow(const GameImage& image, Release release, QWidget* parent)
     : QWidget(parent, Qt::Window), m_model(new CheckModel(image, release, this))
 {
-    setObjectName(QStringLiteral("frmCheck"));
+    setObjectName(QLatin1String(kName));
     setWindowTitle(tr("File Check"));
 
     m_summary = new QLabel(this);

@@ -15,6 +15,8 @@ class CheckWindow : public QWidget
 {
     Q_OBJECT
 public:
+    // The window's objectName, which the menus open it by.
+    static constexpr char kName[] = "frmCheck";
     CheckWindow(const GameImage& image, Release release, QWidget* parent = nullptr);
 
     CheckModel* model() const { return m_model; }

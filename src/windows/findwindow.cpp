@@ -11,7 +11,7 @@
 FindWindow::FindWindow(const GameImage& image, Release release, QWidget* parent)
     : QWidget(parent, Qt::Window), m_model(new FindModel(image, release, this))
 {
-    setObjectName(QStringLiteral("frmFind"));
+    setObjectName(QLatin1String(kName));
     setWindowTitle(tr("Find"));
 
     m_text = new QLineEdit(this);

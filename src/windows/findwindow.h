@@ -15,6 +15,8 @@ class FindWindow : public QWidget
 {
     Q_OBJECT
 public:
+    // The window's objectName, which the menus open it by.
+    static constexpr char kName[] = "frmFind";
     FindWindow(const GameImage& image, Release release, QWidget* parent = nullptr);
 
     FindModel* model() const { return m_model; }

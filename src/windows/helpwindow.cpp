@@ -21,7 +21,7 @@ constexpr int BlockRole = Qt::UserRole;
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName(QStringLiteral("frmHelp"));
+    setObjectName(QLatin1String(kName));
     setWindowTitle(tr("Quarvel Help"));
     m_contents = new QListWidget(this);
     m_contents->setObjectName(QStringLiteral("lstContents"));

@@ -11,6 +11,8 @@ class HelpWindow : public QWidget
 {
     Q_OBJECT
 public:
+    // The window's objectName, which the menus open it by.
+    static constexpr char kName[] = "frmHelp";
     explicit HelpWindow(QWidget* parent = nullptr);
 
     // Where the guide is: installed beside the program (share/doc/quarvel), or in the

@@ -117,7 +117,7 @@ private:
 TablesWindow::TablesWindow(Document& document, Release release, QWidget* parent)
     : QWidget(parent, Qt::Window), m_document(document), m_release(release)
 {
-    setObjectName(QStringLiteral("frmTables"));
+    setObjectName(QLatin1String(kName));
     setWindowTitle(tr("Tables"));
 
     QStringList names;

@@ -18,6 +18,8 @@ class TablesWindow : public QWidget
 {
     Q_OBJECT
 public:
+    // The window's objectName, which the menus open it by.
+    static constexpr char kName[] = "frmTables";
     TablesWindow(Document& document, Release release, QWidget* parent = nullptr);
 
     TableModel* model() const { return m_model; }
