@@ -117,8 +117,8 @@ int runTranslated(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     TestSupport::prepareApplication();
-    auto* pseudo = new PseudoTranslator;
-    QCoreApplication::installTranslator(pseudo);
+    PseudoTranslator pseudo;
+    QCoreApplication::installTranslator(&pseudo);
     produce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     // Every editor window shows every control of its fields, captions translated.
     Document document;
