@@ -579,7 +579,7 @@ QString gridFigure(MainWindow& main)
                                      Qt::EditRole);
             QApplication::processEvents();
         });
-    FindModel find(main.image(), main.release());
+    FindModel find(main.document());
     for (const QString& text : {QStringLiteral("knight"), QStringLiteral("durandal"), QStringLiteral("1"),
                                 QStringLiteral("no label"), QStringLiteral("zzz"), QStringLiteral("a"), QStringLiteral("dragon")})
         finds << milliseconds([&] { find.find(text); });

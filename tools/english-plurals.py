@@ -31,6 +31,7 @@ SINGULARS = {
     "Apply %n Mods": "Apply %n Mod",
     "%n fields hold it.": "%n field holds it.",
     "%n fields changed.": "%n field changed.",
+    "%n fields changed": "%n field changed",
     "Recovered %n unsaved steps of %1": "Recovered %n unsaved step of %1",
     "%n tables": "%n table",
     "%n steps": "%n step",

@@ -122,6 +122,31 @@ QList<Scene> scenes()
              w->findChild<QLineEdit*>(QStringLiteral("txtRule"))->setText(QStringLiteral("Leader Level += 2 where Quantity >= 3"));
          }},
         {"help", "frmHelp", false, nullptr},
+        {"marks-neutrals", "frmNeutrals", false,
+         [](QWidget* w) {
+             pick(w, "cboSelectStage", "Tundra");
+             pick(w, "cboClass2", "05 - Black Knight");
+             pick(w, "cboLvl3", "20");
+             pick(w, "cboSelectStage", "Tundra");
+         }},
+        {"marks-enemy-formations", "frmEnemyFormations", false,
+         [](QWidget* w) {
+             pick(w, "cboSelectStage", "Temple Shalina");
+             pick(w, "cboSelectUnit1", "Group 12 (Boss)");
+             pick(w, "cboFormation", "0A");
+             pick(w, "cboLeaderLvl", "30");
+         }},
+        {"marks-tables", "frmTables", false,
+         [](QWidget* w) {
+             auto* main = qobject_cast<MainWindow*>(w->parentWidget());
+             QWidget* neutrals = main->showWindow(QStringLiteral("frmNeutrals"));
+             pick(neutrals, "cboSelectStage", "Tundra");
+             pick(neutrals, "cboClass2", "05 - Black Knight");
+             pick(neutrals, "cboSelectStage", "Lake Jansenia");
+             pick(neutrals, "cboLvl1", "9");
+             w->raise();
+             pick(w, "cboTable", "Neutral Encounters");
+         }},
         {"ally-formations-snes", "frmAllyFormationsSNES", true,
          [](QWidget* w) {
              pick(w, "cboStartOrFS", "Special Characters");

@@ -95,6 +95,13 @@
             <numerusform>%n fields hold it.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n fields changed</source>
+        <translation>
+            <numerusform>%n field changed</numerusform>
+            <numerusform>%n fields changed</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ModMerge</name>
@@ -117,6 +124,16 @@
         <translation>
             <numerusform>%n other byte</numerusform>
             <numerusform>%n other bytes</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>RecordSelector</name>
+    <message numerus="yes">
+        <source>%n fields changed</source>
+        <translation>
+            <numerusform>%n field changed</numerusform>
+            <numerusform>%n fields changed</numerusform>
         </translation>
     </message>
 </context>
@@ -204,6 +221,16 @@
         <translation>
             <numerusform>%n byte that follows could not be read and is kept in %1.</numerusform>
             <numerusform>%n bytes that follow could not be read and are kept in %1.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TableModel</name>
+    <message numerus="yes">
+        <source>%n fields changed</source>
+        <translation>
+            <numerusform>%n field changed</numerusform>
+            <numerusform>%n fields changed</numerusform>
         </translation>
     </message>
 </context>

@@ -495,7 +495,7 @@ QWidget* MainWindow::showWindow(const QString& name)
             return new ChangeFieldsWindow(document(), release(), [this](const Rule& rule) { return m_session.changeFields(rule); }, this);
         });
     if (name == QLatin1String(FindWindow::kName))
-        return view([this] { return new FindWindow(image(), release(), this); });
+        return view([this] { return new FindWindow(document(), this); });
     if (name == QLatin1String(CheckWindow::kName))
         return view([this] { return new CheckWindow(image(), release(), this); });
     const EditorFactory create = m_editors.value(name);

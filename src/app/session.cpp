@@ -5,6 +5,7 @@
 #include "core/snesheader.h"
 #include "files/example.h"
 #include "files/filecheck.h"
+#include "history/changetracker.h"
 #include "mods/mod.h"
 #include "mods/modmerge.h"
 #include "mods/modreader.h"
@@ -158,6 +159,9 @@ QString keepAsMod(const Journal::Found& found, const QByteArray& bytes, QString*
 Session::Session(SessionUi& ui, SafeSave::Disk& disk, QObject* parent)
     : QObject(parent), m_ui(ui), m_disk(disk), m_journal(disk)
 {
+    // What differs from the file as opened is known from the start: every window that marks
+    // changes shares it, and it hears of every change before them.
+    ChangeTracker::of(m_document);
     // Every change of the history reaches the journal before the windows show it.
     connect(&m_document, &Document::stepped, &m_journal, &Journal::append);
     connect(&m_journal, &Journal::failed, this, [this](const QString& reason) {
@@ -213,7 +217,7 @@ bool Session::openRecovering(const QString& path, Release chosen, Access access,
         return false;
     if (access == Access::Edit && !findRecovery(path, release, bytes, journal, &recovery))
         return false;
-    if (!replaceImage(bytes, release))
+    if (!replaceImage(bytes, release, QFileInfo(path).fileName()))
         return false;
     if (access != Access::Read && !locked)
         m_lock = std::move(lock);
@@ -238,7 +242,8 @@ bool Session::openExampleRecovering(Release release, const std::optional<Journal
 {
     const QByteArray bytes = Example::image(release);
     std::optional<Journal::Found> recovery;
-    if (!findRecovery(QString(), release, bytes, journal, &recovery) || !replaceImage(bytes, release))
+    if (!findRecovery(QString(), release, bytes, journal, &recovery)
+        || !replaceImage(bytes, release, Session::tr("the example")))
         return false;
     m_lock.reset();
     m_path.clear();
@@ -250,12 +255,13 @@ bool Session::openExampleRecovering(Release release, const std::optional<Journal
     return true;
 }
 
-bool Session::replaceImage(const QByteArray& bytes, Release release)
+bool Session::replaceImage(const QByteArray& bytes, Release release, const QString& name)
 {
     // Whatever keeps offsets into the image it was opened over (an editor window, above all
     // one of the other release) lets go before the bytes change.
     if (!m_ui.letGo())
         return false;
+    m_document.image().setOpenedName(name);
     m_document.open(bytes, release);
     return true;
 }

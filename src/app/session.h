@@ -156,8 +156,9 @@ private:
     bool writeOver(const QString& path, bool fromDisk);
     // The open file, or another, was saved: the journal starts anew over what it holds.
     void savedAs(const QString& path);
-    // Replaces the image and its release, once whatever showed the old one let go.
-    bool replaceImage(const QByteArray& bytes, Release release);
+    // Replaces the image and its release, once whatever showed the old one let go; `name`
+    // names the file as opened where its values are shown.
+    bool replaceImage(const QByteArray& bytes, Release release, const QString& name);
     bool openRecovering(const QString& path, Release release, Access access, const std::optional<Journal::Found>& chosen);
     bool openExampleRecovering(Release release, const std::optional<Journal::Found>& chosen);
     // After an open: the steps of a recovered journal, applied as the history they were.

@@ -59,6 +59,10 @@ public:
     bool setReference(const QByteArray& bytes, const QString& path);
     // Back to comparing with the file as it was opened.
     void compareWithOpened();
+    // How the file as opened is named where a value it held is shown ("MAIN.EXE", "the
+    // example"); set before the bytes are, and kept by a save under another name.
+    const QString& openedName() const { return m_openedName; }
+    void setOpenedName(const QString& name) { m_openedName = name; }
 
 signals:
     void changed(const ByteRanges& ranges);
@@ -75,5 +79,6 @@ private:
     QByteArray m_reference;
     QByteArray m_opened;
     QString m_referencePath;
+    QString m_openedName;
     qint64 m_differing = 0; // bytes that differ from the baseline
 };

@@ -54,6 +54,14 @@ QSize FormationChart::sizeHint() const
                  m.headerHeight + kGridsPerColumn * gridHeight + (kGridsPerColumn - 1) * m.gridGap + 1);
 }
 
+void FormationChart::setWas(int code)
+{
+    if (m_was == code)
+        return;
+    m_was = code;
+    update();
+}
+
 void FormationChart::paintEvent(QPaintEvent*)
 {
     const Metrics m = metrics();
@@ -87,13 +95,28 @@ void FormationChart::paintEvent(QPaintEvent*)
             const FormationDiagram& diagram = chart.at(index);
             const int top = m.headerHeight + slot * (gridHeight + m.gridGap);
             const bool marked = diagram.code == m_marked;
+            const bool was = diagram.code == m_was;
             painter.setFont(bold);
             painter.setPen(marked ? mark : text);
-            painter.drawText(QRect(left + 2, top, 2 * m.cellWidth, m.labelHeight), Qt::AlignLeft | Qt::AlignBottom,
-                             QStringLiteral("%1").arg(diagram.code, 2, 16, QLatin1Char('0')).toUpper()
-                                 + (marked ? QStringLiteral(" ◀") : QString()));
+            const QString label = QStringLiteral("%1").arg(diagram.code, 2, 16, QLatin1Char('0')).toUpper()
+                                  + (marked ? QStringLiteral(" ◀") : QString());
+            const QRect labelRect(left + 2, top, 2 * m.cellWidth, m.labelHeight);
+            painter.drawText(labelRect, Qt::AlignLeft | Qt::AlignBottom, label);
+            if (was) {
+                painter.setFont(font());
+                painter.setPen(text);
+                painter.drawText(labelRect.adjusted(QFontMetrics(bold).horizontalAdvance(label + QLatin1Char(' ')), 0, 0, 0),
+                                 Qt::AlignLeft | Qt::AlignBottom, tr("was"));
+            }
             const QRect cells(left, top + m.labelHeight, 2 * m.cellWidth, kRows * m.cellHeight);
             paintCells(painter, cells, diagram, line);
+            // What the file compared with holds: framed with a dashed line, so it shows
+            // without colour.
+            if (was && !marked) {
+                painter.setPen(QPen(text, 2, Qt::DashLine));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(cells.adjusted(0, 0, 1, 1));
+            }
             // The record's formation: framed in the highlight colour.
             if (marked) {
                 painter.setPen(QPen(mark, 2));

@@ -21,6 +21,10 @@ public:
     // Marks the formation the shown record has (-1: none).
     void setMarked(int code);
     int marked() const { return m_marked; }
+    // Frames, dashed, the formation the file compared with holds where the record's differs
+    // (-1: none), its code followed by "was".
+    void setWas(int code);
+    int was() const { return m_was; }
     // Where the grid of a code lies, label and cells; empty for a code the chart lacks.
     QRect gridOf(int code) const;
 
@@ -47,4 +51,5 @@ private:
     void paintCells(QPainter& painter, const QRect& cells, const FormationDiagram& diagram, const QColor& line) const;
 
     int m_marked = -1;
+    int m_was = -1;
 };

@@ -27,6 +27,7 @@ StageGroupSelector::StageGroupSelector(const CatalogueTable& table, QWidget* par
 {
     m_stage = createSelector("cboSelectStage", StageTable(), parent);
     m_group = createSelector("cboSelectUnit1", enemyGroupNames(), parent);
+    m_marks.fill(0, table.recordCount());
     keepPlaceWhenHidden(m_group);
     m_group->hide();
     connect(m_stage, &QComboBox::activated, this, &StageGroupSelector::chooseStage);
@@ -45,6 +46,7 @@ void StageGroupSelector::chooseStage(int stage)
     // After a stage change its first group is the one shown.
     m_group->show();
     m_group->setCurrentIndex(0);
+    markGroups();
     emit chosen(m_table, enemyRecord(stage, 0));
 }
 
@@ -68,6 +70,29 @@ void StageGroupSelector::select(const CatalogueTable&, int record)
     selectRow(m_stage, stage);
     m_group->show();
     selectRow(m_group, group);
+    markGroups();
+}
+
+void StageGroupSelector::mark(const CatalogueTable&, int record, int changedFields)
+{
+    if (record < 0 || record >= m_marks.size() || m_marks.at(record) == changedFields)
+        return;
+    m_marks[record] = changedFields;
+    const int stage = enemyStageGroup(record).first;
+    int stageFields = 0;
+    for (int group = 0; group < EnemyFormationsLayout::groups(stage); ++group)
+        stageFields += m_marks.value(enemyRecord(stage, group));
+    markItem(m_stage, stage, stageFields);
+    if (stage == m_stage->currentIndex())
+        markGroups();
+}
+
+void StageGroupSelector::markGroups()
+{
+    const int stage = m_stage->currentIndex();
+    for (int group = 0; group < m_group->count(); ++group)
+        markItem(m_group, group,
+                 stage >= 0 && group < EnemyFormationsLayout::groups(stage) ? m_marks.value(enemyRecord(stage, group)) : 0);
 }
 
 void StageGroupSelector::deselect(const CatalogueTable&, int record)
@@ -93,6 +118,7 @@ ListRecordSelector::ListRecordSelector(const CatalogueTable& table, QWidget* par
     stack->setStackingMode(QStackedLayout::StackAll);
     m_units->hide();
     m_specials->hide();
+    m_marks.fill(0, table.recordCount());
     connect(m_list, &QComboBox::activated, this, &ListRecordSelector::chooseList);
     connect(m_units, &QComboBox::activated, this, &ListRecordSelector::chooseRecord);
     connect(m_specials, &QComboBox::activated, this, &ListRecordSelector::chooseRecord);
@@ -111,6 +137,31 @@ void ListRecordSelector::showSelector(int list, int record)
     other->setCurrentIndex(-1);
     shown->show();
     selectRow(shown, record);
+    markRecords();
+}
+
+void ListRecordSelector::mark(const CatalogueTable&, int record, int changedFields)
+{
+    if (record < 0 || record >= m_marks.size() || m_marks.at(record) == changedFields)
+        return;
+    m_marks[record] = changedFields;
+    const int list = allyListRecord(record).first;
+    int listFields = 0;
+    for (int inList = 0; inList < allyRecordNames(list).size(); ++inList)
+        listFields += m_marks.value(allyRecord(list, inList));
+    markItem(m_list, list, listFields);
+    if (list == m_list->currentIndex())
+        markRecords();
+}
+
+void ListRecordSelector::markRecords()
+{
+    const int list = m_list->currentIndex();
+    if (list < 0)
+        return;
+    QComboBox* shown = list == kSpecialCharacters ? m_specials : m_units;
+    for (int inList = 0; inList < shown->count(); ++inList)
+        markItem(shown, inList, inList < allyRecordNames(list).size() ? m_marks.value(allyRecord(list, inList)) : 0);
 }
 
 void ListRecordSelector::chooseList(int list)

@@ -20,15 +20,20 @@ public:
     void select(const CatalogueTable& table, int record) override;
     void deselect(const CatalogueTable& table, int record) override;
     QWidget* first() const override;
+    // A stage holding a change is bold, with the fields of all its groups counted; its
+    // groups are marked while it shows.
+    void mark(const CatalogueTable& table, int record, int changedFields) override;
 
 private:
     void chooseStage(int stage);
     void chooseGroup(int group);
+    void markGroups();
 
     const CatalogueTable& m_table;
     QWidget* m_window;
     QComboBox* m_stage;
     QComboBox* m_group;
+    QVector<int> m_marks; // by record: how many fields changed
 };
 
 // The starting units' selector: a list ("Starting Units", "Starting Units (Fireseal)",
@@ -47,8 +52,12 @@ public:
     void select(const CatalogueTable& table, int record) override;
     void deselect(const CatalogueTable& table, int record) override;
     QWidget* first() const override;
+    // A list holding a change is bold, with the fields of all its records counted; its
+    // records are marked while it shows.
+    void mark(const CatalogueTable& table, int record, int changedFields) override;
 
 private:
+    void markRecords();
     // Shows the selector of list `list`'s records, at `record`.
     void showSelector(int list, int record);
     void chooseList(int list);
@@ -59,4 +68,5 @@ private:
     QWidget* m_place;
     QComboBox* m_units;
     QComboBox* m_specials;
+    QVector<int> m_marks; // by record: how many fields changed
 };

@@ -74,13 +74,23 @@ void GroupFrame::linkChart(FormationChart* chart, const CatalogueTable& table, F
         return;
     m_chart = chart;
     m_formation = qobject_cast<QComboBox*>(m_lists.at(field));
+    m_formationCodec = table.fields().at(field).codec;
     QComboBox* list = m_formation;
+    // The chart shows the formation's field too: marked with its list, the file compared
+    // with's formation framed while it differs.
+    binder.markAlso(QStringLiteral("cboFormation"), chart);
+    QObject::connect(&binder, &FieldBinder::marked, chart, [this, &binder](QWidget* control) {
+        if (control == m_formation)
+            markWas(binder);
+    });
     // Marked whenever the list shows another value: chosen there, or filled anew (a record
     // shown, an undo), its signals blocked or not.
     QObject::connect(list, &QComboBox::currentIndexChanged, chart, [this] { markFormation(); });
-    QObject::connect(&binder, &FieldBinder::filled, chart, [this](QWidget* control) {
-        if (control == m_formation)
-            markFormation();
+    QObject::connect(&binder, &FieldBinder::filled, chart, [this, &binder](QWidget* control) {
+        if (control != m_formation)
+            return;
+        markFormation();
+        markWas(binder);
     });
     // A click on the chart chooses the formation in the list, one step as a choice there is.
     QObject::connect(chart, &FormationChart::chosen, list, [list](int code) {
@@ -103,6 +113,15 @@ void GroupFrame::markFormation()
     bool ok = false;
     const int code = shown.size() == 2 ? shown.toInt(&ok, 16) : -1;
     m_chart->setMarked(!m_formation->isHidden() && ok ? code : -1);
+}
+
+void GroupFrame::markWas(FieldBinder& binder)
+{
+    const QByteArray was = binder.referenceBytes(m_formation);
+    bool ok = false;
+    const QString text = was.isEmpty() ? QString() : m_formationCodec->text(was);
+    const int code = text.size() == 2 ? text.toInt(&ok, 16) : -1;
+    m_chart->setWas(ok ? code : -1);
 }
 
 void GroupFrame::show(int index, const QString& caption)

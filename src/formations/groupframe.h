@@ -7,6 +7,7 @@
 
 class CatalogueTable;
 class FieldBinder;
+class FieldCodec;
 class FormationChart;
 class QComboBox;
 class QGridLayout;
@@ -38,9 +39,12 @@ private:
     // The chart marks the record's formation; a click on it chooses one.
     void linkChart(FormationChart* chart, const CatalogueTable& table, FieldBinder& binder);
     void markFormation();
+    // Frames the formation the file compared with holds, while it differs.
+    void markWas(FieldBinder& binder);
 
     QGroupBox* m_frame;
     QVector<QWidget*> m_lists;
     FormationChart* m_chart = nullptr;
     QComboBox* m_formation = nullptr;
+    const FieldCodec* m_formationCodec = nullptr;
 };

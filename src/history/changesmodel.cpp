@@ -2,6 +2,7 @@
 
 #include "core/fieldwriter.h"
 #include "core/gameimage.h"
+#include "history/changetracker.h"
 
 
 #include <algorithm>
@@ -145,8 +146,6 @@ Edit ChangesModel::revert(const QModelIndexList& rows) const
     const QByteArray& reference = m_image.reference();
     if (now.size() != reference.size())
         return {};
-    // Fields may share a byte (the two attack counts, half a byte each): a field goes back
-    // to its own value in the reference and leaves the rest of the byte as it is.
     FieldWriter writer(now);
     const auto revertRow = [&](int group, int row) {
         if (group == otherGroup()) {
@@ -154,18 +153,7 @@ Edit ChangesModel::revert(const QModelIndexList& rows) const
             writer.writeBytes(run.offset, reference.mid(run.offset, run.length));
             return;
         }
-        const CatalogueIndex::Cell& cell = m_index.cells().at(m_groups.at(group).cells.at(row));
-        const CatalogueTable& table = m_index.table(cell);
-        const RecordPlace& place = m_index.place(cell.table, cell.record);
-        const FieldCodec& codec = *m_index.field(cell).codec;
-        const QByteArray before = m_index.read(cell, reference);
-        QByteArray bytes = writer.read(table, place, cell.field);
-        const int item = codec.fits(before) ? codec.rowFor(before) : -1;
-        if (item >= 0)
-            codec.encode(item, bytes);
-        else
-            bytes = before; // a number, or no item stands for it: the bytes themselves
-        writer.write(table, place, cell.field, bytes);
+        ChangeTracker::revertCell(m_index, m_groups.at(group).cells.at(row), reference, writer);
     };
     for (const QModelIndex& index : rows) {
         if (!index.isValid())

@@ -1,15 +1,24 @@
 #include "tables/findmodel.h"
 
-#include "core/gameimage.h"
+#include "core/document.h"
+#include "history/changetracker.h"
+
+#include <QFont>
 
 #include <algorithm>
 
-
-FindModel::FindModel(const GameImage& image, Release release, QObject* parent)
-    : GroupedModel(parent), m_image(image), m_index(release, image.bytes()), m_rows(m_index.tables().size())
+FindModel::FindModel(Document& document, QObject* parent)
+    : GroupedModel(parent), m_image(document.image()), m_tracker(ChangeTracker::of(document)),
+      m_index(document.release(), document.image().bytes()), m_rows(m_index.tables().size())
 {
-    connect(&image, &GameImage::changed, this, &FindModel::follow);
-    connect(&image, &GameImage::replaced, this, [this] {
+    // The tracker, asked for first, has followed an edit before the results do. Another
+    // reference marks other fields.
+    connect(&m_tracker, &ChangeTracker::reset, this, [this] {
+        if (m_changedOnly || resultCount() > 0)
+            search();
+    });
+    connect(&m_image, &GameImage::changed, this, &FindModel::follow);
+    connect(&m_image, &GameImage::replaced, this, [this] {
         m_index = CatalogueIndex(m_index.release(), m_image.bytes());
         search();
     });
@@ -21,8 +30,30 @@ void FindModel::find(const QString& text)
     search();
 }
 
+void FindModel::setChangedOnly(bool changedOnly)
+{
+    m_changedOnly = changedOnly;
+    search();
+}
+
+bool FindModel::isChanged(int number) const
+{
+    const CatalogueIndex::Cell& cell = m_index.cells().at(number);
+    return m_tracker.isChanged(cell.table, cell.record, cell.field);
+}
+
+int FindModel::trackerCellOf(const QModelIndex& index) const
+{
+    CatalogueIndex::Cell cell{};
+    return cellOf(index, &cell) ? m_tracker.cellOf(cell.table, cell.record, cell.field) : -1;
+}
+
 bool FindModel::matches(int number) const
 {
+    if (m_changedOnly && !isChanged(number))
+        return false;
+    if (m_text.isEmpty())
+        return m_changedOnly;
     const CatalogueIndex::Cell& cell = m_index.cells().at(number);
     return m_index.field(cell).codec->text(m_index.read(cell, m_image.bytes())).contains(m_text, Qt::CaseInsensitive);
 }
@@ -31,7 +62,7 @@ void FindModel::search()
 {
     beginResetModel();
     m_rows = QVector<QVector<int>>(m_index.tables().size());
-    if (!m_text.isEmpty())
+    if (!m_text.isEmpty() || m_changedOnly)
         for (int cell = 0; cell < m_index.cells().size(); ++cell)
             if (matches(cell))
                 m_rows[m_index.cells().at(cell).table].append(cell);
@@ -45,7 +76,7 @@ void FindModel::follow(const ByteRanges& ranges)
         search();
         return;
     }
-    if (m_text.isEmpty())
+    if (m_text.isEmpty() && !m_changedOnly)
         return;
     const QVector<int> cells = m_index.cellsIn(ranges);
     for (const int cell : cells) {
@@ -126,6 +157,16 @@ QVariant FindModel::data(const QModelIndex& index, int role) const
         if (role == Qt::FontRole)
             return groupFont();
         return {};
+    }
+    if (role == Qt::FontRole || role == Qt::ToolTipRole) {
+        const int cell = trackerCellOf(index);
+        if (!m_tracker.isChanged(cell))
+            return {};
+        if (role == Qt::ToolTipRole)
+            return m_tracker.wasText(cell);
+        QFont bold;
+        bold.setBold(true);
+        return bold;
     }
     if (role != Qt::DisplayRole)
         return {};

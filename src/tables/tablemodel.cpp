@@ -1,19 +1,29 @@
 #include "tables/tablemodel.h"
-#include "core/hex.h"
 
 #include "core/document.h"
 #include "core/fieldwriter.h"
+#include "core/hex.h"
+#include "history/changetracker.h"
 
 #include <QBrush>
+#include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
 
 #include <algorithm>
 
 TableModel::TableModel(Document& document, const CatalogueTable& table, QObject* parent)
-    : QAbstractTableModel(parent), m_document(document), m_table(table), m_structure(table.structure())
+    : QAbstractTableModel(parent), m_document(document), m_tracker(ChangeTracker::of(document)), m_table(table),
+      m_tableIndex(m_tracker.tableIndex(table)), m_structure(table.structure())
 {
     locate();
+    connect(&m_tracker, &ChangeTracker::marksChanged, this, &TableModel::marksChanged);
+    connect(&m_tracker, &ChangeTracker::reset, this, [this] {
+        if (rowCount() == 0)
+            return;
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::FontRole, Qt::ToolTipRole, ChangedRole});
+        emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+    });
     connect(&document.image(), &GameImage::changed, this, &TableModel::follow);
     connect(&document.image(), &GameImage::replaced, this, [this] {
         beginResetModel();
@@ -62,6 +72,22 @@ void TableModel::follow(const ByteRanges& ranges)
     }
 }
 
+void TableModel::marksChanged(const QVector<int>& cells)
+{
+    const CatalogueIndex& index = m_tracker.catalogueIndex();
+    int lastRow = -1;
+    for (const int cell : cells) {
+        const CatalogueIndex::Cell& where = index.cells().at(cell);
+        if (where.table != m_tableIndex)
+            continue;
+        const QModelIndex changed = this->index(where.record, where.field);
+        emit dataChanged(changed, changed, {Qt::FontRole, Qt::ToolTipRole, ChangedRole});
+        if (where.record != lastRow)
+            emit headerDataChanged(Qt::Vertical, where.record, where.record);
+        lastRow = where.record;
+    }
+}
+
 int TableModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_places.size();
@@ -94,15 +120,27 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
         if (!place.found())
             return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Window);
         return {};
-    case Qt::ToolTipRole:
+    case ChangedRole:
+        return m_tracker.isChanged(m_tableIndex, index.row(), index.column());
+    case Qt::FontRole:
+        if (m_tracker.isChanged(m_tableIndex, index.row(), index.column())) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    case Qt::ToolTipRole: {
         if (!place.found())
             return place.status == RecordPlace::Status::BeyondImage
                        ? tr("This record lies beyond the end of the file.")
                        : tr("This record's pointer leads into one of the game's pointer tables.");
-        // What the field means, as its editor's control says, and where this record's lies.
-        if (const CatalogueField& field = m_table.fields().at(index.column()); place.has(index.column()))
-            return fieldTip(field, place.offsets(field));
-        return fieldTip(m_table.fields().at(index.column()));
+        // What it was, when it changed; what the field means, as its editor's control says,
+        // and where this record's lies.
+        const CatalogueField& field = m_table.fields().at(index.column());
+        const QString tip = place.has(index.column()) ? fieldTip(field, place.offsets(field)) : fieldTip(field);
+        const int cell = m_tracker.cellOf(m_tableIndex, index.row(), index.column());
+        return m_tracker.isChanged(cell) ? m_tracker.wasText(cell) + QLatin1Char('\n') + tip : tip;
+    }
     default:
         return {};
     }
@@ -112,6 +150,18 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
 {
     if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && section >= 0 && section < m_table.fields().size())
         return fieldTip(m_table.fields().at(section));
+    if (orientation == Qt::Vertical && section >= 0 && section < m_places.size()) {
+        const int changed = m_tracker.changedFields(m_tableIndex, section);
+        if (role == ChangedRole)
+            return changed > 0;
+        if (role == Qt::FontRole && changed > 0) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        if (role == Qt::ToolTipRole && changed > 0)
+            return tr("%n fields changed", nullptr, changed);
+    }
     if (role != Qt::DisplayRole || section < 0)
         return {};
     if (orientation == Qt::Horizontal)

@@ -7,6 +7,7 @@
 
 #include <utility>
 
+class ChangeTracker;
 class Document;
 
 // One table of the catalogue as a grid over the image: a row per record (its name as the
@@ -22,10 +23,17 @@ public:
     static constexpr int SortRole = Qt::UserRole + 1;
     // A cell's bytes; set, the bytes to write.
     static constexpr int BytesRole = Qt::UserRole + 2;
+    // Whether a cell, or a record (the row's header), differs from the file compared with.
+    // A changed cell is bold, its tooltip beginning with what it was; a changed record's
+    // name is bold, its tooltip saying how many of its fields changed.
+    static constexpr int ChangedRole = Qt::UserRole + 3;
 
     TableModel(Document& document, const CatalogueTable& table, QObject* parent = nullptr);
 
     const CatalogueTable& table() const { return m_table; }
+    // The table's position among the tracker's.
+    int tableIndex() const { return m_tableIndex; }
+    ChangeTracker& tracker() const { return m_tracker; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -45,9 +53,12 @@ public:
 private:
     void locate();
     void follow(const ByteRanges& ranges);
+    void marksChanged(const QVector<int>& cells);
 
     Document& m_document;
+    ChangeTracker& m_tracker;
     const CatalogueTable& m_table;
+    int m_tableIndex;
     QVector<RecordPlace> m_places;
     QVector<std::pair<qint64, int>> m_cellAt; // byte offset and row × columns + column, sorted
     ByteRanges m_structure;

@@ -1,8 +1,9 @@
 #include "ui/editorwindow.h"
-#include "core/hex.h"
 
 #include "core/catalogue.h"
 #include "core/document.h"
+#include "core/hex.h"
+#include "history/changetracker.h"
 #include "ui/fieldbinder.h"
 #include "ui/messages.h"
 #include "ui/recordselector.h"
@@ -19,6 +20,15 @@ EditorWindow::EditorWindow(Document& document, const char* name, const QString& 
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
     connect(m_fields, &FieldBinder::placeChanged, this, [this] { showCurrent(false); });
+}
+
+bool EditorWindow::event(QEvent* event)
+{
+    // Polished before it is first sized and shown: its controls are laid out by now, and
+    // their captions keep room for bold before the window takes its size.
+    if (event->type() == QEvent::Polish)
+        m_fields->findCaptions();
+    return QWidget::event(event);
 }
 
 void EditorWindow::keyPressEvent(QKeyEvent* event)
@@ -51,6 +61,37 @@ void EditorWindow::setSelector(RecordSelector* selector, const QVector<const Cat
         m_fields->clear();
         displayNone();
     });
+    ChangeTracker& tracker = ChangeTracker::of(m_document);
+    connect(&tracker, &ChangeTracker::reset, this, &EditorWindow::markRecords);
+    connect(&tracker, &ChangeTracker::marksChanged, this, &EditorWindow::markRecordsOf);
+    markRecords();
+}
+
+void EditorWindow::markRecords()
+{
+    const ChangeTracker& tracker = ChangeTracker::of(m_document);
+    for (const CatalogueTable* table : m_tables) {
+        const int index = tracker.tableIndex(*table);
+        for (int record = 0; record < table->recordCount(); ++record)
+            m_selector->mark(*table, record, tracker.changedFields(index, record));
+    }
+}
+
+void EditorWindow::markRecordsOf(const QVector<int>& cells)
+{
+    const ChangeTracker& tracker = ChangeTracker::of(m_document);
+    const CatalogueIndex& index = tracker.catalogueIndex();
+    std::pair<int, int> last{-1, -1};
+    for (const int cell : cells) {
+        const CatalogueIndex::Cell& where = index.cells().at(cell);
+        // Cells come ascending: a record's come together.
+        if (std::pair<int, int>{where.table, where.record} == last)
+            continue;
+        last = {where.table, where.record};
+        const CatalogueTable* table = index.tables().at(where.table);
+        if (m_tables.contains(table))
+            m_selector->mark(*table, where.record, tracker.changedFields(where.table, where.record));
+    }
 }
 
 QComboBox* EditorWindow::listSelector(const char* name, const QVector<const CatalogueTable*>& tables)

@@ -34,6 +34,7 @@ public:
     const CatalogueTable* tableShown() const { return m_table ? m_table : m_tables.value(0); }
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -59,6 +60,10 @@ private:
     void refuse(const CatalogueTable& table, int record, const RecordPlace& place);
     // Focuses the control of `field` when it shows.
     void focusField(const QString& field);
+    // The selector marks the records that hold a change: all of them anew, or those of
+    // some of the tracker's cells.
+    void markRecords();
+    void markRecordsOf(const QVector<int>& cells);
 
     QVector<const CatalogueTable*> m_tables;
     RecordSelector* m_selector = nullptr;

@@ -2,14 +2,32 @@
 
 #include "core/document.h"
 #include "core/fieldwriter.h"
+#include "history/changetracker.h"
 #include "ui/fieldcontrol.h"
 #include "ui/historykeys.h"
+#include "ui/revertmenu.h"
+#include "ui/widgets.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QMenu>
 
 FieldBinder::FieldBinder(Document& document, QObject* parent)
-    : QObject(parent), m_document(document), m_historyKeys(new HistoryKeys(document, this))
+    : QObject(parent), m_document(document), m_tracker(ChangeTracker::of(document)),
+      m_historyKeys(new HistoryKeys(document, this))
 {
+    // The tracker was asked for first: it has followed a change before the binder hears of it.
+    connect(&m_tracker, &ChangeTracker::reset, this, &FieldBinder::markAll);
+    connect(&m_tracker, &ChangeTracker::marksChanged, this, [this](const QVector<int>& cells) {
+        bool any = false;
+        for (Binding& binding : m_bindings)
+            if (binding.field >= 0 && cells.contains(cellOf(binding))) {
+                mark(binding);
+                any = true;
+            }
+        if (any)
+            markCaptions();
+    });
     connect(&document.image(), &GameImage::changed, this, &FieldBinder::refresh);
     connect(&document.image(), &GameImage::replaced, this, [this] {
         if (m_table)
@@ -44,16 +62,23 @@ QWidget* FieldBinder::add(std::unique_ptr<FieldControl> control, const Catalogue
         if (binding.field >= 0)
             fill(binding);
     };
+    control->extendMenu = [this, index](QMenu* menu) { addReverts(index, menu); };
     control->empty();
-    widget->setToolTip(fieldTip(field));
-    m_bindings.push_back(Binding{std::move(control), QString::fromLatin1(field.control), -1, {}});
+    Binding binding{std::move(control), QString::fromLatin1(field.control), -1, {}, fieldTip(field), nullptr, {}, false};
+    widget->setToolTip(binding.tip);
+    widget->setProperty("changed", false);
+    m_bindings.push_back(std::move(binding));
     return widget;
 }
 
 void FieldBinder::show(const CatalogueTable& table, int record, const RecordPlace& place)
 {
     Q_ASSERT(place.found());
+    // A window shows records once it is made, and laid out: its captions are found by now,
+    // whether it shows on screen or not.
+    findCaptions();
     m_table = &table;
+    m_tableIndex = m_tracker.tableIndex(table);
     m_record = record;
     m_place = place;
     for (Binding& binding : m_bindings) {
@@ -62,7 +87,7 @@ void FieldBinder::show(const CatalogueTable& table, int record, const RecordPlac
         if (field >= 0)
             binding.control->widget()->setObjectName(table.fields().at(field).controlName(record));
         if (field >= 0)
-            binding.control->widget()->setToolTip(fieldTip(table.fields().at(field), place.has(field) ? place.offsets(table.fields().at(field)) : QVector<qint64>()));
+            binding.tip = fieldTip(table.fields().at(field), place.has(field) ? place.offsets(table.fields().at(field)) : QVector<qint64>());
         if (field >= 0 && place.has(field)) {
             binding.field = field;
             binding.offsets = place.offsets(table.fields().at(field));
@@ -73,6 +98,7 @@ void FieldBinder::show(const CatalogueTable& table, int record, const RecordPlac
             binding.control->empty();
         }
     }
+    markAll();
 }
 
 void FieldBinder::showMissing(const CatalogueTable& table, int record, const RecordPlace& place)
@@ -83,6 +109,7 @@ void FieldBinder::showMissing(const CatalogueTable& table, int record, const Rec
             binding.control->widget()->setObjectName(table.fields().at(field).controlName(record));
     // Still watching what the place was read from: when it changes back, the record shows.
     m_table = &table;
+    m_tableIndex = m_tracker.tableIndex(table);
     m_record = record;
     m_place = place;
 }
@@ -90,6 +117,7 @@ void FieldBinder::showMissing(const CatalogueTable& table, int record, const Rec
 void FieldBinder::clear()
 {
     m_table = nullptr;
+    m_tableIndex = -1;
     m_record = -1;
     m_place = RecordPlace();
     for (Binding& binding : m_bindings) {
@@ -97,6 +125,7 @@ void FieldBinder::clear()
         binding.offsets.clear();
         binding.control->empty();
     }
+    markAll();
 }
 
 bool FieldBinder::isShown(const QWidget* control) const
@@ -171,4 +200,101 @@ void FieldBinder::refresh(const ByteRanges& ranges)
             }
         }
     }
+}
+
+int FieldBinder::cellOf(const Binding& binding) const
+{
+    return binding.field >= 0 && m_table ? m_tracker.cellOf(m_tableIndex, m_record, binding.field) : -1;
+}
+
+void FieldBinder::findCaptions()
+{
+    if (m_captionsFound)
+        return;
+    m_captionsFound = true;
+    for (Binding& binding : m_bindings)
+        if ((binding.caption = captionOf(binding.control->widget())))
+            keepRoomForBold(binding.caption);
+}
+
+void FieldBinder::markAlso(const QString& id, QWidget* widget)
+{
+    for (Binding& binding : m_bindings)
+        if (binding.id == id) {
+            binding.also.append(widget);
+            widget->setProperty("changed", binding.changed);
+        }
+}
+
+void FieldBinder::markAll()
+{
+    for (Binding& binding : m_bindings)
+        mark(binding);
+    markCaptions();
+}
+
+void FieldBinder::mark(Binding& binding)
+{
+    const int cell = cellOf(binding);
+    const bool changed = m_tracker.isChanged(cell);
+    QWidget* widget = binding.control->widget();
+    // The tooltip begins with what the file compared with holds; the rest says what the
+    // field means.
+    const QString tip = changed ? m_tracker.wasText(cell) + QLatin1Char('\n') + binding.tip : binding.tip;
+    if (widget->toolTip() != tip)
+        widget->setToolTip(tip);
+    for (QWidget* also : binding.also)
+        if (also->toolTip() != (changed ? m_tracker.wasText(cell) : QString()))
+            also->setToolTip(changed ? m_tracker.wasText(cell) : QString());
+    if (binding.changed == changed)
+        return;
+    binding.changed = changed;
+    widget->setProperty("changed", changed);
+    for (QWidget* also : binding.also)
+        also->setProperty("changed", changed);
+    emit marked(widget, changed);
+}
+
+void FieldBinder::markCaptions()
+{
+    // A caption that names several controls (a row of them) is bold while any of them is.
+    for (const Binding& binding : m_bindings) {
+        if (!binding.caption)
+            continue;
+        bool changed = false;
+        for (const Binding& other : m_bindings)
+            changed = changed || (other.caption == binding.caption && other.changed);
+        setBold(binding.caption, changed);
+    }
+}
+
+QByteArray FieldBinder::referenceBytes(const QWidget* control) const
+{
+    for (const Binding& binding : m_bindings)
+        if (binding.control->widget() == control && binding.changed && m_table)
+            return m_tracker.catalogueIndex().read(m_tracker.catalogueIndex().cells().at(cellOf(binding)),
+                                                   m_document.image().reference());
+    return {};
+}
+
+void FieldBinder::revertField(const QWidget* control)
+{
+    for (const Binding& binding : m_bindings)
+        if (binding.control->widget() == control && m_table) {
+            m_tracker.revertField(m_tableIndex, m_record, binding.field);
+            return;
+        }
+}
+
+void FieldBinder::revertRecord()
+{
+    if (m_table)
+        m_tracker.revertRecord(m_tableIndex, m_record);
+}
+
+void FieldBinder::addReverts(int index, QMenu* menu)
+{
+    const Binding& binding = m_bindings[size_t(index)];
+    if (binding.field >= 0 && m_table)
+        ::addReverts(menu, m_tracker, m_tableIndex, m_record, binding.field);
 }

@@ -8,11 +8,14 @@
 #include <memory>
 #include <vector>
 
+class ChangeTracker;
 class Document;
 class FieldControl;
 class HistoryKeys;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QMenu;
 class QWidget;
 
 // Ties the controls of a window to the fields of the record it shows. Showing a record
@@ -20,6 +23,11 @@ class QWidget;
 // one step of the history named after the field and the record. The binder keeps its
 // controls showing the image's bytes: when an edit (an undo, another window) changes
 // bytes of the record shown, it refills just those controls.
+//
+// It marks what differs from the file compared with: a control whose field changed carries
+// the property `changed` (true), its tooltip begins with the value it had ("Was 05 - Black
+// Knight in MAIN.EXE as opened"), and its caption is drawn bold; its context menu reverts
+// the field, or the whole record.
 class FieldBinder : public QObject
 {
     Q_OBJECT
@@ -46,6 +54,18 @@ public:
     // The control of the field `id`, or nullptr.
     QWidget* control(const QString& id) const;
 
+    // Finds the caption of every control, keeping room for it in bold: once the window has
+    // laid its controls out, before it first shows.
+    void findCaptions();
+    // `widget` shows the field `id` too (the formation chart): it is marked with its control.
+    void markAlso(const QString& id, QWidget* widget);
+    // The reference's bytes of the field a control shows, when they differ from the
+    // image's; empty otherwise.
+    QByteArray referenceBytes(const QWidget* control) const;
+    // Sets the field, or every field of the record shown, back to the reference, as one step.
+    void revertField(const QWidget* control);
+    void revertRecord();
+
 signals:
     // Bytes the record's place was read from (a pointer) changed, or the whole image was
     // replaced: the window finds the record again and shows it.
@@ -53,6 +73,8 @@ signals:
     // A control shows a value anew (a record shown, an edit, an undo), signals of its own
     // blocked or not.
     void filled(QWidget* control);
+    // A control's mark came or went.
+    void marked(QWidget* control, bool changed);
 
 private:
     struct Binding
@@ -61,18 +83,32 @@ private:
         QString id; // the field's id: its control's name, "%1" standing for the record
         int field = -1; // in the table shown, or -1 when inactive
         QVector<qint64> offsets;
+        QString tip;              // what the field means and where it lies
+        QLabel* caption = nullptr;
+        QVector<QWidget*> also;   // other widgets that show the field
+        bool changed = false;
     };
     QWidget* add(std::unique_ptr<FieldControl> control, const CatalogueField& field);
     QByteArray read(const Binding& binding) const;
     void fill(Binding& binding);
     void store(int binding, const QByteArray& bytes, bool typing);
     void refresh(const ByteRanges& ranges);
+    // The cell of the tracker a binding shows, or -1.
+    int cellOf(const Binding& binding) const;
+    // Marks every control (and caption) anew, or the controls of some cells.
+    void markAll();
+    void mark(Binding& binding);
+    void markCaptions();
+    void addReverts(int binding, QMenu* menu);
 
     Document& m_document;
+    ChangeTracker& m_tracker;
     HistoryKeys* m_historyKeys;
     std::vector<Binding> m_bindings;
     const CatalogueTable* m_table = nullptr;
+    int m_tableIndex = -1; // the table's among the tracker's
     int m_record = -1;
+    bool m_captionsFound = false;
     RecordPlace m_place;
     int m_writing = -1; // the binding whose choice is being written
 };

@@ -28,8 +28,10 @@ public:
         : m_codec(*field.codec), m_list(new ListBox(parent)), m_use(use)
     {
         m_list->setModel(m_codec.model());
-        if (use == Use::Window)
+        if (use == Use::Window) {
             fitWidth(field);
+            m_list->installEventFilter(this);
+        }
         m_list->setCurrentIndex(-1);
         QObject::connect(m_list, &QComboBox::activated, this, [this](int row) { choose(row); });
         if (use == Use::Cell) {
@@ -65,6 +67,22 @@ public:
         setPlaceholder(QString());
         m_list->setCurrentIndex(-1);
         m_list->setEnabled(false);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_list)
+            return false;
+        if (event->type() == QEvent::ContextMenu) {
+            showMenu(m_list, static_cast<QContextMenuEvent*>(event), nullptr);
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && isMenuKey(static_cast<QKeyEvent*>(event))) {
+            showMenu(m_list, nullptr, nullptr);
+            return true;
+        }
+        return false;
     }
 
 private:
@@ -189,6 +207,10 @@ protected:
                 paste();
                 return true;
             }
+            if (isMenuKey(key)) {
+                showMenu(nullptr);
+                return true;
+            }
             // Escape ends a number being typed (the box shows what the file holds), and
             // does nothing more; else it is the window's.
             if (key->key() == Qt::Key_Escape && m_typing && m_use == Use::Window) {
@@ -198,7 +220,7 @@ protected:
             return !typable(key);
         }
         if (event->type() == QEvent::ContextMenu) {
-            showMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+            showMenu(static_cast<QContextMenuEvent*>(event));
             return true;
         }
         // The selection pasted with the middle button, as Ctrl+V pastes the clipboard.
@@ -221,8 +243,9 @@ private:
             finished(false);
     }
 
-    // The box's own menu, whose Paste takes a long number whole as Ctrl+V does.
-    void showMenu(const QPoint& at)
+    // The box's own menu, whose Paste takes a long number whole as Ctrl+V does, and the
+    // field's reverts.
+    void showMenu(const QContextMenuEvent* event)
     {
         std::unique_ptr<QMenu> menu(m_box->createStandardContextMenu());
         // Qt's own Paste, known by the keys it names after its text, in any language.
@@ -233,7 +256,7 @@ private:
             QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
             QObject::connect(action, &QAction::triggered, this, [this] { this->paste(); });
         }
-        menu->exec(at);
+        FieldControl::showMenu(m_box, event, menu.get());
     }
 
     // The clipboard's text in place of the selection, taken only when the box then holds a
@@ -299,6 +322,31 @@ private:
 };
 
 } // namespace
+
+bool FieldControl::isMenuKey(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+}
+
+void FieldControl::showMenu(QWidget* widget, const QContextMenuEvent* event, QMenu* own)
+{
+    std::unique_ptr<QMenu> made;
+    QMenu* menu = own;
+    if (!menu) {
+        made = std::make_unique<QMenu>(widget);
+        menu = made.get();
+    }
+    if (extendMenu) {
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        extendMenu(menu);
+    }
+    if (menu->isEmpty())
+        return;
+    // From the keyboard the menu opens below the control, from the mouse where it was clicked.
+    const bool mouse = event && event->reason() == QContextMenuEvent::Mouse;
+    menu->exec(mouse ? event->globalPos() : widget->mapToGlobal(QPoint(0, widget->height())));
+}
 
 std::unique_ptr<FieldControl> FieldControl::make(const CatalogueField& field, QWidget* parent, Use use, QObject* keys)
 {

@@ -6,6 +6,9 @@
 #include <memory>
 
 struct CatalogueField;
+class QContextMenuEvent;
+class QKeyEvent;
+class QMenu;
 class QObject;
 class QWidget;
 
@@ -39,4 +42,15 @@ public:
     // The user is done with the control: a box lost focus, a cell's list closed (`picked`
     // when an item was picked there). Typing ends.
     std::function<void(bool picked)> finished;
+    // In a window, what the control's context menu (a right click, the Menu key) offers
+    // besides its own: the reverts of its field and record. A list has no menu of its own,
+    // so with nothing added it shows none.
+    std::function<void(QMenu* menu)> extendMenu;
+
+protected:
+    // The Menu key, or Shift+F10.
+    static bool isMenuKey(const QKeyEvent* key);
+    // Opens the control's context menu: `own` (the control's own entries), or a new one,
+    // with what `extendMenu` adds; where it was asked for, or below `widget` from the keys.
+    void showMenu(QWidget* widget, const QContextMenuEvent* event, QMenu* own);
 };

@@ -14,6 +14,7 @@ ListSelector::ListSelector(const char* name, const QVector<const CatalogueTable*
         for (int record = 0; record < table->recordCount(); ++record)
             names << table->recordName(record);
     m_list = createSelector(name, names, parent);
+    m_marks.fill(0, names.size());
     connect(m_list, &QComboBox::activated, this, [this](int row) {
         const auto [table, record] = recordAt(row);
         if (table)
@@ -57,4 +58,31 @@ void ListSelector::deselect(const CatalogueTable&, int)
 QWidget* ListSelector::first() const
 {
     return m_list;
+}
+
+void ListSelector::mark(const CatalogueTable& table, int record, int changedFields)
+{
+    const int row = rowOf(table, record);
+    if (row < 0 || row >= m_marks.size() || m_marks.at(row) == changedFields)
+        return;
+    m_marks[row] = changedFields;
+    markItem(m_list, row, changedFields);
+}
+
+void RecordSelector::markItem(QComboBox* list, int row, int changedFields)
+{
+    if (row < 0 || row >= list->count())
+        return;
+    QVariant font;
+    QVariant tip;
+    if (changedFields > 0) {
+        QFont bold = list->font();
+        bold.setBold(true);
+        font = bold;
+        tip = tr("%n fields changed", nullptr, changedFields);
+    }
+    if (list->itemData(row, Qt::FontRole) != font)
+        list->setItemData(row, font, Qt::FontRole);
+    if (list->itemData(row, Qt::ToolTipRole) != tip)
+        list->setItemData(row, tip, Qt::ToolTipRole);
 }

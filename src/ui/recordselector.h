@@ -25,6 +25,14 @@ public:
     virtual void deselect(const CatalogueTable& table, int record) = 0;
     // The control the keyboard starts on.
     virtual QWidget* first() const = 0;
+    // `changedFields` fields of `record` of `table` differ from the file compared with: an
+    // item that stands for a record holding a change is drawn bold, with how many changed
+    // as its tooltip ("3 fields changed"); its text stays as it is.
+    virtual void mark(const CatalogueTable& table, int record, int changedFields) = 0;
+
+protected:
+    // Marks row `row` of `list` so.
+    static void markItem(QComboBox* list, int row, int changedFields);
 
 signals:
     // The user chose `record` of `table`.
@@ -49,8 +57,10 @@ public:
     void select(const CatalogueTable& table, int record) override;
     void deselect(const CatalogueTable& table, int record) override;
     QWidget* first() const override;
+    void mark(const CatalogueTable& table, int record, int changedFields) override;
 
 private:
     QVector<const CatalogueTable*> m_tables;
     QComboBox* m_list;
+    QVector<int> m_marks; // by row: how many fields changed
 };

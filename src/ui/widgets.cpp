@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QShortcut>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -137,6 +138,97 @@ QLabel* createLabel(const char* name, const QString& caption, QWidget* parent)
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
+}
+
+namespace {
+
+// The layouts that hold `item` (a widget or a layout), from `layout` inward: empty when
+// `layout` does not hold it.
+bool holding(QLayout* layout, QObject* item, QVector<QLayout*>* chain)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* child = layout->itemAt(i);
+        if (child->widget() == item || child->layout() == item) {
+            chain->append(layout);
+            return true;
+        }
+        if (child->layout() && holding(child->layout(), item, chain)) {
+            chain->prepend(layout);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The label a layout shows beside its item `inner` (a widget or a layout it holds).
+QLabel* besideIn(QLayout* layout, QObject* inner)
+{
+    if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        int row = -1;
+        QFormLayout::ItemRole role = QFormLayout::LabelRole;
+        if (auto* widget = qobject_cast<QWidget*>(inner))
+            form->getWidgetPosition(widget, &row, &role);
+        else
+            form->getLayoutPosition(static_cast<QLayout*>(inner), &row, &role);
+        if (row < 0 || role != QFormLayout::FieldRole)
+            return nullptr;
+        QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+        return label ? qobject_cast<QLabel*>(label->widget()) : nullptr;
+    }
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        for (int i = 0; i < grid->count(); ++i) {
+            QLayoutItem* item = grid->itemAt(i);
+            if (item->widget() != inner && item->layout() != inner)
+                continue;
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            QLayoutItem* head = column > 0 ? grid->itemAtPosition(row, 0) : nullptr;
+            return head ? qobject_cast<QLabel*>(head->widget()) : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QLabel* captionOf(QWidget* control)
+{
+    QWidget* window = control->window();
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->buddy() == control)
+            return label;
+    QWidget* parent = control->parentWidget();
+    QVector<QLayout*> chain;
+    if (!parent || !parent->layout() || !holding(parent->layout(), control, &chain))
+        return nullptr;
+    // From the innermost layout out: what each holds is the control or the layout around it.
+    QObject* inner = control;
+    for (int i = int(chain.size()) - 1; i >= 0; --i) {
+        if (QLabel* label = besideIn(chain.at(i), inner))
+            return label;
+        inner = chain.at(i);
+    }
+    return nullptr;
+}
+
+void keepRoomForBold(QLabel* caption)
+{
+    const QFont plain = caption->font();
+    QFont bold = plain;
+    bold.setBold(true);
+    const int wanted = QFontMetrics(bold).horizontalAdvance(caption->text()) + 2 * caption->margin()
+                       + (caption->indent() > 0 ? caption->indent() : 0) + 1;
+    if (caption->minimumWidth() < wanted)
+        caption->setMinimumWidth(wanted);
+}
+
+void setBold(QWidget* widget, bool bold)
+{
+    if (widget->font().bold() == bold)
+        return;
+    QFont font = widget->font();
+    font.setBold(bold);
+    widget->setFont(font);
 }
 
 void addFormRow(QFormLayout* form, QLabel* caption, QWidget* field)

@@ -48,6 +48,16 @@ class QMenu;
 // A caption named `name`.
 QLabel* createLabel(const char* name, const QString& caption, QWidget* parent);
 
+// The caption that names a control in its window: a label whose buddy it is, else the
+// label beside it in its form, else the label that heads its row in a grid (where one
+// label names a row of controls, that label). Nothing when no label names it.
+QLabel* captionOf(QWidget* control);
+// A caption is drawn bold while what it names differs from the file it is compared with:
+// it keeps room for its text in bold, so that its window never moves nor cuts it.
+void keepRoomForBold(QLabel* caption);
+// Draws a caption bold, or plain.
+void setBold(QWidget* widget, bool bold);
+
 class QFormLayout;
 // Adds a row to a form with its caption level with its field in every style.
 void addFormRow(QFormLayout* form, QLabel* caption, QWidget* field);

@@ -12,6 +12,9 @@ namespace WindowFit {
 
 QSize makeScrollable(QWidget* window)
 {
+    // Polished first, as showing would: what it settles then (captions keeping room for
+    // bold) counts in the size measured here.
+    window->ensurePolished();
     QLayout* layout = window->layout();
     if (!layout)
         return window->sizeHint();

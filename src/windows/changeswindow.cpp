@@ -2,8 +2,8 @@
 
 #include "core/document.h"
 #include "history/changesmodel.h"
+#include "history/changetracker.h"
 #include "ui/messages.h"
-
 #include "ui/widgets.h"
 
 #include <QDir>
@@ -151,11 +151,11 @@ void ChangesWindow::revertSelected()
     const QModelIndexList rows = m_list->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return;
-    QString text = tr("Revert");
+    Text text = tr("Revert");
     CatalogueIndex::Cell cell{};
     if (rows.size() == 1 && m_model->cellOf(rows.first(), &cell)) {
         const CatalogueIndex& index = m_model->catalogueIndex();
-        text = tr("Revert %1, %2").arg(index.field(cell).name, index.table(cell).recordName(cell.record));
+        text = ChangeTracker::revertFieldName(index.table(cell), cell.record, cell.field);
     } else if (rows.size() == 1 && !rows.first().parent().isValid()) {
         text = tr("Revert %1").arg(rows.first().data().toString());
     }

@@ -6,7 +6,7 @@
 
 class CatalogueTable;
 class FindModel;
-class GameImage;
+class Document;
 class QLineEdit;
 class QTreeView;
 
@@ -17,7 +17,7 @@ class FindWindow : public QWidget
 public:
     // The window's objectName, which the menus open it by.
     static constexpr char kName[] = "frmFind";
-    FindWindow(const GameImage& image, Release release, QWidget* parent = nullptr);
+    explicit FindWindow(Document& document, QWidget* parent = nullptr);
 
     FindModel* model() const { return m_model; }
 

@@ -2,9 +2,11 @@
 
 #include "core/catalogue.h"
 #include "core/document.h"
+#include "history/changetracker.h"
 #include "tables/tablemodel.h"
 #include "ui/fieldcontrol.h"
 #include "ui/messages.h"
+#include "ui/revertmenu.h"
 #include "ui/widgets.h"
 
 #include <map>
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
+#include <QCheckBox>
+#include <QMenu>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -29,7 +33,8 @@
 
 namespace {
 
-// Keeps the rows with a cell, or a record name, that holds the filter's text.
+// Keeps the rows with a cell, or a record name, that holds the filter's text; with
+// "Changed only", just those of records with a change.
 class RecordFilter : public QSortFilterProxyModel
 {
 public:
@@ -41,12 +46,22 @@ public:
         invalidateFilter();
     }
 
+    void setChangedOnly(bool changedOnly)
+    {
+        m_changedOnly = changedOnly;
+        invalidateFilter();
+    }
+    bool changedOnly() const { return m_changedOnly; }
+    void refilter() { invalidateFilter(); }
+
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override
     {
+        const QAbstractItemModel* model = sourceModel();
+        if (m_changedOnly && !model->headerData(row, Qt::Vertical, TableModel::ChangedRole).toBool())
+            return false;
         if (m_text.isEmpty())
             return true;
-        const QAbstractItemModel* model = sourceModel();
         if (model->headerData(row, Qt::Vertical).toString().contains(m_text, Qt::CaseInsensitive))
             return true;
         for (int column = 0; column < model->columnCount(parent); ++column)
@@ -57,6 +72,7 @@ protected:
 
 private:
     QString m_text;
+    bool m_changedOnly = false;
 };
 
 // Edits a cell with the control its field has in the editors: the same list of the same
@@ -128,6 +144,9 @@ TablesWindow::TablesWindow(Document& document, Release release, QWidget* parent)
     m_filter->setObjectName(QStringLiteral("txtFilter"));
     m_filter->setPlaceholderText(tr("Filter"));
     m_filter->setClearButtonEnabled(true);
+    m_changedOnly = new QCheckBox(tr("Changed only"), this);
+    m_changedOnly->setObjectName(QStringLiteral("chkChangedOnly"));
+    m_changedOnly->setToolTip(tr("Show only the records with a field that differs from the file compared with"));
     auto* changeFields = new QPushButton(tr("Change Fields..."), this);
     changeFields->setObjectName(QStringLiteral("cmdChangeFields"));
     changeFields->setToolTip(tr("Change many fields of this table at once, by a rule"));
@@ -135,6 +154,7 @@ TablesWindow::TablesWindow(Document& document, Release release, QWidget* parent)
     top->addWidget(m_tables);
     top->addStretch(1);
     top->addWidget(m_filter, 1);
+    top->addWidget(m_changedOnly);
     top->addWidget(changeFields);
     connect(changeFields, &QPushButton::clicked, this, [this] { emit changeFieldsRequested(m_tables->currentIndex()); });
 
@@ -167,6 +187,29 @@ TablesWindow::TablesWindow(Document& document, Release release, QWidget* parent)
     connect(m_tables, &QComboBox::activated, this, &TablesWindow::showTable);
     connect(m_filter, &QLineEdit::textChanged, this, [this](const QString& text) {
         static_cast<RecordFilter*>(m_proxy)->setText(text);
+    });
+    connect(m_changedOnly, &QCheckBox::toggled, this, [this](bool on) { static_cast<RecordFilter*>(m_proxy)->setChangedOnly(on); });
+    // Records come and go as their marks do.
+    ChangeTracker& tracker = ChangeTracker::of(document);
+    const auto refilter = [this] {
+        auto* filter = static_cast<RecordFilter*>(m_proxy);
+        if (filter->changedOnly())
+            filter->refilter();
+    };
+    connect(&tracker, &ChangeTracker::marksChanged, this, refilter);
+    connect(&tracker, &ChangeTracker::reset, this, refilter);
+    // A cell's menu reverts it, or its record.
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QModelIndex index = m_view->indexAt(at);
+        if (!index.isValid())
+            index = m_view->currentIndex();
+        const QModelIndex source = m_proxy->mapToSource(index);
+        if (!m_model || !source.isValid())
+            return;
+        QMenu menu(this);
+        addReverts(&menu, m_model->tracker(), m_model->tableIndex(), source.row(), source.column());
+        menu.exec(m_view->viewport()->mapToGlobal(m_view->indexAt(at).isValid() ? at : m_view->visualRect(index).bottomLeft()));
     });
     connect(m_view->verticalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int row) {
         const QModelIndex source = m_proxy->mapToSource(m_proxy->index(row, 0));

@@ -8,6 +8,7 @@ class CatalogueTable;
 class Document;
 class QComboBox;
 class QLineEdit;
+class QCheckBox;
 class QSortFilterProxyModel;
 class QTableView;
 class TableModel;
@@ -40,6 +41,7 @@ private:
     Release m_release;
     QComboBox* m_tables;
     QLineEdit* m_filter;
+    QCheckBox* m_changedOnly;
     QTableView* m_view;
     QSortFilterProxyModel* m_proxy;
     TableModel* m_model = nullptr;

@@ -114,6 +114,7 @@ private slots:
     void doubleClickOpensTheEditor();
     void compareWithAnotherFile();
     void referenceOfAnotherLengthIsRefused();
+    void compareWithMarksAnew();
     void followsEditsAsAFreshListWould();
     void revertOfHalfAByte();
     void valuesShownAlike();
@@ -447,6 +448,48 @@ void TestChanges::referenceOfAnotherLengthIsRefused()
              QStringLiteral("Compared with: the file as opened"));
     QCOMPARE(rows(list), before);
     QCOMPARE(session.image().reference(), session.original);
+}
+
+void TestChanges::compareWithMarksAnew()
+{
+    // The editors mark what differs from the file compared with: another file unmarks a
+    // field it holds too, says its own value of the others, and the file as opened marks
+    // them again.
+    OpenFile session(false);
+    const Edits at = editInThreeEditors(session);
+    QWidget* shops = session.main->windows().find(QStringLiteral("frmShops"));
+    QWidget* neutrals = session.main->windows().find(QStringLiteral("frmNeutrals"));
+    QWidget* item = shops->findChild<QWidget*>(QStringLiteral("cboStage5Item3"));
+    QWidget* unit = neutrals->findChild<QWidget*>(QStringLiteral("cboClass2"));
+    auto* stages = shops->findChild<QComboBox*>(QStringLiteral("cboShopStage"));
+    QVERIFY(item->property("changed").toBool());
+    QVERIFY(isBold(stages, 4));
+    QVERIFY2(unit->toolTip().startsWith(QStringLiteral("Was 0x00 (no label) in MAIN.EXE as opened\n")), qPrintable(unit->toolTip()));
+    QByteArray other = session.original;
+    other[at.shop] = 0x02;    // the Durandal, as the edit made it
+    other[at.neutral] = 0x03; // a Paladin
+    const QString path = writeFile(*session.dir, QStringLiteral("ORIGINAL.EXE"), other);
+    QWidget* window = session.open(QStringLiteral("frmChanges"));
+    {
+        ModalScript script;
+        script.file(path);
+        window->findChild<QPushButton*>(QStringLiteral("cmdCompareWith"))->click();
+        QVERIFY(script.finished());
+    }
+    QVERIFY(!item->property("changed").toBool());
+    QVERIFY(!isBold(stages, 4));
+    QVERIFY(!item->toolTip().startsWith(QStringLiteral("Was ")));
+    QVERIFY(unit->property("changed").toBool());
+    QVERIFY2(unit->toolTip().startsWith(QStringLiteral("Was 03 - Paladin in ORIGINAL.EXE\n")), qPrintable(unit->toolTip()));
+    // Its context menu sets the field to that file's value.
+    QVERIFY(chooseFromContextMenu(unit, "actRevertField"));
+    QCOMPARE(session.image().byteAt(at.neutral), 0x03);
+    QVERIFY(!unit->property("changed").toBool());
+    window->findChild<QPushButton*>(QStringLiteral("cmdCompareOpened"))->click();
+    QVERIFY(item->property("changed").toBool());
+    QVERIFY(isBold(stages, 4));
+    QVERIFY(unit->property("changed").toBool());
+    QVERIFY2(unit->toolTip().startsWith(QStringLiteral("Was 0x00 (no label) in MAIN.EXE as opened\n")), qPrintable(unit->toolTip()));
 }
 
 QUARVEL_TEST_MAIN(TestChanges)

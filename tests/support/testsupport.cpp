@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -272,6 +274,50 @@ bool poke(GameImage& image, qint64 offset, const QByteArray& bytes)
 bool poke(GameImage& image, qint64 offset, quint8 value)
 {
     return poke(image, offset, QByteArray(1, char(value)));
+}
+
+bool chooseFromContextMenu(QWidget* widget, const char* action, QPoint at, QStringList* offered)
+{
+    bool triggered = false;
+    bool opened = false;
+    // The menu runs a loop of its own: it is answered from there.
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        timer.stop();
+        opened = true;
+        QAction* chosen = nullptr;
+        for (QAction* entry : menu->actions()) {
+            if (!entry->objectName().isEmpty() && offered)
+                *offered << entry->objectName();
+            if (entry->objectName() == QLatin1String(action) && entry->isEnabled())
+                chosen = entry;
+        }
+        menu->close();
+        if (chosen) {
+            chosen->trigger();
+            triggered = true;
+        }
+    });
+    timer.start();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+    QApplication::sendEvent(widget, &event);
+    timer.stop();
+    return opened && triggered;
+}
+
+bool isBold(const QWidget* widget)
+{
+    return widget->font().bold();
+}
+
+bool isBold(const QComboBox* list, int row)
+{
+    const QVariant font = list->itemData(row, Qt::FontRole);
+    return font.isValid() && font.value<QFont>().bold();
 }
 
 bool chooseRow(QComboBox* list, int row)

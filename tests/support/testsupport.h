@@ -73,6 +73,14 @@ bool poke(GameImage& image, qint64 offset, quint8 value);
 // selection changes, then `activated` fires. Fails the test when there is no such item.
 bool choose(QComboBox* list, const QString& text);
 bool chooseRow(QComboBox* list, int row);
+// Opens the context menu of `widget` as a right click at `at` does, and triggers its entry
+// named `action` when it is there and enabled; false otherwise. `offered`, when given, gets
+// the names of the menu's entries that have one.
+bool chooseFromContextMenu(QWidget* widget, const char* action, QPoint at = QPoint(2, 2),
+                           QStringList* offered = nullptr);
+// Whether a widget is drawn bold; an item of a list, by its FontRole.
+bool isBold(const QWidget* widget);
+bool isBold(const QComboBox* list, int row);
 // The texts of a list's items, in order.
 QStringList items(const QComboBox* list);
 

@@ -9,7 +9,9 @@
 #include "windows/tableswindow.h"
 #include "testsupport.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QHeaderView>
 #include <QTreeView>
 #include <QLineEdit>
@@ -28,6 +30,28 @@ QStringList column(const QAbstractItemModel* model, int column, int rows)
     for (int row = 0; row < rows && row < model->rowCount(); ++row)
         texts << model->index(row, column).data().toString();
     return texts;
+}
+
+// The row of a record among those a model shows, by its name.
+int rowNamed(const QAbstractItemModel* model, const QString& name)
+{
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->headerData(row, Qt::Vertical).toString() == name)
+            return row;
+    return -1;
+}
+
+int columnNamed(const QAbstractItemModel* model, const QString& name)
+{
+    for (int column = 0; column < model->columnCount(); ++column)
+        if (model->headerData(column, Qt::Horizontal).toString() == name)
+            return column;
+    return -1;
+}
+
+bool isBold(const QModelIndex& index)
+{
+    return index.data(Qt::FontRole).value<QFont>().bold();
 }
 
 // A file of zeros with the shops of two stages selling the Durandal (0x02), Knights
@@ -78,6 +102,8 @@ private slots:
     void bothHalvesOfAByteInOneStep();
     void csvKnownByItsHeader();
     void recordsThatShareBytes();
+    void marksFollowTheHistory();
+    void findChangedOnly();
 };
 
 void TestGrid::shapes_data()
@@ -443,7 +469,7 @@ void TestGrid::findFollowsEditsAsAFreshSearchWould()
     // Random edits and undos, some of them moving lists through their pointer table: the
     // results and the grid that follow them equal a search and a grid made afresh.
     OpenFile session(false, knightsAndDurandals(false));
-    FindModel following(session.image(), Release::Psx);
+    FindModel following(session.document());
     following.find(QStringLiteral("knight"));
     const CatalogueTable& promotions = *catalogueTable(Release::Psx, QStringLiteral("Promotions"));
     TableModel grid(session.document(), promotions);
@@ -481,7 +507,7 @@ void TestGrid::findFollowsEditsAsAFreshSearchWould()
             builder.set(at, session.image().bytes().at(at), value);
             session.document().commit(builder.build(), QStringLiteral("Random"));
         }
-        FindModel fresh(session.image(), Release::Psx);
+        FindModel fresh(session.document());
         fresh.find(QStringLiteral("knight"));
         QCOMPARE(listing(following), listing(fresh));
         QCOMPARE(cells(grid), cells(TableModel(session.document(), promotions)));
@@ -784,3 +810,116 @@ void TestGrid::recordsThatShareBytes()
 
 QUARVEL_TEST_MAIN(TestGrid)
 #include "tst_grid.moc"
+
+void TestGrid::marksFollowTheHistory()
+{
+    // A choice in an editor marks its cell and its record in the grid; "Changed only" keeps
+    // that record alone, and follows undo, redo and a revert from the cell's menu.
+    OpenFile session(false, knightsAndDurandals(false));
+    QWidget* shops = session.open(QStringLiteral("frmShops"));
+    auto* window = qobject_cast<TablesWindow*>(session.open(QStringLiteral("frmTables")));
+    QVERIFY(choose(window->findChild<QComboBox*>(QStringLiteral("cboTable")), QStringLiteral("Shops")));
+    auto* view = window->findChild<QTableView*>(QStringLiteral("tblRecords"));
+    const QAbstractItemModel* grid = window->model();
+    const QAbstractItemModel* shown = view->model();
+    const int tundra = rowNamed(grid, QStringLiteral("Tundra"));
+    const int item5 = columnNamed(grid, QStringLiteral("Item 5"));
+    const QModelIndex cell = grid->index(tundra, item5);
+    const auto boldCells = [grid] {
+        int bold = 0;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            for (int column = 0; column < grid->columnCount(); ++column)
+                bold += isBold(grid->index(row, column));
+        return bold;
+    };
+    QCOMPARE(boldCells(), 0);
+    QVERIFY(choose(shops->findChild<QComboBox*>(QStringLiteral("cboShopStage")), QStringLiteral("Tundra")));
+    QVERIFY(choose(shops->findChild<QComboBox*>(QStringLiteral("cboStage15Item5")), QStringLiteral("03 - Bizen Sword")));
+    QVERIFY(isBold(cell));
+    QCOMPARE(boldCells(), 1);
+    QVERIFY2(cell.data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("Was 02 - Durandal in MAIN.EXE as opened\n")),
+             qPrintable(cell.data(Qt::ToolTipRole).toString()));
+    QVERIFY(grid->headerData(tundra, Qt::Vertical, Qt::FontRole).value<QFont>().bold());
+    QCOMPARE(grid->headerData(tundra, Qt::Vertical, Qt::ToolTipRole).toString(), QStringLiteral("1 field changed"));
+    QVERIFY(!grid->headerData(tundra - 1, Qt::Vertical, Qt::FontRole).value<QFont>().bold());
+
+    auto* changedOnly = window->findChild<QCheckBox*>(QStringLiteral("chkChangedOnly"));
+    changedOnly->click();
+    QCOMPARE(shown->rowCount(), 1);
+    QCOMPARE(shown->headerData(0, Qt::Vertical).toString(), QStringLiteral("Tundra"));
+    session.document().undo();
+    QCOMPARE(shown->rowCount(), 0);
+    QCOMPARE(boldCells(), 0);
+    session.document().redo();
+    QCOMPARE(shown->rowCount(), 1);
+    QVERIFY(isBold(cell));
+    // The filter's text narrows what changed further.
+    window->findChild<QLineEdit*>(QStringLiteral("txtFilter"))->setText(QStringLiteral("Lake"));
+    QCOMPARE(shown->rowCount(), 0);
+    window->findChild<QLineEdit*>(QStringLiteral("txtFilter"))->clear();
+    QCOMPARE(shown->rowCount(), 1);
+
+    // The cell's menu sets it back as it was opened, one step named as the Changes window
+    // names it; the record leaves the changed ones, and the editor's control its mark.
+    const QRect at = view->visualRect(shown->index(0, item5));
+    QStringList offered;
+    QVERIFY(chooseFromContextMenu(view->viewport(), "actRevertField", at.center(), &offered));
+    QCOMPARE(offered, (QStringList{"actRevertField", "actRevertRecord"}));
+    QCOMPARE(session.image().bytes(), session.original);
+    QCOMPARE(session.document().history().text(session.document().history().index() - 1),
+             QStringLiteral("Revert Item 5, Tundra"));
+    QCOMPARE(shown->rowCount(), 0);
+    QVERIFY(!shops->findChild<QWidget*>(QStringLiteral("cboStage15Item5"))->property("changed").toBool());
+    // Revert Record sets every field of the record back.
+    changedOnly->click();
+    QVERIFY(choose(shops->findChild<QComboBox*>(QStringLiteral("cboStage15Item1")), QStringLiteral("03 - Bizen Sword")));
+    QVERIFY(choose(shops->findChild<QComboBox*>(QStringLiteral("cboStage15Item2")), QStringLiteral("03 - Bizen Sword")));
+    QCOMPARE(grid->headerData(tundra, Qt::Vertical, Qt::ToolTipRole).toString(), QStringLiteral("2 fields changed"));
+    const QRect unchanged = view->visualRect(view->model()->index(tundra, item5));
+    offered.clear();
+    QVERIFY(chooseFromContextMenu(view->viewport(), "actRevertRecord", unchanged.center(), &offered));
+    QCOMPARE(offered, QStringList{"actRevertRecord"});
+    QCOMPARE(session.image().bytes(), session.original);
+    QCOMPARE(session.document().history().text(session.document().history().index() - 1), QStringLiteral("Revert Tundra"));
+}
+
+void TestGrid::findChangedOnly()
+{
+    // With "Changed only" Find lists just the changed fields (all of them, with no text),
+    // bold, with what they were; a result's menu reverts it.
+    OpenFile session(false, knightsAndDurandals(false));
+    QWidget* shops = session.open(QStringLiteral("frmShops"));
+    QVERIFY(choose(shops->findChild<QComboBox*>(QStringLiteral("cboShopStage")), QStringLiteral("Tundra")));
+    QVERIFY(choose(shops->findChild<QComboBox*>(QStringLiteral("cboStage15Item5")), QStringLiteral("03 - Bizen Sword")));
+    QVERIFY(choose(shops->findChild<QComboBox*>(QStringLiteral("cboStage15Item1")), QStringLiteral("04 - Zepyulos")));
+    QWidget* window = session.open(QStringLiteral("frmFind"));
+    auto* results = window->findChild<QTreeView*>(QStringLiteral("lstResults"));
+    QAbstractItemModel* model = results->model();
+    const auto lines = [model] {
+        QStringList texts;
+        for (int g = 0; g < model->rowCount(); ++g)
+            for (int r = 0; r < model->rowCount(model->index(g, 0)); ++r)
+                texts << model->index(r, 0, model->index(g, 0)).data().toString();
+        return texts;
+    };
+    auto* text = window->findChild<QLineEdit*>(QStringLiteral("txtFind"));
+    QTest::keyClicks(text, QStringLiteral("durandal"));
+    QCOMPARE(lines(), QStringList{"Pogrom Forest — Item 2: 02 - Durandal"});
+    text->clear();
+    window->findChild<QCheckBox*>(QStringLiteral("chkFindChangedOnly"))->click();
+    QCOMPARE(lines(), (QStringList{"Tundra — Item 1: 04 - Zepyulos", "Tundra — Item 5: 03 - Bizen Sword"}));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblResults"))->text(), QStringLiteral("2 fields changed"));
+    const QModelIndex first = model->index(0, 0, model->index(0, 0));
+    QVERIFY(isBold(first));
+    QVERIFY2(first.data(Qt::ToolTipRole).toString().startsWith(QStringLiteral("Was 00 - Nothing in MAIN.EXE as opened")),
+             qPrintable(first.data(Qt::ToolTipRole).toString()));
+    QTest::keyClicks(text, QStringLiteral("bizen"));
+    QCOMPARE(lines(), QStringList{"Tundra — Item 5: 03 - Bizen Sword"});
+    // Reverted from its menu, it leaves the results.
+    const QRect at = results->visualRect(model->index(0, 0, model->index(0, 0)));
+    QVERIFY(chooseFromContextMenu(results->viewport(), "actRevertField", at.center()));
+    QVERIFY(lines().isEmpty());
+    QCOMPARE(session.image().byteAt(GameFacts::ShopsPsx + 5 * 14 + 4), 0x02);
+    text->clear();
+    QCOMPARE(lines(), QStringList{"Tundra — Item 1: 04 - Zepyulos"});
+}

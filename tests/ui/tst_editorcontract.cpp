@@ -2,8 +2,9 @@
 // window of both releases. Choosing a record never writes; a record beyond the image is
 // refused and shows nothing; after an undo every control shows the image's bytes, as a
 // window opened afresh there shows them; a choice in any field's control writes its value
-// at the field's bytes and nothing else, as one step. What only one editor does is that
-// editor's own test.
+// at the field's bytes and nothing else, as one step; that control alone is then marked
+// changed, with its caption and its record bold, and its context menu reverts it. What only
+// one editor does is that editor's own test.
 #include "app/editors.h"
 #include "core/catalogue.h"
 #include "ui/editorwindow.h"
@@ -11,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace TestSupport;
@@ -49,6 +51,40 @@ void chooseAnother(QWidget* control)
     box->selectAll();
     QTest::keyClicks(box, QString::number((box->text().toInt() + 7) % 60000));
     box->clearFocus();
+}
+
+// The labels drawn bold, and the controls marked changed.
+QStringList boldLabels(QWidget& window)
+{
+    QStringList bold;
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (isBold(label))
+            bold << label->objectName();
+    return bold;
+}
+
+QStringList markedControls(QWidget& window)
+{
+    QStringList marked;
+    for (QWidget* widget : window.findChildren<QWidget*>())
+        if (widget->property("changed").toBool())
+            marked << widget->objectName();
+    return marked;
+}
+
+// The lists that choose the record, and whether each one's current item is bold.
+QStringList selectorMarks(QWidget& window, const CatalogueTable& table, int record)
+{
+    QStringList marks;
+    for (QComboBox* list : window.findChildren<QComboBox*>()) {
+        bool field = false;
+        for (const CatalogueField& candidate : table.fields())
+            field = field || list->objectName() == candidate.controlName(record);
+        if (!field && !list->isHidden() && list->currentIndex() >= 0)
+            marks << list->objectName() + (isBold(list, list->currentIndex()) ? QStringLiteral(" bold ") : QStringLiteral(" plain "))
+                         + list->itemData(list->currentIndex(), Qt::ToolTipRole).toString();
+    }
+    return marks;
 }
 
 EditorWindow* make(const EditorRow& row, Release release, Document& document)
@@ -98,6 +134,11 @@ void TestEditorContract::contract()
         const int record = table.recordCount() / 2;
         QVERIFY(editor->openRecord(table, record, QString()));
         const RecordPlace place = table.locate(image, record);
+        const QStringList boldBefore = boldLabels(*editor);
+        const QStringList selectorsBefore = selectorMarks(*editor, table, record);
+        QVERIFY(markedControls(*editor).isEmpty());
+        for (const QString& mark : selectorsBefore)
+            QVERIFY2(mark.contains(QStringLiteral(" plain ")), qPrintable(mark));
         for (const CatalogueField& field : table.fields()) {
             QWidget* control = editor->findChild<QWidget*>(field.controlName(record));
             QVERIFY2(control, field.control);
@@ -111,6 +152,28 @@ void TestEditorContract::contract()
             for (const qint64 at : differences(before, document.image().bytes()))
                 QVERIFY2(offsets.contains(at), qPrintable(QStringLiteral("%1 wrote at 0x%2").arg(field.id).arg(at, 0, 16)));
             QVERIFY2(document.image().bytes() != before, qPrintable(field.id));
+            // That control alone is marked; its caption, where it has one, and its record are
+            // bold, the record's tooltip counting one field.
+            QCOMPARE(markedControls(*editor).filter(QRegularExpression(QStringLiteral("^(cbo|txt)"))), QStringList{control->objectName()});
+            QVERIFY2(control->toolTip().startsWith(QStringLiteral("Was ")), qPrintable(control->toolTip()));
+            const QStringList boldNow = boldLabels(*editor);
+            QVERIFY2(boldNow.size() == boldBefore.size() + 1, qPrintable(field.id + ": " + boldNow.join(QLatin1Char(' '))));
+            if (field.captionId)
+                QVERIFY2(boldNow.contains(QLatin1String(field.captionId)), qPrintable(field.id + ": " + boldNow.join(' ')));
+            for (const QString& mark : selectorMarks(*editor, table, record))
+                QVERIFY2(mark.endsWith(QStringLiteral(" bold 1 field changed")), qPrintable(field.id + ": " + mark));
+            // Its context menu reverts it, as one step: no mark is left, and the image is as
+            // opened.
+            QVERIFY2(chooseFromContextMenu(control, "actRevertField"), qPrintable(field.id));
+            QCOMPARE(document.image().bytes(), before);
+            QCOMPARE(document.history().index(), steps + 2);
+            QVERIFY2(document.history().text(steps + 1).startsWith(QStringLiteral("Revert ")), qPrintable(document.history().text(steps + 1)));
+            QVERIFY(markedControls(*editor).isEmpty());
+            QCOMPARE(boldLabels(*editor), boldBefore);
+            QCOMPARE(selectorMarks(*editor, table, record), selectorsBefore);
+            QVERIFY(!control->toolTip().startsWith(QStringLiteral("Was ")));
+            document.undo();
+            QVERIFY(document.image().bytes() != before);
             document.undo();
             QCOMPARE(document.image().bytes(), before);
             std::unique_ptr<EditorWindow> fresh(make(*window.row, window.release, document));
