@@ -242,9 +242,15 @@ void TablesWindow::showTable(int index)
     delete old;
     m_view->scrollToTop();
     m_view->horizontalScrollBar()->setValue(0);
-    // Columns as wide as their captions and values; the view lays out only the rows it shows.
+    // Columns as wide as their captions and values, measured in bold, as a changed cell is
+    // drawn; the view lays out only the rows it shows.
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    const QFont plain = m_view->font();
+    QFont bold = plain;
+    bold.setBold(true);
+    m_view->setFont(bold);
     m_view->resizeColumnsToContents();
+    m_view->setFont(plain);
 }
 
 void TablesWindow::copy()

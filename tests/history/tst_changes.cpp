@@ -481,8 +481,8 @@ void TestChanges::compareWithMarksAnew()
     QVERIFY(!item->toolTip().startsWith(QStringLiteral("Was ")));
     QVERIFY(unit->property("changed").toBool());
     QVERIFY2(unit->toolTip().startsWith(QStringLiteral("Was 03 - Paladin in ORIGINAL.EXE\n")), qPrintable(unit->toolTip()));
-    // Its context menu sets the field to that file's value.
-    QVERIFY(chooseFromContextMenu(unit, "actRevertField"));
+    // Its context menu (here from the Menu key) sets the field to that file's value.
+    QVERIFY(chooseFromMenuKey(unit, "actRevertField"));
     QCOMPARE(session.image().byteAt(at.neutral), 0x03);
     QVERIFY(!unit->property("changed").toBool());
     window->findChild<QPushButton*>(QStringLiteral("cmdCompareOpened"))->click();

@@ -276,11 +276,13 @@ bool poke(GameImage& image, qint64 offset, quint8 value)
     return poke(image, offset, QByteArray(1, char(value)));
 }
 
-bool chooseFromContextMenu(QWidget* widget, const char* action, QPoint at, QStringList* offered)
+namespace {
+// Opens a menu as `open` does and triggers its entry named `action` when it is there and
+// enabled. The menu runs a loop of its own: it is answered from there.
+bool chooseFromMenu(const std::function<void()>& open, const char* action, QStringList* offered)
 {
     bool triggered = false;
     bool opened = false;
-    // The menu runs a loop of its own: it is answered from there.
     QTimer timer;
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -303,10 +305,25 @@ bool chooseFromContextMenu(QWidget* widget, const char* action, QPoint at, QStri
         }
     });
     timer.start();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &event);
+    open();
     timer.stop();
     return opened && triggered;
+}
+} // namespace
+
+bool chooseFromContextMenu(QWidget* widget, const char* action, QPoint at, QStringList* offered)
+{
+    return chooseFromMenu(
+        [&] {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+            QApplication::sendEvent(widget, &event);
+        },
+        action, offered);
+}
+
+bool chooseFromMenuKey(QWidget* widget, const char* action)
+{
+    return chooseFromMenu([&] { QTest::keyClick(widget, Qt::Key_Menu); }, action, nullptr);
 }
 
 bool isBold(const QWidget* widget)

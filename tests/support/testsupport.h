@@ -78,6 +78,8 @@ bool chooseRow(QComboBox* list, int row);
 // the names of the menu's entries that have one.
 bool chooseFromContextMenu(QWidget* widget, const char* action, QPoint at = QPoint(2, 2),
                            QStringList* offered = nullptr);
+// The same, the menu opened with the Menu key while `widget` has the focus.
+bool chooseFromMenuKey(QWidget* widget, const char* action);
 // Whether a widget is drawn bold; an item of a list, by its FontRole.
 bool isBold(const QWidget* widget);
 bool isBold(const QComboBox* list, int row);
