@@ -14,6 +14,8 @@
 //                beside a BPS patch of the same change
 //   journal      an edit with its journal beside the same edit without, and the recovery of a
 //                journal of 10,000 steps
+//   marks        record switches with every window open over 10,000 changed bytes, and over
+//                every other record changed whole, marked, beside the same with nothing marked
 //   rules        the Change Fields preview following the typing of a rule over the enemy formations
 //   memory       the process's peak resident memory once every window has been open
 // Runs headless (offscreen). Start-up is measured in fresh processes of this program.
@@ -74,6 +76,17 @@ double milliseconds(const std::function<void()>& work)
     timer.start();
     work();
     return timer.nsecsElapsed() / 1e6;
+}
+
+// The processor time the work took, every thread of the process counted: unlike the time
+// on the clock, it leaves out what other programs on a shared machine take meanwhile.
+double processorMilliseconds(const std::function<void()>& work)
+{
+    timespec start{}, end{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    work();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
+    return (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
 }
 
 // In a child process: from main() to the first paint of a main window, printed in
@@ -197,12 +210,15 @@ Edit spreadEdit(const QByteArray& image, Release release)
 }
 
 // Every field of every table of the release set to another of its values (a list's next
-// label, a number one off), each list keeping its length.
-QByteArray everyFieldChanged(const QByteArray& image, Release release)
+// label, a number one off), each list keeping its length; with `everyOther`, only the
+// fields of every other record.
+QByteArray everyFieldChanged(const QByteArray& image, Release release, bool everyOther = false)
 {
     const CatalogueIndex index(release, image);
     FieldWriter writer(image);
     for (const CatalogueIndex::Cell& cell : index.cells()) {
+        if (everyOther && cell.record % 2 == 1)
+            continue;
         const CatalogueTable& table = index.table(cell);
         const RecordPlace& place = index.place(cell.table, cell.record);
         const FieldCodec& codec = *index.field(cell).codec;
@@ -506,7 +522,7 @@ double timedEdit(MainWindow& main, int i)
 // each with the refresh of every window.
 QString historyFigure(MainWindow& main)
 {
-    QWidget* stats = main.windows().find(QString::fromLatin1(catalogueTable(main.release(), QStringLiteral("Class Stats"))->window()));
+    QWidget* stats = main.windows().find(QString::fromLatin1(editorOf(*catalogueTable(main.release(), QStringLiteral("Class Stats")))->window(main.release())));
     auto* list = stats->findChild<QComboBox*>(QStringLiteral("cboStartStr"));
     list->setCurrentIndex((list->currentIndex() + 1) % list->count());
     emit list->activated(list->currentIndex());
@@ -522,6 +538,54 @@ QString historyFigure(MainWindow& main)
         });
     }
     return QStringLiteral("| %1 | %2 ms | %3 ms |\n").arg(QLatin1String(facts(main.release()).tag)).arg(median(undos), 0, 'f', 3).arg(median(redos), 0, 'f', 3);
+}
+
+// Every editor window of the release open, over the image changed by `edit`: the mean
+// record switch in each window with what differs marked, beside the same switches with
+// the image compared with itself (nothing marked).
+QString marksFigures(MainWindow& main, const Edit& edit)
+{
+    main.document().commit(edit, QStringLiteral("Marked"));
+    QString figures;
+    for (const EditorRow& row : editorRows()) {
+        if (!row.hasWindow())
+            continue;
+        const QString name = QString::fromLatin1(row.window(main.release()));
+        if (qEnvironmentVariableIsSet("QUARVEL_BENCH_WINDOW") && name != qEnvironmentVariable("QUARVEL_BENCH_WINDOW"))
+            continue;
+        QWidget* window = main.windows().find(name);
+        if (!window)
+            window = main.showWindow(name);
+        // By turns, seven times each: the machine's load moves a figure more than marks do.
+        QVector<double> marked, unmarked;
+        for (int run = 0; run < 7; ++run) {
+            main.image().compareWithOpened();
+            int records = 0;
+            double total = processorMilliseconds([&] { records = switchEveryRecord(window); });
+            marked << total / qMax(1, records);
+            main.image().setReference(main.image().bytes(), QStringLiteral("itself"));
+            total = processorMilliseconds([&] { records = switchEveryRecord(window); });
+            unmarked << total / qMax(1, records);
+        }
+        figures += QStringLiteral("| %1 | %2 ms | %3 ms | %4 ms |\n")
+                       .arg(name)
+                       .arg(median(marked), 0, 'f', 3)
+                       .arg(median(unmarked), 0, 'f', 3)
+                       .arg(median(marked) - median(unmarked), 0, 'f', 3);
+    }
+    main.image().compareWithOpened();
+    main.document().undo();
+    return figures;
+}
+
+// The marks figures over a spread of 10,000 changed bytes, as a large mod leaves them, and
+// over every other record changed whole, where every caption changes at each switch.
+std::pair<QString, QString> marksFigures(MainWindow& main)
+{
+    const QByteArray& image = main.image().bytes();
+    const QString spread = marksFigures(main, spreadEdit(image, main.release()));
+    const QString everyOther = marksFigures(main, Edit::between(image, everyFieldChanged(image, main.release(), true)));
+    return {spread, everyOther};
 }
 
 // The Changes window over 10,000 changed bytes.
@@ -631,6 +695,17 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QTextStream out(stdout);
+    // For a profiler: the marks figures of the PlayStation alone (of one window, named in
+    // QUARVEL_BENCH_WINDOW).
+    if (argc == 2 && qstrcmp(argv[1], "--marks") == 0) {
+        QTemporaryDir scratch;
+        MainWindow main(allEditors());
+        main.show();
+        main.openPath(writeExample(scratch, Release::Psx), Release::Psx);
+        const auto [spread, everyOther] = marksFigures(main);
+        out << spread << everyOther;
+        return 0;
+    }
     out << startupFigures(QCoreApplication::applicationFilePath());
     QTemporaryDir dir;
     const QString paths[2] = {writeExample(dir, Release::Psx), writeExample(dir, Release::Snes)};
@@ -646,7 +721,7 @@ int main(int argc, char* argv[])
     main.show();
     QApplication::processEvents();
     out << "\n| Window | Opening (median) | Record switch (mean) | Records |\n|---|---|---|---|\n";
-    QString history, changes, grid, checked, rules;
+    QString history, changes, grid, checked, rules, marksSpread, marksEveryOther;
     for (const Release release : AllReleases) {
         main.openPath(paths[release == Release::Psx ? 0 : 1], release);
         for (const EditorRow& row : editorRows())
@@ -654,12 +729,19 @@ int main(int argc, char* argv[])
                 out << editorFigure(main, QString::fromLatin1(row.window(release)));
                 out.flush();
             }
+        const auto [spread, everyOther] = marksFigures(main);
+        marksSpread += spread;
+        marksEveryOther += everyOther;
         history += historyFigure(main);
         changes += changesFigure(main);
         grid += gridFigure(main);
         checked += checkFigure(main);
         rules += rulePreviewFigure(main);
     }
+    out << "\n| Window | Record switch, 10,000 changed bytes marked | The same, nothing marked | Marks added |\n|---|---|---|---|\n"
+        << marksSpread;
+    out << "\n| Window | Record switch, every other record changed whole | The same, nothing marked | Marks added |\n|---|---|---|---|\n"
+        << marksEveryOther;
     out << "\n| Release | Undo, every window open | Redo, every window open |\n|---|---|---|\n" << history;
     out << "\n| Release | Changes window with 10,000 changed bytes: opening | A further edit |\n|---|---|---|\n"
         << changes;

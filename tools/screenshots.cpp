@@ -122,13 +122,6 @@ QList<Scene> scenes()
              w->findChild<QLineEdit*>(QStringLiteral("txtRule"))->setText(QStringLiteral("Leader Level += 2 where Quantity >= 3"));
          }},
         {"help", "frmHelp", false, nullptr},
-        {"marks-neutrals", "frmNeutrals", false,
-         [](QWidget* w) {
-             pick(w, "cboSelectStage", "Tundra");
-             pick(w, "cboClass2", "05 - Black Knight");
-             pick(w, "cboLvl3", "20");
-             pick(w, "cboSelectStage", "Tundra");
-         }},
         {"marks-enemy-formations", "frmEnemyFormations", false,
          [](QWidget* w) {
              pick(w, "cboSelectStage", "Temple Shalina");

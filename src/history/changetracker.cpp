@@ -43,6 +43,7 @@ void ChangeTracker::reindex()
 
 void ChangeTracker::compareAll()
 {
+    m_wasTexts.clear();
     m_changed.fill(false, m_index.cells().size());
     m_changedFields = QVector<QVector<int>>(m_index.tables().size());
     for (int table = 0; table < m_index.tables().size(); ++table)
@@ -128,12 +129,17 @@ QString ChangeTracker::referenceText(int cell) const
 
 QString ChangeTracker::wasText(int cell) const
 {
+    if (const auto known = m_wasTexts.constFind(cell); known != m_wasTexts.constEnd())
+        return *known;
     const GameImage& image = m_document.image();
     const QString value = referenceText(cell);
+    QString text;
     if (!image.referencePath().isEmpty())
-        return tr("Was %1 in %2").arg(value, QFileInfo(image.referencePath()).fileName());
-    const QString name = image.openedName().isEmpty() ? tr("the file") : image.openedName();
-    return tr("Was %1 in %2 as opened").arg(value, name);
+        text = tr("Was %1 in %2").arg(value, QFileInfo(image.referencePath()).fileName());
+    else
+        text = tr("Was %1 in %2 as opened").arg(value, image.openedName().isEmpty() ? tr("the file") : image.openedName());
+    m_wasTexts.insert(cell, text);
+    return text;
 }
 
 void ChangeTracker::revertCell(const CatalogueIndex& index, int cell, const QByteArray& reference, FieldWriter& writer)

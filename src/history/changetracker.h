@@ -3,6 +3,7 @@
 #include "core/catalogueindex.h"
 #include "core/translations.h"
 
+#include <QHash>
 #include <QObject>
 #include <QVector>
 
@@ -75,4 +76,5 @@ private:
     QVector<bool> m_changed;               // by cell
     QVector<QVector<int>> m_firstCell;     // by table, by record: its first cell, or -1
     QVector<QVector<int>> m_changedFields; // by table, by record
+    mutable QHash<int, QString> m_wasTexts; // by cell, as asked for: the reference changes only with a reset
 };

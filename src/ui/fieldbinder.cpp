@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <algorithm>
+
 FieldBinder::FieldBinder(Document& document, QObject* parent)
     : QObject(parent), m_document(document), m_tracker(ChangeTracker::of(document)),
       m_historyKeys(new HistoryKeys(document, this))
@@ -212,9 +214,18 @@ void FieldBinder::findCaptions()
     if (m_captionsFound)
         return;
     m_captionsFound = true;
-    for (Binding& binding : m_bindings)
-        if ((binding.caption = captionOf(binding.control->widget())))
-            keepRoomForBold(binding.caption);
+    for (int i = 0; i < int(m_bindings.size()); ++i) {
+        Binding& binding = m_bindings[size_t(i)];
+        binding.caption = captionOf(binding.control->widget());
+        if (!binding.caption)
+            continue;
+        const auto found = std::find_if(m_captions.begin(), m_captions.end(),
+                                        [&](const Caption& caption) { return caption.label == binding.caption; });
+        if (found != m_captions.end())
+            found->bindings.push_back(i);
+        else
+            m_captions.push_back({binding.caption, makeMarkable(binding.caption), {i}});
+    }
 }
 
 void FieldBinder::markAlso(const QString& id, QWidget* widget)
@@ -258,13 +269,11 @@ void FieldBinder::mark(Binding& binding)
 void FieldBinder::markCaptions()
 {
     // A caption that names several controls (a row of them) is bold while any of them is.
-    for (const Binding& binding : m_bindings) {
-        if (!binding.caption)
-            continue;
+    for (const Caption& caption : m_captions) {
         bool changed = false;
-        for (const Binding& other : m_bindings)
-            changed = changed || (other.caption == binding.caption && other.changed);
-        setBold(binding.caption, changed);
+        for (const int binding : caption.bindings)
+            changed = changed || m_bindings[size_t(binding)].changed;
+        caption.mark->set(changed);
     }
 }
 

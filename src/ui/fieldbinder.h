@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class CaptionMark;
 class ChangeTracker;
 class Document;
 class FieldControl;
@@ -109,6 +110,14 @@ private:
     int m_tableIndex = -1; // the table's among the tracker's
     int m_record = -1;
     bool m_captionsFound = false;
+    // Each caption found, with the bindings it names (a row label names several).
+    struct Caption
+    {
+        QLabel* label;
+        CaptionMark* mark;
+        std::vector<int> bindings;
+    };
+    std::vector<Caption> m_captions;
     RecordPlace m_place;
     int m_writing = -1; // the binding whose choice is being written
 };

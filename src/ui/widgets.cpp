@@ -14,6 +14,9 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
 #include <QWheelEvent>
@@ -211,8 +214,87 @@ QLabel* captionOf(QWidget* control)
     return nullptr;
 }
 
-void keepRoomForBold(QLabel* caption)
+namespace {
+
+// Draws a caption, plain or bold while it is marked, in place of the label's own painting.
+// Its font stays as it is: a new font lays the whole window out again, some milliseconds
+// in a window of forty captions, on every record switch. Each weight is drawn once into a
+// picture, so that a caption marked and unmarked as records are switched costs the copy of
+// a small picture, not the shaping and drawing of its text.
+class BoldWhileMarked : public CaptionMark
 {
+public:
+    explicit BoldWhileMarked(QLabel* caption) : CaptionMark(caption), m_caption(caption) {}
+
+    void set(bool marked) override
+    {
+        if (marked == m_marked)
+            return;
+        m_marked = marked;
+        m_caption->setProperty("changed", marked);
+        m_caption->update();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_caption || event->type() != QEvent::Paint || m_caption->textFormat() == Qt::RichText
+            || m_caption->text().contains(QLatin1Char('&')) || m_caption->wordWrap())
+            return false;
+        const QColor color = m_caption->palette().color(m_caption->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                                        m_caption->foregroundRole());
+        const qreal ratio = m_caption->devicePixelRatioF();
+        if (m_caption->text() != m_text || m_caption->font() != m_font || color != m_color || ratio != m_ratio) {
+            m_text = m_caption->text();
+            m_font = m_caption->font();
+            m_color = color;
+            m_ratio = ratio;
+            m_pictures[0] = picture(false);
+            m_pictures[1] = picture(true);
+        }
+        const QPixmap& shown = m_pictures[m_marked ? 1 : 0];
+        const int margin = m_caption->margin();
+        const QRect room = m_caption->contentsRect().adjusted(margin, margin, -margin, -margin);
+        const QSize size = (QSizeF(shown.size()) / ratio).toSize();
+        QPainter painter(m_caption);
+        painter.drawPixmap(QStyle::alignedRect(m_caption->layoutDirection(), m_caption->alignment(), size, room).topLeft(),
+                           shown);
+        return true;
+    }
+
+private:
+    // The caption's text in one weight, on a transparent ground, as tall as a line.
+    QPixmap picture(bool bold) const
+    {
+        QFont font = m_font;
+        font.setBold(bold);
+        const QFontMetrics metrics(font);
+        const QSize size(metrics.horizontalAdvance(m_text) + 1, metrics.height());
+        QPixmap picture(size * m_ratio);
+        picture.setDevicePixelRatio(m_ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setFont(font);
+        painter.setPen(m_color);
+        painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+        return picture;
+    }
+
+    QLabel* m_caption;
+    bool m_marked = false;
+    QString m_text;
+    QFont m_font;
+    QColor m_color;
+    qreal m_ratio = 0;
+    QPixmap m_pictures[2];
+};
+
+} // namespace
+
+CaptionMark* makeMarkable(QLabel* caption)
+{
+    if (auto* mark = caption->findChild<CaptionMark*>(QString(), Qt::FindDirectChildrenOnly))
+        return mark;
     const QFont plain = caption->font();
     QFont bold = plain;
     bold.setBold(true);
@@ -220,15 +302,10 @@ void keepRoomForBold(QLabel* caption)
                        + (caption->indent() > 0 ? caption->indent() : 0) + 1;
     if (caption->minimumWidth() < wanted)
         caption->setMinimumWidth(wanted);
-}
-
-void setBold(QWidget* widget, bool bold)
-{
-    if (widget->font().bold() == bold)
-        return;
-    QFont font = widget->font();
-    font.setBold(bold);
-    widget->setFont(font);
+    auto* mark = new BoldWhileMarked(caption);
+    caption->installEventFilter(mark);
+    caption->setProperty("changed", false);
+    return mark;
 }
 
 void addFormRow(QFormLayout* form, QLabel* caption, QWidget* field)

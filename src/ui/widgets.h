@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QObject>
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -52,11 +53,16 @@ QLabel* createLabel(const char* name, const QString& caption, QWidget* parent);
 // label beside it in its form, else the label that heads its row in a grid (where one
 // label names a row of controls, that label). Nothing when no label names it.
 QLabel* captionOf(QWidget* control);
-// A caption is drawn bold while what it names differs from the file it is compared with:
-// it keeps room for its text in bold, so that its window never moves nor cuts it.
-void keepRoomForBold(QLabel* caption);
-// Draws a caption bold, or plain.
-void setBold(QWidget* widget, bool bold);
+// A caption is drawn bold while what it names differs from the file it is compared with
+// (marked, its property `changed` true): it keeps room for its text in bold, so that its
+// window never moves nor cuts it. The mark belongs to the caption.
+class CaptionMark : public QObject
+{
+public:
+    using QObject::QObject;
+    virtual void set(bool marked) = 0;
+};
+CaptionMark* makeMarkable(QLabel* caption);
 
 class QFormLayout;
 // Adds a row to a form with its caption level with its field in every style.

@@ -464,6 +464,10 @@ void TestChanges::compareWithMarksAnew()
     auto* stages = shops->findChild<QComboBox*>(QStringLiteral("cboShopStage"));
     QVERIFY(item->property("changed").toBool());
     QVERIFY(isBold(stages, 4));
+    // Its caption is drawn bold: the label's picture is another than unmarked.
+    auto* caption = shops->findChild<QLabel*>(QStringLiteral("lblItem3"));
+    QVERIFY(caption->property("changed").toBool());
+    const QImage bold = caption->grab().toImage();
     QVERIFY2(unit->toolTip().startsWith(QStringLiteral("Was 0x00 (no label) in MAIN.EXE as opened\n")), qPrintable(unit->toolTip()));
     QByteArray other = session.original;
     other[at.shop] = 0x02;    // the Durandal, as the edit made it
@@ -479,6 +483,8 @@ void TestChanges::compareWithMarksAnew()
     QVERIFY(!item->property("changed").toBool());
     QVERIFY(!isBold(stages, 4));
     QVERIFY(!item->toolTip().startsWith(QStringLiteral("Was ")));
+    QVERIFY(!caption->property("changed").toBool());
+    QVERIFY(caption->grab().toImage() != bold);
     QVERIFY(unit->property("changed").toBool());
     QVERIFY2(unit->toolTip().startsWith(QStringLiteral("Was 03 - Paladin in ORIGINAL.EXE\n")), qPrintable(unit->toolTip()));
     // Its context menu (here from the Menu key) sets the field to that file's value.

@@ -326,11 +326,6 @@ bool chooseFromMenuKey(QWidget* widget, const char* action)
     return chooseFromMenu([&] { QTest::keyClick(widget, Qt::Key_Menu); }, action, nullptr);
 }
 
-bool isBold(const QWidget* widget)
-{
-    return widget->font().bold();
-}
-
 bool isBold(const QComboBox* list, int row)
 {
     const QVariant font = list->itemData(row, Qt::FontRole);

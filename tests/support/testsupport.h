@@ -80,8 +80,7 @@ bool chooseFromContextMenu(QWidget* widget, const char* action, QPoint at = QPoi
                            QStringList* offered = nullptr);
 // The same, the menu opened with the Menu key while `widget` has the focus.
 bool chooseFromMenuKey(QWidget* widget, const char* action);
-// Whether a widget is drawn bold; an item of a list, by its FontRole.
-bool isBold(const QWidget* widget);
+// Whether an item of a list is drawn bold, by its FontRole.
 bool isBold(const QComboBox* list, int row);
 // The texts of a list's items, in order.
 QStringList items(const QComboBox* list);

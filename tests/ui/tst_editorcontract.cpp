@@ -53,12 +53,12 @@ void chooseAnother(QWidget* control)
     box->clearFocus();
 }
 
-// The labels drawn bold, and the controls marked changed.
+// The captions marked (drawn bold), and the controls marked changed.
 QStringList boldLabels(QWidget& window)
 {
     QStringList bold;
     for (QLabel* label : window.findChildren<QLabel*>())
-        if (isBold(label))
+        if (label->property("changed").toBool())
             bold << label->objectName();
     return bold;
 }
