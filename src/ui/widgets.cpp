@@ -226,13 +226,15 @@ class BoldWhileMarked : public CaptionMark
 public:
     explicit BoldWhileMarked(QLabel* caption) : CaptionMark(caption), m_caption(caption) {}
 
-    void set(bool marked) override
+    bool set(bool marked, bool repaint) override
     {
         if (marked == m_marked)
-            return;
+            return false;
         m_marked = marked;
         m_caption->setProperty("changed", marked);
-        m_caption->update();
+        if (repaint)
+            m_caption->update();
+        return true;
     }
 
 protected:

@@ -60,7 +60,9 @@ class CaptionMark : public QObject
 {
 public:
     using QObject::QObject;
-    virtual void set(bool marked) = 0;
+    // Marks the caption, or not; true when that changed it. Unless `repaint`, its window is
+    // left to repaint it: several captions that change at once are repainted together.
+    virtual bool set(bool marked, bool repaint = true) = 0;
 };
 CaptionMark* makeMarkable(QLabel* caption);
 
