@@ -32,10 +32,13 @@ int main(int argc, char* argv[])
     Application::setIconSoon(&window);
     // The file opens once the window is in its place, so every question and message of the
     // open is centred over it.
-    const QString file = start.file.isEmpty() ? QString() : QDir::current().absoluteFilePath(start.file);
-    Application::afterFirstPaint(&window, [&window, start, file] {
+    const auto absolute = [](const QString& path) { return path.isEmpty() ? QString() : QDir::current().absoluteFilePath(path); };
+    const QString file = absolute(start.file);
+    Application::afterFirstPaint(&window, [&window, start, file, mod = absolute(start.mod), base = absolute(start.base)] {
         if (start.example)
             window.openExample(*start.example);
+        else if (!mod.isEmpty())
+            window.openMod(mod, base);
         else if (!file.isEmpty())
             window.openFile(file, start.release);
         else

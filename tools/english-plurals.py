@@ -36,6 +36,7 @@ SINGULARS = {
     "%n tables": "%n table",
     "%n steps": "%n step",
     "%n bytes that follow could not be read and are kept in %1.": "%n byte that follows could not be read and is kept in %1.",
+    "%1 holds %n bytes outside every field, which only the %2 release takes.": "%1 holds %n byte outside every field, which only the %2 release takes.",
     "The mods cannot be applied. Nothing was changed.": "The mod cannot be applied. Nothing was changed.",
 }
 

@@ -223,6 +223,13 @@
             <numerusform>%n bytes that follow could not be read and are kept in %1.</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1 holds %n bytes outside every field, which only the %2 release takes.</source>
+        <translation>
+            <numerusform>%1 holds %n byte outside every field, which only the %2 release takes.</numerusform>
+            <numerusform>%1 holds %n bytes outside every field, which only the %2 release takes.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TableModel</name>

@@ -15,6 +15,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -191,6 +192,14 @@ int modCreate(const QCommandLineParser& parser, const QStringList& arguments)
         return fail(Words::tr("There are no changes to export."));
     mod.title = parser.value(QStringLiteral("title"));
     mod.author = parser.value(QStringLiteral("author"));
+    // The original is the mod's base, named as seen from the mod's folder, so that the mod
+    // opens as a document over it.
+    Mod::Base base;
+    base.file = QFileInfo(arguments.at(4)).absoluteDir().relativeFilePath(QFileInfo(arguments.at(2)).absoluteFilePath());
+    base.size = original.size();
+    base.crc32 = Patch::crc32(original);
+    base.release = *release;
+    mod.base = base;
     return write(arguments.at(4), ModFile::write(mod), &message) ? Done : fail(message);
 }
 
@@ -246,6 +255,13 @@ public:
     }
     bool letGo() override { return true; }
     bool keepsChanges() const override { return false; }
+    // The commands open no mod as a document, and name no other file than they were given.
+    QString findBase(const QString&, const QString&, const QString& why) override
+    {
+        refuse(why, QString());
+        return QString();
+    }
+    QString modPathToSave() override { return QString(); }
 
     // What the last change did, as the window's status bar says it.
     const QString& done() const { return m_done; }
@@ -480,7 +496,7 @@ QStringList withoutQtOptions(const QStringList& arguments)
 
 QStringList programOptions()
 {
-    return {"psx", "snes", "example", "o", "title", "author", "last-wins", "fields-only", "dry-run", "reference"};
+    return {"psx", "snes", "example", "o", "title", "author", "last-wins", "fields-only", "dry-run", "reference", "mod", "base"};
 }
 
 // A subcommand: its words, which of the program's options it takes, and what it does.
@@ -543,8 +559,21 @@ std::optional<int> startEditor(const QCommandLineParser& parser, Start* start)
     for (const char* option : {"o", "title", "author", "last-wins", "fields-only", "dry-run", "reference"})
         if (parser.isSet(option))
             return wrongUsage(Words::tr("--%1 goes with a subcommand.").arg(QLatin1String(option)));
-    if (arguments.size() > 1)
-        return wrongUsage(Words::tr("the editor opens one file at a time, not %1.").arg(arguments.size()));
+    if (arguments.size() > 1 || (parser.isSet(QStringLiteral("mod")) && !arguments.isEmpty()))
+        return wrongUsage(Words::tr("the editor opens one file at a time, not %1.").arg(arguments.size() + (parser.isSet(QStringLiteral("mod")) ? 1 : 0)));
+    // A mod as the document: --mod MOD.toml, or a file named so; --base names its base.
+    const QString mod = parser.isSet(QStringLiteral("mod")) ? parser.value(QStringLiteral("mod"))
+                        : Session::isModPath(arguments.value(0)) ? arguments.value(0)
+                                                                 : QString();
+    if (!mod.isEmpty()) {
+        if (parser.isSet(QStringLiteral("psx")) || parser.isSet(QStringLiteral("snes")) || parser.isSet(QStringLiteral("example")))
+            return wrongUsage(Words::tr("a mod opens over the base it names, or the one --base names, without --psx, --snes or --example."));
+        start->mod = mod;
+        start->base = parser.value(QStringLiteral("base"));
+        return std::nullopt;
+    }
+    if (parser.isSet(QStringLiteral("base")))
+        return wrongUsage(Words::tr("--base goes with a mod (--mod MOD.toml)."));
     if (parser.isSet(QStringLiteral("psx")) && parser.isSet(QStringLiteral("snes")))
         return wrongUsage(Words::tr("say --psx or --snes, not both."));
     if (parser.isSet(QStringLiteral("example"))) {
@@ -575,6 +604,7 @@ QString usage()
 {
     return Words::tr("Usage: quarvel [--psx | --snes] [FILE]\n"
               "       quarvel --example psx|snes\n"
+              "       quarvel [--mod] MOD.toml [--base FILE]\n"
               "       quarvel diff [--psx|--snes] ORIGINAL MODIFIED\n"
               "       quarvel patch create ORIGINAL MODIFIED OUT.bps|OUT.ips\n"
               "       quarvel patch apply PATCH FILE [-o OUT]\n"
@@ -586,7 +616,8 @@ QString usage()
               "\n"
               "Edits the data tables of the game's PlayStation executable (MAIN.EXE) or SNES\n"
               "cartridge image (.SMC). Without --psx or --snes, a file's name decides: .exe is the\n"
-              "PlayStation release, .smc and .sfc the SNES release.\n"
+              "PlayStation release, .smc and .sfc the SNES release. A mod (.toml) opens as the\n"
+              "document over the clean game file its [base] names, or the one --base names.\n"
               "\n"
               "  diff          prints every field that differs, then the other bytes that do;\n"
               "                MODIFIED may be a patch of ORIGINAL; exits 1 when they differ\n"
@@ -628,6 +659,8 @@ std::optional<int> run(int argc, char* argv[], Start* start)
                        QCommandLineOption(QStringLiteral("author"), QString(), QStringLiteral("text")),
                        QCommandLineOption(QStringLiteral("last-wins")), QCommandLineOption(QStringLiteral("fields-only")),
                        QCommandLineOption(QStringLiteral("dry-run")),
+                       QCommandLineOption(QStringLiteral("mod"), QString(), QStringLiteral("file")),
+                       QCommandLineOption(QStringLiteral("base"), QString(), QStringLiteral("file")),
                        QCommandLineOption(QStringLiteral("reference"), QString(), QStringLiteral("file"))});
     const QStringList arguments = withoutQtOptions(QCoreApplication::arguments());
     if (!parser.parse(arguments))

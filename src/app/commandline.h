@@ -10,6 +10,7 @@
 // QCoreApplication: no window system is needed.
 //   quarvel [--psx | --snes] [FILE]          the editor, with FILE open
 //   quarvel --example psx|snes               the editor, with an example image open
+//   quarvel [--mod] MOD.toml [--base FILE]   the editor, with a mod open over its base
 //   quarvel diff, patch, mod, edit and check: see usage()
 namespace CommandLine {
 
@@ -19,6 +20,8 @@ struct Start
     QString file;
     std::optional<Release> release; // as the options said; by the file's name otherwise
     std::optional<Release> example;
+    QString mod;  // a mod to open as the document (--mod, or a FILE ending in .toml)
+    QString base; // the clean file it is over, when not the one it names (--base)
 };
 
 // Runs what needs no window (a subcommand, --help, --version, wrong usage) and returns its

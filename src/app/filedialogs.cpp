@@ -158,6 +158,62 @@ QString modToExport(QWidget* parent, const QString& imagePath)
     return chosenFile(dialog, QStringLiteral("mods"));
 }
 
+QString modToOpen(QWidget* parent)
+{
+    QFileDialog dialog(parent);
+    prepare(dialog, "dlgOpenMod", Words::tr("Open Mod"), {Words::tr("Mods (*.toml)"), Words::tr("All files (*)")}, QStringLiteral("mods"));
+    return chosenFile(dialog, QStringLiteral("mods"));
+}
+
+QString modToSave(QWidget* parent, const QString& currentPath, const QString& title)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dlgSaveMod"));
+    dialog.setWindowTitle(title.isEmpty() ? Words::tr("Save Mod As") : title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({Words::tr("Mods (*.toml)"), Words::tr("All files (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("toml"));
+    if (!currentPath.isEmpty()) {
+        dialog.setDirectory(QFileInfo(currentPath).absolutePath());
+        dialog.selectFile(QFileInfo(currentPath).fileName());
+    } else {
+        const QString folder = RecentFiles::folder(QStringLiteral("mods"));
+        if (!folder.isEmpty())
+            dialog.setDirectory(folder);
+        dialog.selectFile(QStringLiteral("mod.toml"));
+    }
+    return chosenFile(dialog, QStringLiteral("mods"));
+}
+
+QString baseFile(QWidget* parent, std::optional<Release> release, const QString& title)
+{
+    QFileDialog dialog(parent);
+    QStringList filters;
+    const Release first = release.value_or(Release::Psx);
+    for (const Release each : {first, first == Release::Psx ? Release::Snes : Release::Psx}) {
+        filters << QString::fromLatin1(facts(each).filter);
+        if (facts(each).alsoOpens)
+            filters << QString::fromLatin1(facts(each).alsoOpens);
+    }
+    prepare(dialog, "dlgBase", title, filters << Words::tr("All files (*)"), QString());
+    return chosen(dialog).value(0);
+}
+
+QString built(QWidget* parent, Release release, const QString& modPath)
+{
+    QFileDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dlgBuild"));
+    dialog.setWindowTitle(Words::tr("Build Game File"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QString::fromLatin1(facts(release).filter), Words::tr("IPS patches (*.ips)"), Words::tr("BPS patches (*.bps)"),
+                           Words::tr("All files (*)")});
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    const QString folder = RecentFiles::folder(QStringLiteral("builds"), modPath.isEmpty() ? QString() : QFileInfo(modPath).absolutePath());
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    return chosenFile(dialog, QStringLiteral("builds"));
+}
+
 QString csvFolder(QWidget* parent)
 {
     QFileDialog dialog(parent);

@@ -18,6 +18,7 @@
 #include "windows/conflictsdialog.h"
 #include "windows/findwindow.h"
 #include "windows/helpwindow.h"
+#include "windows/modpropertiesdialog.h"
 #include "windows/tableswindow.h"
 
 #include <QApplication>
@@ -84,7 +85,7 @@ MainWindow::MainWindow(EditorFactories editors, SafeSave::Disk& disk, QWidget* p
     showWhere();
 
     buildMenus();
-    connect(&image(), &GameImage::modifiedChanged, this, &QWidget::setWindowModified);
+    connect(&m_session, &Session::modifiedChanged, this, &QWidget::setWindowModified);
     connect(&m_session, &Session::opened, this, &MainWindow::opened);
     setAcceptDrops(true);
 
@@ -122,6 +123,10 @@ QAction* MainWindow::add(QMenu* menu, const Command& command)
         m_whileOpen.append(action);
         action->setEnabled(false);
     }
+    if (command.whileMod) {
+        m_whileMod.append(action);
+        action->setEnabled(false);
+    }
     return action;
 }
 
@@ -140,6 +145,8 @@ void MainWindow::buildMenus()
     add(example, {"mnuFileExamplePsx", releaseName(Release::Psx), {}, [this] { openExample(Release::Psx); }, false});
     add(example, {"mnuFileExampleSnes", releaseName(Release::Snes), {}, [this] { openExample(Release::Snes); }, false});
     giveMnemonics(example);
+    add(file, {"mnuFileNewMod", tr("Ne&w Mod..."), {}, [this] { newMod(); }, false});
+    add(file, {"mnuFileOpenMod", tr("Open Mo&d..."), {}, [this] { openModFile(); }, false});
     m_recent = file->addMenu(tr("Recent &Files"));
     m_recent->setObjectName(QStringLiteral("mnuFileRecent"));
     m_recent->menuAction()->setObjectName(QStringLiteral("mnuFileRecent"));
@@ -159,11 +166,13 @@ void MainWindow::buildMenus()
         {file, Command{"mnuFileSave", tr("&Save"), QKeySequence::keyBindings(QKeySequence::Save), [this] { save(); }, true}},
         {file, Command{"mnuFileSaveAs", tr("Save &As..."), key(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveAs(); }, true}},
         {file, Command{"mnuFileSaveCopy", tr("Save a Cop&y..."), {}, [this] { saveCopy(); }, true}},
+        {file, Command{"mnuFileModProperties", tr("Mod P&roperties..."), {}, [this] { modProperties(); }, false, true}},
         {file, std::nullopt},
         {file, Command{"mnuFileApplyPatch", tr("Apply Patc&h..."), {}, [this] { applyPatch(); }, true}},
         {file, Command{"mnuFileExportPatch", tr("Export &Patch..."), {}, [this] { exportPatch(); }, true}},
-        {file, Command{"mnuFileApplyMod", tr("Apply Mo&ds..."), {}, [this] { applyMods(); }, true}},
+        {file, Command{"mnuFileApplyMod", tr("App&ly Mods..."), {}, [this] { applyMods(); }, true}},
         {file, Command{"mnuFileExportMod", tr("Export &Mod..."), {}, [this] { exportMod(); }, true}},
+        {file, Command{"mnuFileBuild", tr("&Build Game File..."), {}, [this] { buildGameFile(); }, false, true}},
         {file, std::nullopt},
         {file, Command{"mnuFileExportCsv", tr("Export &Tables as CSV..."), {}, [this] { exportCsv(); }, true}},
         {file, Command{"mnuFileImportCsv", tr("&Import Table from CSV..."), {}, [this] { importCsv(); }, true}},
@@ -261,7 +270,8 @@ void MainWindow::fillRecentMenu()
             // The open file itself: nothing to do, unless another program changed it.
             if (!imagePath().isEmpty() && openRelease() == entry.release
                 && QFileInfo(entry.path).canonicalFilePath() == QFileInfo(imagePath()).canonicalFilePath()) {
-                if (SafeSave::diskState(imagePath(), image().saved()) == SafeSave::DiskState::Changed
+                const QByteArray& saved = m_session.isMod() ? m_session.mod()->saved : image().saved();
+                if (SafeSave::diskState(imagePath(), saved) == SafeSave::DiskState::Changed
                     && Messages::ask(this, tr("\"%1\" was changed on disk since it was opened.").arg(m_session.name()),
                                      tr("Reloading shows what it holds now."), {tr("Reload")}, false)
                            == 0)
@@ -308,21 +318,80 @@ bool MainWindow::openFile(const QString& path, std::optional<Release> release)
     const QFileInfo info(path);
     if (!info.isFile())
         return openPath(path, release.value_or(Release::Psx)); // says why it cannot
+    if (Session::isModPath(path))
+        return openMod(path);
     if (!release && Patch::detect(GameImage::firstBytes(path))) {
         Messages::warn(this, tr("\"%1\" is a patch, not a game file.").arg(info.fileName()),
                        tr("Open the file it is for, then apply it with File > Apply Patch..."));
         return false;
     }
     if (!release)
-        release = releaseByName(path);
-    if (!release) {
-        const int answer = Messages::ask(this, tr("Open \"%1\" as a file of which release?").arg(info.fileName()), QString(),
-                                         {releaseName(Release::Psx), releaseName(Release::Snes)});
-        if (answer < 0)
-            return false;
-        release = answer == 0 ? Release::Psx : Release::Snes;
+        release = releaseOf(path);
+    return release && settleBeforeOpening() && openPath(path, *release);
+}
+
+std::optional<Release> MainWindow::releaseOf(const QString& path)
+{
+    if (const std::optional<Release> named = releaseByName(path))
+        return named;
+    const int answer = Messages::ask(this, tr("Open \"%1\" as a file of which release?").arg(QFileInfo(path).fileName()), QString(),
+                                     {releaseName(Release::Psx), releaseName(Release::Snes)});
+    if (answer < 0)
+        return std::nullopt;
+    return answer == 0 ? Release::Psx : Release::Snes;
+}
+
+bool MainWindow::openMod(const QString& path, const QString& base)
+{
+    return settleBeforeOpening() && m_session.openMod(path, base);
+}
+
+void MainWindow::newMod()
+{
+    // Over the example when one is open; else over a clean game file the user picks.
+    const bool example = openRelease() && imagePath().isEmpty() && !m_session.isMod();
+    if (example) {
+        const Release release = this->release();
+        if (settleBeforeOpening())
+            m_session.newMod(QString(), release);
+        return;
     }
-    return settleBeforeOpening() && openPath(path, *release);
+    if (!settleBeforeOpening())
+        return;
+    const QString base = FileDialogs::baseFile(this, std::nullopt, tr("New Mod: the Clean Game File to Edit Over"));
+    if (base.isEmpty())
+        return;
+    if (const std::optional<Release> release = releaseOf(base))
+        m_session.newMod(base, *release);
+}
+
+void MainWindow::openModFile()
+{
+    if (!settleBeforeOpening())
+        return;
+    const QString path = FileDialogs::modToOpen(this);
+    if (!path.isEmpty())
+        m_session.openMod(path);
+}
+
+void MainWindow::modProperties()
+{
+    const Session::ModDocument* mod = m_session.mod();
+    if (!mod)
+        return;
+    const QString base = mod->basePath.isEmpty() ? tr("The %1 example").arg(releaseName(release())) : QDir::toNativeSeparators(mod->basePath);
+    ModPropertiesDialog dialog(tr("Mod Properties"), mod->properties, base, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_session.setModProperties(dialog.properties());
+}
+
+void MainWindow::buildGameFile()
+{
+    if (!m_session.isMod())
+        return;
+    const QString path = FileDialogs::built(this, release(), imagePath());
+    if (!path.isEmpty())
+        m_session.buildGameFile(path);
 }
 
 void MainWindow::offerRecovery()
@@ -338,9 +407,11 @@ void MainWindow::opened()
         fillRecentMenu();
     }
     m_size->setText(tr("Size: %1 bytes").arg(image().size()));
-    m_fileName->setText(tr("File Name: %1").arg(path.isEmpty() ? tr("(example)") : path));
+    m_fileName->setText(tr("File Name: %1").arg(!path.isEmpty() ? QDir::toNativeSeparators(path) : m_session.isMod() ? tr("(untitled mod)") : tr("(example)")));
     for (QAction* action : m_whileOpen)
         action->setEnabled(true);
+    for (QAction* action : m_whileMod)
+        action->setEnabled(m_session.isMod());
     m_tools->setEnabled(true);
     showWhere();
 }
@@ -349,6 +420,8 @@ void MainWindow::showWhere()
 {
     if (!openRelease())
         m_where->setText(tr("Open a game file, or try File > Open Example"));
+    else if (m_session.isMod())
+        m_where->setText(m_session.modDescription());
     else
         m_where->setText(QStringLiteral("%1 — %2").arg(releaseName(release()),
                                                        imagePath().isEmpty() ? tr("example") : QDir::toNativeSeparators(imagePath())));
@@ -368,7 +441,7 @@ bool MainWindow::saveAs()
 {
     if (!openRelease())
         return false;
-    const QString path = FileDialogs::saveAs(this, release(), imagePath());
+    const QString path = m_session.isMod() ? FileDialogs::modToSave(this, imagePath()) : FileDialogs::saveAs(this, release(), imagePath());
     return !path.isEmpty() && m_session.saveAs(path);
 }
 
@@ -376,7 +449,8 @@ void MainWindow::saveCopy()
 {
     if (!openRelease())
         return;
-    const QString path = FileDialogs::saveAs(this, release(), imagePath(), tr("Save a Copy"));
+    const QString path = m_session.isMod() ? FileDialogs::modToSave(this, imagePath(), tr("Save a Copy"))
+                                           : FileDialogs::saveAs(this, release(), imagePath(), tr("Save a Copy"));
     if (path.isEmpty())
         return;
     // A copy over the open file itself is a save of it.
@@ -416,9 +490,21 @@ void MainWindow::exportMod()
 {
     if (!m_session.mayExport())
         return;
+    // What the mod says of itself first, as the last export said it.
+    QSettings settings(QStringLiteral("Quarvel"), QStringLiteral("Quarvel"));
+    settings.beginGroup(QStringLiteral("ExportMod"));
+    const ModProperties last{settings.value(QStringLiteral("Title")).toString(), settings.value(QStringLiteral("Author")).toString(),
+                             settings.value(QStringLiteral("Description")).toString()};
+    ModPropertiesDialog dialog(tr("Export Mod"), last, QString(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const ModProperties properties = dialog.properties();
+    settings.setValue(QStringLiteral("Title"), properties.title);
+    settings.setValue(QStringLiteral("Author"), properties.author);
+    settings.setValue(QStringLiteral("Description"), properties.description);
     const QString path = FileDialogs::modToExport(this, imagePath());
     if (!path.isEmpty())
-        m_session.exportMod(path);
+        m_session.exportMod(path, properties);
 }
 
 void MainWindow::exportCsv()
@@ -604,6 +690,19 @@ bool MainWindow::settle(ModMerge& merge)
         return true;
     ConflictsDialog conflicts(merge, this);
     return conflicts.exec() == QDialog::Accepted;
+}
+
+QString MainWindow::findBase(const QString& expected, const QString& mod, const QString& why)
+{
+    status(why);
+    const QString title = expected.isEmpty() ? tr("The Clean Game File %1 Is Edited Over").arg(mod)
+                                             : tr("Find %1, the Base of %2").arg(expected, mod);
+    return FileDialogs::baseFile(this, openRelease(), title);
+}
+
+QString MainWindow::modPathToSave()
+{
+    return FileDialogs::modToSave(this, imagePath());
 }
 
 bool MainWindow::letGo()

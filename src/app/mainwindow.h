@@ -45,6 +45,9 @@ public:
     // of `release`, or of the release its name says (".exe", ".smc", ".sfc"), or else the one
     // the user picks.
     bool openFile(const QString& path, std::optional<Release> release);
+    // Opens the mod at `path` as the document, over `base` when given (else the file its
+    // [base] names), the unsaved-changes question first.
+    bool openMod(const QString& path, const QString& base = QString());
     // Quarvel started without a file: offers the unsaved edits of files a crash left, and
     // opens the one the user recovers.
     void offerRecovery();
@@ -68,6 +71,7 @@ private:
         QList<QKeySequence> keys;
         std::function<void()> run;
         bool whileOpen;
+        bool whileMod = false;
     };
     QAction* add(QMenu* menu, const Command& command);
     void buildMenus();
@@ -76,6 +80,10 @@ private:
 
     // The File menu's commands, each asking what it needs and leaving the rest to the session.
     void open(Release release);
+    void newMod();
+    void openModFile();
+    void modProperties();
+    void buildGameFile();
     bool save();
     bool saveAs();
     void saveCopy();
@@ -103,6 +111,10 @@ private:
     bool settle(ModMerge& merge) override;
     bool letGo() override;
     bool keepsChanges() const override { return true; }
+    QString findBase(const QString& expected, const QString& mod, const QString& why) override;
+    QString modPathToSave() override;
+    // The release of a file picked without one: as its name says, or as the user answers.
+    std::optional<Release> releaseOf(const QString& path);
 
     EditorFactories m_editors;
     WindowRegistry m_windows;
@@ -114,4 +126,5 @@ private:
     QMenu* m_recent = nullptr;
     QMenu* m_tools = nullptr;
     QVector<QAction*> m_whileOpen; // enabled once a file is open
+    QVector<QAction*> m_whileMod;  // enabled while a mod is the document
 };

@@ -11,6 +11,7 @@
 #include "mods/modreader.h"
 #include "rules/rule.h"
 #include "tables/csv.h"
+#include "files/patch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,6 +107,45 @@ QString freeName(const QString& folder, const QString& base)
     return path;
 }
 
+// An untitled mod's journal is kept under a name of its own beside its base (in the
+// journals' folder for an example), so that a crash is recovered as a mod over that base
+// and never as edits of the base itself.
+const QString kUntitledMod = QStringLiteral(".untitled-mod.toml");
+
+QString exampleStem(Release release)
+{
+    return Journal::folder() + QStringLiteral("/%1 example").arg(releaseName(release));
+}
+
+QString untitledKey(const QString& basePath, Release release)
+{
+    return (basePath.isEmpty() ? exampleStem(release) : Journal::canonical(basePath)) + kUntitledMod;
+}
+
+// The base of the untitled mod a journal was kept for ("" for the example), or nothing when
+// it was kept for a file.
+std::optional<QString> untitledBase(const QString& key, Release release)
+{
+    if (!key.endsWith(kUntitledMod))
+        return std::nullopt;
+    const QString base = key.chopped(kUntitledMod.size());
+    return base == exampleStem(release) ? QString() : base;
+}
+
+bool samePath(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && Journal::canonical(a) == Journal::canonical(b);
+}
+
+// `base` with `edit` applied as a step would apply it, the SNES checksum following.
+QByteArray applied(const QByteArray& base, const Edit& edit, Release release)
+{
+    Document scratch;
+    scratch.open(base, release);
+    scratch.commit(edit, Text());
+    return scratch.image().bytes();
+}
+
 } // namespace
 
 namespace Recovery {
@@ -164,6 +204,7 @@ Session::Session(SessionUi& ui, SafeSave::Disk& disk, QObject* parent)
     ChangeTracker::of(m_document);
     // Every change of the history reaches the journal before the windows show it.
     connect(&m_document, &Document::stepped, &m_journal, &Journal::append);
+    connect(&m_document.image(), &GameImage::modifiedChanged, this, &Session::emitModified);
     connect(&m_journal, &Journal::failed, this, [this](const QString& reason) {
         m_ui.status(Session::tr("Unsaved changes are not kept for recovery after a crash: %1").arg(reason));
     });
@@ -178,10 +219,60 @@ Session::~Session()
 
 QString Session::name() const
 {
+    if (m_mod && m_path.isEmpty())
+        return Session::tr("Untitled mod");
     return m_path.isEmpty() ? Session::tr("the example") : QFileInfo(m_path).fileName();
 }
 
+bool Session::isModified() const
+{
+    return m_document.image().isModified() || (m_mod && m_mod->propertiesChanged);
+}
+
+void Session::emitModified()
+{
+    if (isModified() == m_modified)
+        return;
+    m_modified = isModified();
+    emit modifiedChanged(m_modified);
+}
+
+QString Session::modDescription() const
+{
+    if (!m_mod)
+        return QString();
+    return m_mod->basePath.isEmpty() ? Session::tr("%1 over the %2 example").arg(name(), releaseName(release()))
+                                     : Session::tr("%1 over %2 %3").arg(name(), releaseName(release()), QFileInfo(m_mod->basePath).fileName());
+}
+
+bool Session::isModPath(const QString& path)
+{
+    return path.endsWith(QLatin1String(".toml"), Qt::CaseInsensitive);
+}
+
 // --- Opening -------------------------------------------------------------------------------
+
+namespace {
+
+// A file plainly of the other release: say so, and offer that release. False when the user
+// cancelled.
+bool settleRelease(SessionUi& ui, const QByteArray& bytes, const QString& path, Release* release)
+{
+    const std::optional<Release> other = FileCheck::plainlyOther(bytes, *release);
+    if (!other)
+        return true;
+    const QString looks = FileCheck::plainlyOtherReason(*other, QFileInfo(path).fileName());
+    const int answer = ui.ask({SessionUi::About::OtherRelease, looks,
+                               Session::tr("You chose to open it as a file of the %1 release.").arg(releaseName(*release)),
+                               {Session::tr("Open as %1").arg(releaseName(*other)), Session::tr("Open as Chosen")}});
+    if (answer < 0)
+        return false;
+    if (answer == 0)
+        *release = *other;
+    return true;
+}
+
+} // namespace
 
 bool Session::open(const QString& path, Release release, Access access)
 {
@@ -196,18 +287,9 @@ bool Session::openRecovering(const QString& path, Release chosen, Access access,
         m_ui.warn(Session::tr("The file \"%1\" could not be opened.").arg(shown(path)), error);
         return false;
     }
-    // A file plainly of the other release: say so, and offer that release.
     Release release = chosen;
-    if (const std::optional<Release> other = FileCheck::plainlyOther(bytes, chosen)) {
-        const QString looks = FileCheck::plainlyOtherReason(*other, QFileInfo(path).fileName());
-        const int answer = m_ui.ask({SessionUi::About::OtherRelease, looks,
-                                     Session::tr("You chose to open it as a file of the %1 release.").arg(releaseName(chosen)),
-                                     {Session::tr("Open as %1").arg(releaseName(*other)), Session::tr("Open as Chosen")}});
-        if (answer < 0)
-            return false;
-        if (answer == 0)
-            release = *other;
-    }
+    if (!settleRelease(m_ui, bytes, path, &release))
+        return false;
     // Another Quarvel's file first, then what a crash left of this one's edits. (The file
     // open here is locked already.)
     std::optional<Journal::Found> recovery;
@@ -224,10 +306,12 @@ bool Session::openRecovering(const QString& path, Release chosen, Access access,
     m_path = path;
     m_release = release;
     m_access = access;
+    m_mod.reset();
     if (access == Access::Edit)
         m_journal.begin(path, release, m_document.image().bytes());
     else
         m_journal.remove();
+    emitModified();
     emit opened();
     recover(recovery);
     return true;
@@ -249,9 +333,208 @@ bool Session::openExampleRecovering(Release release, const std::optional<Journal
     m_path.clear();
     m_release = release;
     m_access = Access::Edit;
+    m_mod.reset();
     m_journal.begin(QString(), release, m_document.image().bytes());
+    emitModified();
     emit opened();
     recover(recovery);
+    return true;
+}
+
+// --- Mods as documents -------------------------------------------------------------------
+
+bool Session::newMod(const QString& basePath, Release release)
+{
+    return newModRecovering(basePath, release, std::nullopt);
+}
+
+bool Session::newModRecovering(const QString& basePath, Release chosen, const std::optional<Journal::Found>& journal)
+{
+    QByteArray base;
+    Release release = chosen;
+    if (basePath.isEmpty()) {
+        base = Example::image(release);
+    } else {
+        QString error;
+        if (!GameImage::readFile(basePath, &base, &error)) {
+            m_ui.warn(Session::tr("The file \"%1\" could not be opened.").arg(shown(basePath)), error);
+            return false;
+        }
+        if (!settleRelease(m_ui, base, basePath, &release))
+            return false;
+    }
+    const QString key = untitledKey(basePath, release);
+    std::optional<Journal::Found> recovery;
+    if (!findRecovery(key, release, base, journal, &recovery)
+        || !replaceImage(base, release, basePath.isEmpty() ? Session::tr("the example") : QFileInfo(basePath).fileName()))
+        return false;
+    m_lock.reset();
+    m_path.clear();
+    m_release = release;
+    m_access = Access::Edit;
+    m_mod = ModDocument{basePath, base, {}, false, false, {}};
+    m_journal.begin(key, release, base);
+    emitModified();
+    emit opened();
+    recover(recovery);
+    return true;
+}
+
+bool Session::openMod(const QString& path, const QString& basePath)
+{
+    return openModRecovering(path, basePath, std::nullopt);
+}
+
+bool Session::openModRecovering(const QString& path, const QString& chosenBase, const std::optional<Journal::Found>& journal)
+{
+    const QString cannot = Session::tr("The mod \"%1\" could not be opened.").arg(shown(path));
+    const auto refuse = [&](const QVector<ModFile::Problem>& problems) {
+        QStringList lines;
+        for (ModFile::Problem problem : problems) {
+            problem.file = QFileInfo(problem.file).fileName();
+            lines << problem.text();
+        }
+        m_ui.warn(cannot, firstLines(lines, 20), lines.size() > 20 ? lines.join(QLatin1Char('\n')) : QString());
+        return false;
+    };
+    QByteArray text;
+    QString error;
+    if (!GameImage::readFile(path, &text, &error)) {
+        m_ui.warn(cannot, error);
+        return false;
+    }
+    Mod mod;
+    QVector<ModFile::Problem> problems;
+    if (!ModFile::read(text, path, &mod, &problems))
+        return refuse(problems);
+
+    // The base: the file [base] names, beside the mod; the example it names; or the one
+    // given. Where it is missing or differs, the user is asked at once, and nowhere else
+    // is looked.
+    Release release = mod.base ? mod.base->release : mod.release;
+    QString basePath = chosenBase;
+    QByteArray base;
+    if (!basePath.isEmpty()) {
+        if (!GameImage::readFile(basePath, &base, &error)) {
+            m_ui.warn(Session::tr("The file \"%1\" could not be opened.").arg(shown(basePath)), error);
+            return false;
+        }
+        if (!mod.base)
+            release = releaseByName(basePath).value_or(release);
+    } else if (mod.base && mod.base->file.isEmpty()) {
+        base = Example::image(release);
+    } else {
+        const QString expected = mod.base ? QDir::cleanPath(QFileInfo(path).absoluteDir().filePath(mod.base->file)) : QString();
+        QString why;
+        if (!mod.base)
+            why = Session::tr("The mod names no game file it was made over: choose the clean file to edit it over.");
+        else if (!QFileInfo(expected).isFile() || !GameImage::readFile(expected, &base, &error))
+            why = Session::tr("The mod was saved over \"%1\", which is not there.").arg(shown(expected));
+        else if (base.size() != mod.base->size || Patch::crc32(base) != mod.base->crc32)
+            why = Session::tr("The mod was saved over another \"%1\": the file there now differs in its size or CRC32.").arg(shown(expected));
+        if (why.isEmpty()) {
+            basePath = expected;
+        } else {
+            basePath = m_ui.findBase(mod.base ? QFileInfo(mod.base->file).fileName() : QString(), QFileInfo(path).fileName(), why);
+            if (basePath.isEmpty())
+                return false;
+            if (!GameImage::readFile(basePath, &base, &error)) {
+                m_ui.warn(Session::tr("The file \"%1\" could not be opened.").arg(shown(basePath)), error);
+                return false;
+            }
+        }
+    }
+
+    // The mod file is this Quarvel's while it is open; its base is only read.
+    std::unique_ptr<QLockFile> lock;
+    const bool locked = m_lock && m_lock->fileName() == Journal::lockPathFor(path);
+    if (!locked && !this->lock(path, &lock))
+        return false;
+    // Applied as Apply Mods applies it: a was the base does not hold is a conflict.
+    ModMerge merge(base, release);
+    merge.add(mod, &problems);
+    if (!problems.isEmpty())
+        return refuse(problems);
+    const std::optional<Edit> edit = settled(merge, 1);
+    if (!edit)
+        return false;
+    const QByteArray bytes = applied(base, *edit, release);
+    std::optional<Journal::Found> recovery;
+    if (!findRecovery(path, release, bytes, journal, &recovery) || !m_ui.letGo())
+        return false;
+    m_document.image().setOpenedName(basePath.isEmpty() ? Session::tr("the example") : QFileInfo(basePath).fileName());
+    m_document.open(bytes, base, release);
+    if (!locked)
+        m_lock = std::move(lock);
+    m_path = path;
+    m_release = release;
+    m_access = Access::Edit;
+    m_mod = ModDocument{basePath, base, {mod.title, mod.author, mod.description}, false, mod.comments, text};
+    m_journal.begin(path, release, bytes);
+    emitModified();
+    emit opened();
+    recover(recovery);
+    return true;
+}
+
+void Session::setModProperties(const ModProperties& properties)
+{
+    if (!m_mod || m_mod->properties == properties)
+        return;
+    m_mod->properties = properties;
+    m_mod->propertiesChanged = true;
+    emitModified();
+}
+
+Mod Session::currentMod(const QString& path) const
+{
+    Q_ASSERT(m_mod);
+    Mod mod = Mod::between(release(), m_mod->base, m_document.image().bytes());
+    mod.title = m_mod->properties.title;
+    mod.author = m_mod->properties.author;
+    mod.description = m_mod->properties.description;
+    Mod::Base base;
+    if (!m_mod->basePath.isEmpty())
+        base.file = QFileInfo(path).absoluteDir().relativeFilePath(QFileInfo(m_mod->basePath).absoluteFilePath());
+    base.size = m_mod->base.size();
+    base.crc32 = Patch::crc32(m_mod->base);
+    base.release = release();
+    mod.base = base;
+    return mod;
+}
+
+bool Session::buildGameFile(const QString& path)
+{
+    if (!m_mod)
+        return false;
+    const QString notBuilt = Session::tr("The game file \"%1\" could not be written.").arg(shown(path));
+    if (samePath(path, m_mod->basePath) || samePath(path, m_path)) {
+        m_ui.warn(notBuilt, samePath(path, m_path) ? Session::tr("It is the mod itself; choose another name.")
+                                                   : Session::tr("It is the mod's base, which Quarvel never writes; choose another name."));
+        return false;
+    }
+    const GameImage& image = m_document.image();
+    QByteArray bytes = image.bytes();
+    QString error;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("ips")) {
+        if (!Patch::createIps(m_mod->base, image.bytes(), &bytes, &error)) {
+            m_ui.warn(Session::tr("No IPS patch can hold these changes."), error);
+            return false;
+        }
+    } else if (suffix == QLatin1String("bps")) {
+        bytes = Patch::createBps(m_mod->base, image.bytes());
+    }
+    if (SafeSave::isMarkedReadOnly(path) || !SafeSave::mayWrite(path, &error)) {
+        m_ui.warn(notBuilt, error.isEmpty() ? Session::tr("The file is read-only.") : error);
+        return false;
+    }
+    if (!SafeSave::writeNew(path, bytes, &error, suffix == QLatin1String("ips") || suffix == QLatin1String("bps") ? QString() : m_mod->basePath,
+                            m_disk)) {
+        m_ui.warn(notBuilt, error);
+        return false;
+    }
+    m_ui.status(Session::tr("Built %1").arg(shown(path)));
     return true;
 }
 
@@ -410,21 +693,28 @@ void Session::recoverLeft()
     for (const Journal::Found& found : journals) {
         if (!keptWhole(m_ui, found))
             continue;
-        const QString name = found.path.isEmpty() ? found.name() : shown(found.path);
-        if (!found.path.isEmpty() && !QFileInfo(found.path).isFile()) {
-            m_ui.warn(Session::tr("Quarvel closed with unsaved changes to %1, which is gone.").arg(name),
+        // An untitled mod's journal is named after its base; a mod's after the mod.
+        const std::optional<QString> untitled = untitledBase(found.path, found.release);
+        const QString needed = untitled ? *untitled : found.path;
+        const QString name = untitled ? (untitled->isEmpty() ? Session::tr("an untitled mod over the %1 example").arg(releaseName(found.release))
+                                                             : Session::tr("an untitled mod over %1").arg(shown(*untitled)))
+                             : found.path.isEmpty() ? found.name()
+                                                    : shown(found.path);
+        if (!needed.isEmpty() && !QFileInfo(needed).isFile()) {
+            m_ui.warn(Session::tr("Quarvel closed with unsaved changes to %1, which is gone.").arg(untitled ? shown(needed) : name),
                       Session::tr("Its changes stay in %1 until the file is back.").arg(shown(found.journal)));
             continue;
         }
         QString text = Session::tr("Quarvel closed with unsaved changes to %1. Open it and recover them?").arg(name);
         if (found.damaged)
             text += QLatin1Char('\n') + damage(found);
-        // Counted as the open will recover them: into the file as it is now.
+        // Counted as the open will recover them: into the file as it is now (a mod's, over
+        // its base, as the journal says them).
         QByteArray bytes;
         QString error;
-        if (found.path.isEmpty())
+        if (needed.isEmpty())
             bytes = Example::image(found.release);
-        else if (!GameImage::readFile(found.path, &bytes, &error))
+        else if (isModPath(needed) || !GameImage::readFile(needed, &bytes, &error))
             bytes.clear();
         SessionUi::Question question{SessionUi::About::Recover, text,
                                      whatItHolds(found, bytes.isEmpty() ? nullptr : &bytes) + QLatin1Char('.'),
@@ -434,8 +724,12 @@ void Session::recoverLeft()
         question.escapeAnswer = 2;
         const int answer = m_ui.ask(question);
         if (answer == 0) {
-            if (found.path.isEmpty())
+            if (untitled)
+                newModRecovering(*untitled, found.release, found);
+            else if (found.path.isEmpty())
                 openExampleRecovering(found.release, found);
+            else if (isModPath(found.path))
+                openModRecovering(found.path, QString(), found);
             else
                 openRecovering(found.path, found.release, Access::Edit, found);
             return;
@@ -449,7 +743,7 @@ void Session::recoverLeft()
 
 bool Session::settleUnsaved(const QString& question)
 {
-    if (!m_document.image().isModified())
+    if (!isModified())
         return true;
     switch (m_ui.ask({SessionUi::About::SaveChanges, question, QString(), {Session::tr("Save"), Session::tr("Discard")}})) {
     case 0:
@@ -481,9 +775,9 @@ bool backUpOrAsk(SessionUi& ui, SafeSave::Disk& disk, const QString& path, bool*
 
 // Asks before replacing what another program wrote since the file was opened or saved; a
 // path that is no longer a file is refused. False when nothing may be saved.
-bool mayReplace(SessionUi& ui, const GameImage& image, const QString& path, const QString& notSaved)
+bool mayReplace(SessionUi& ui, const QByteArray& saved, const QString& path, const QString& notSaved)
 {
-    switch (SafeSave::diskState(path, image.saved())) {
+    switch (SafeSave::diskState(path, saved)) {
     case SafeSave::DiskState::Changed:
         return ui.ask({SessionUi::About::Overwrite,
                        Session::tr("The file \"%1\" has been changed by another program since it was opened or last saved.").arg(shown(path)),
@@ -520,7 +814,7 @@ bool Session::writeOver(const QString& path, bool fromDisk)
     // A file a failed save left half-written holds our own broken copy: no other program
     // changed it.
     const bool ours = SafeSave::isHalfWritten(path);
-    if (fromDisk && !ours && !mayReplace(m_ui, m_document.image(), path, notSaved))
+    if (fromDisk && !ours && !mayReplace(m_ui, m_document.image().saved(), path, notSaved))
         return false;
     // Its old contents kept in NAME.bak first, unless the file is our own half-written copy
     // (the backup is the last good copy then). A write that fails part-way puts what the
@@ -550,8 +844,88 @@ bool Session::writeOver(const QString& path, bool fromDisk)
     return false;
 }
 
+bool Session::writeMod(const QString& path, bool current)
+{
+    const QString notSaved = Session::tr("The mod \"%1\" could not be saved.").arg(shown(path));
+    const QString still = m_ui.keepsChanges() ? QLatin1Char(' ') + Session::tr("Your changes are still here.") : QString();
+    QString error;
+    if (samePath(path, m_mod->basePath)) {
+        m_ui.warn(notSaved, Session::tr("It is the mod's base, which Quarvel never writes; choose another name."));
+        return false;
+    }
+    if (SafeSave::isMarkedReadOnly(path) || !SafeSave::mayWrite(path, &error)) {
+        m_ui.warn(notSaved + still, error.isEmpty() ? Session::tr("The file is read-only.") : error);
+        return false;
+    }
+    // Another program (a version control checkout) may have changed the open mod file.
+    if (current && samePath(path, m_path) && !mayReplace(m_ui, m_mod->saved, path, notSaved))
+        return false;
+    // A mod is small and kept in version control: it is written anew and put in place
+    // whole, never half-written, with no backup beside it.
+    const Mod mod = currentMod(path);
+    const QByteArray text = ModFile::write(mod);
+    if (!SafeSave::writeNew(path, text, &error, SafeSave::kindOf(path) == SafeSave::Kind::File ? path : m_path, m_disk)) {
+        m_ui.warn(notSaved + still, error);
+        return false;
+    }
+    if (!current)
+        return true;
+    // The mod file holds what is open now.
+    m_mod->saved = text;
+    m_mod->propertiesChanged = false;
+    m_mod->comments = false;
+    m_document.image().markSaved();
+    emitModified();
+    qint64 other = 0;
+    for (const Mod::Bytes& run : mod.bytes)
+        other += run.now.size();
+    if (other > 0)
+        m_ui.status(Session::tr("%1 holds %n bytes outside every field, which only the %2 release takes.", nullptr, int(other))
+                        .arg(QFileInfo(path).fileName(), releaseName(release())));
+    return true;
+}
+
+bool Session::saveModAs(const QString& path)
+{
+    if (!m_path.isEmpty() && samePath(path, m_path))
+        return save();
+    std::unique_ptr<QLockFile> lock;
+    if (!this->lock(path, &lock, Session::tr("Save Anyway")) || !writeMod(path, true))
+        return false;
+    // The journal and the lock follow the mod; the history and the base stay.
+    savedAs(path);
+    m_lock = std::move(lock);
+    m_path = path;
+    emit opened();
+    m_ui.saved();
+    return true;
+}
+
 bool Session::save()
 {
+    if (m_mod) {
+        // An untitled mod has no file yet: the window asks for one.
+        if (!m_release || m_path.isEmpty())
+            return false;
+        if (m_mod->comments) {
+            const int answer = m_ui.ask({SessionUi::About::CommentsLost,
+                                         Session::tr("\"%1\" holds comments, which Quarvel does not keep when it saves the mod.").arg(name()),
+                                         Session::tr("Save As writes the mod under another name and leaves this file, comments and all, as it is."),
+                                         {Session::tr("Save"), Session::tr("Save As...")}});
+            if (answer < 0)
+                return false;
+            m_mod->comments = false; // said once
+            if (answer == 1) {
+                const QString other = m_ui.modPathToSave();
+                return !other.isEmpty() && saveAs(other);
+            }
+        }
+        if (!writeMod(m_path, true))
+            return false;
+        savedAs(m_path);
+        m_ui.saved();
+        return true;
+    }
     // An example has no file yet: the window asks for one.
     if (!m_release || m_path.isEmpty())
         return false;
@@ -573,6 +947,8 @@ bool Session::saveAs(const QString& path)
 {
     if (!m_release)
         return false;
+    if (m_mod)
+        return saveModAs(path);
     // The open file itself: that is Save.
     if (!m_path.isEmpty() && QFileInfo(path).canonicalFilePath() == QFileInfo(m_path).canonicalFilePath())
         return save();
@@ -595,6 +971,8 @@ bool Session::saveCopy(const QString& path, bool inPlace)
 {
     if (!m_release)
         return false;
+    if (m_mod)
+        return writeMod(path, false);
     const QString notSaved = Session::tr("The file \"%1\" could not be saved.").arg(shown(path));
     QString error;
     if (SafeSave::isMarkedReadOnly(path) || !SafeSave::mayWrite(path, &error)) {
@@ -664,6 +1042,26 @@ bool Session::refuseMods(int mods, const QVector<ModFile::Problem>& problems)
     return false;
 }
 
+std::optional<Edit> Session::settled(ModMerge& merge, int mods)
+{
+    if (merge.foreignBytes() > 0
+        && m_ui.ask({SessionUi::About::FieldsOnly,
+                     Session::tr("%n bytes outside every field cannot be carried over to the %1 release.", nullptr, merge.foreignBytes())
+                         .arg(releaseName(release())),
+                     Session::tr("They belong to the release the mod was made from. Its fields apply all the same."),
+                     {Session::tr("Apply Fields Only")}})
+               != 0)
+        return std::nullopt;
+    merge.settle();
+    if (!m_ui.settle(merge))
+        return std::nullopt;
+    QVector<ModFile::Problem> clashes;
+    Edit edit = merge.edit(&clashes);
+    if (!refuseMods(mods, clashes))
+        return std::nullopt;
+    return edit;
+}
+
 bool Session::applyMods(const QStringList& paths, QString* summary)
 {
     const Release release = this->release();
@@ -680,21 +1078,10 @@ bool Session::applyMods(const QStringList& paths, QString* summary)
     }
     if (!refuseMods(int(paths.size()), problems))
         return false;
-    if (merge.foreignBytes() > 0
-        && m_ui.ask({SessionUi::About::FieldsOnly,
-                     Session::tr("%n bytes outside every field cannot be carried over to the %1 release.", nullptr, merge.foreignBytes())
-                         .arg(releaseName(release)),
-                     Session::tr("They belong to the release the mod was made from. Its fields apply all the same."),
-                     {Session::tr("Apply Fields Only")}})
-               != 0)
+    const std::optional<Edit> settledEdit = settled(merge, int(paths.size()));
+    if (!settledEdit)
         return false;
-    merge.settle();
-    if (!m_ui.settle(merge))
-        return false;
-    QVector<ModFile::Problem> clashes;
-    const Edit edit = merge.edit(&clashes);
-    if (!refuseMods(int(paths.size()), clashes))
-        return false;
+    const Edit& edit = *settledEdit;
     const QString names = merge.names().size() == 1 ? merge.names().first() : Session::tr("%n mods", nullptr, int(merge.names().size()));
     if (edit.isEmpty()) {
         m_ui.inform(Session::tr("%1 changes nothing in this file: it seems applied already.").arg(names));
@@ -752,12 +1139,15 @@ bool Session::exportPatch(const QString& path, Patch::Format format)
     return true;
 }
 
-bool Session::exportMod(const QString& path)
+bool Session::exportMod(const QString& path, const ModProperties& properties)
 {
     const GameImage& image = m_document.image();
-    const Mod mod = Mod::between(release(), image.reference(), image.bytes());
+    Mod mod = Mod::between(release(), image.reference(), image.bytes());
     if (mod.isEmpty() && !mayExport())
         return false;
+    mod.title = properties.title;
+    mod.author = properties.author;
+    mod.description = properties.description;
     QString error;
     if (!SafeSave::writeNew(path, ModFile::write(mod), &error, QString(), m_disk)) {
         m_ui.warn(Session::tr("The mod \"%1\" could not be written.").arg(shown(path)), error);

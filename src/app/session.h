@@ -35,6 +35,7 @@ public:
         FieldsOnly,     // a mod of the other release holds bytes outside every field
         ReplaceFiles,   // files stand where tables are to be exported
         SaveChanges,    // unsaved changes, before they are lost
+        CommentsLost,   // saving a mod over a file whose comments it cannot keep
     };
     struct Question
     {
@@ -70,7 +71,13 @@ public:
     // Whether the changes stay after a failed write (in the window, to save again): the
     // messages say so.
     virtual bool keepsChanges() const = 0;
+    // The clean game file a mod is edited over, found elsewhere: `expected` (its name) is
+    // missing or differs, for the reason `why`. Empty when none is given.
+    virtual QString findBase(const QString& expected, const QString& mod, const QString& why) = 0;
+    // Another name to save the mod document under (Save As); empty when none is given.
+    virtual QString modPathToSave() = 0;
 };
+
 
 // A file's life, from open to close, for the window and the command line alike: the file
 // and its release, the history of its edits, the lock that tells other Quarvels it is open,
@@ -98,10 +105,30 @@ public:
     // The release of the open file (or example); nothing before the first open.
     const std::optional<Release>& openRelease() const { return m_release; }
     Release release() const { return m_release.value_or(Release::Psx); }
-    // The open file; empty for an example.
+    // The open file (the mod, when a mod is the document); empty for an example or an
+    // untitled mod.
     const QString& path() const { return m_path; }
-    // "MAIN.EXE", or "the example", for questions.
+    // "MAIN.EXE", "the example", "harder.toml" or "Untitled mod", for questions.
     QString name() const;
+    // Unsaved changes: to the bytes, or to a mod's properties.
+    bool isModified() const;
+
+    // A mod as the document: the clean game file it is edited over, which is never written,
+    // and what the mod says of itself. Save writes the mod; what differs from the base is
+    // the mod.
+    struct ModDocument
+    {
+        QString basePath; // empty for an example
+        QByteArray base;
+        ModProperties properties;
+        bool propertiesChanged = false;
+        bool comments = false;  // its file holds comments, not said yet
+        QByteArray saved;       // the mod's text as last read or written
+    };
+    bool isMod() const { return m_mod.has_value(); }
+    const ModDocument* mod() const { return m_mod ? &*m_mod : nullptr; }
+    // "Untitled mod over PlayStation MAIN.EXE", "harder.toml over the SNES example".
+    QString modDescription() const;
     Journal& journal() { return m_journal; }
 
     // Opens `path` as a file of `release`: refused, with the reason, when it cannot be read;
@@ -113,6 +140,22 @@ public:
     // Quarvel started without a file: offers the unsaved edits of files a crash left, in
     // turn, and opens the one the user recovers.
     void recoverLeft();
+    // An empty mod over the game file at `basePath` (of `release`), or over the example of
+    // `release` when `basePath` is empty. The base is read, never locked or written.
+    bool newMod(const QString& basePath, Release release);
+    // Opens the mod at `path` over its base: the file its [base] names, unless `basePath`
+    // gives another; asked for when it is missing or differs. The mod applies as Apply
+    // Mods applies it, its conflicts settled the same way, and counts as unmodified.
+    bool openMod(const QString& path, const QString& basePath = QString());
+    // Whether `path` names a mod (and opens as one) rather than a game file.
+    static bool isModPath(const QString& path);
+    void setModProperties(const ModProperties& properties);
+    // The mod as Save writes it to `path` (its base named as seen from there).
+    Mod currentMod(const QString& path) const;
+    // Writes the game file the mod builds, as it stands: a patch of the base when `path`
+    // ends in .ips or .bps, else the base with the mod applied. Never over the base or
+    // the mod.
+    bool buildGameFile(const QString& path);
 
     // Asks whether to save unsaved changes first; false when the user cancelled or the save
     // failed.
@@ -140,15 +183,16 @@ public:
     bool mayExport();
     // Writes what differs from the reference as a patch, or as a mod.
     bool exportPatch(const QString& path, Patch::Format format);
-    bool exportMod(const QString& path);
+    bool exportMod(const QString& path, const ModProperties& properties = ModProperties());
     // Writes every table as a CSV file into `folder` (asking before replacing files there),
     // and reads one back as one step.
     bool exportCsv(const QString& folder);
     bool importCsv(const QString& path);
 
 signals:
-    // A file (or example) was opened, or Save As made another file the open one.
+    // A file (or example, or mod) was opened, or Save As made another file the open one.
     void opened();
+    void modifiedChanged(bool modified);
 
 private:
     // Writes the image over the regular file at `path` (Save, and Save As onto an existing
@@ -171,6 +215,16 @@ private:
                       std::optional<Journal::Found>* recovery);
     // Says why mods cannot be applied; false when there are problems.
     bool refuseMods(int mods, const QVector<ModFile::Problem>& problems);
+    // Settles a merge read whole: the bytes of a mod of the other release, the conflicts,
+    // the clashes. The edit it makes; nothing when it cannot be applied or the user said no.
+    std::optional<Edit> settled(ModMerge& merge, int mods);
+    bool newModRecovering(const QString& basePath, Release release, const std::optional<Journal::Found>& chosen);
+    bool openModRecovering(const QString& path, const QString& basePath, const std::optional<Journal::Found>& chosen);
+    // Writes the mod document to `path`: as what is open now (`current`: Save, Save As),
+    // the open mod file asking first when another program changed it, or as a copy.
+    bool writeMod(const QString& path, bool current);
+    bool saveModAs(const QString& path);
+    void emitModified();
 
     SessionUi& m_ui;
     SafeSave::Disk& m_disk;
@@ -180,6 +234,8 @@ private:
     Access m_access = Access::Edit;
     Journal m_journal;
     std::unique_ptr<QLockFile> m_lock; // the open file's, while no other Quarvel holds it
+    std::optional<ModDocument> m_mod;
+    bool m_modified = false;
 };
 
 namespace Recovery {

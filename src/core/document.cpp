@@ -63,6 +63,13 @@ void Document::open(const QByteArray& bytes, Release release)
     m_image.reset(bytes);
 }
 
+void Document::open(const QByteArray& bytes, const QByteArray& clean, Release release)
+{
+    m_release = release;
+    m_header = release == Release::Snes ? SnesHeader::find(bytes) : std::nullopt;
+    m_image.reset(bytes, clean);
+}
+
 bool Document::commit(const Edit& edit, const Text& name, Checksum checksum)
 {
     endTyping();

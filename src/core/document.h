@@ -23,6 +23,9 @@ public:
     // history starts anew. An SNES image with a valid internal header keeps it valid: its
     // checksum follows every step, in the same step.
     void open(const QByteArray& bytes, Release release);
+    // The same for a mod over a clean file: `bytes` are the file with the mod applied, and
+    // `clean` what changes are told from (GameImage::reset).
+    void open(const QByteArray& bytes, const QByteArray& clean, Release release);
     Release release() const { return m_release; }
 
     GameImage& image() { return m_image; }

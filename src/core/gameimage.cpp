@@ -89,13 +89,19 @@ QByteArray GameImage::firstBytes(const QString& path)
 
 void GameImage::reset(const QByteArray& bytes)
 {
-    replace(bytes);
+    replace(bytes, bytes);
 }
 
-void GameImage::replace(const QByteArray& bytes)
+void GameImage::reset(const QByteArray& bytes, const QByteArray& opened)
 {
-    m_reference = bytes;
-    m_opened = bytes;
+    Q_ASSERT(bytes.size() == opened.size());
+    replace(bytes, opened);
+}
+
+void GameImage::replace(const QByteArray& bytes, const QByteArray& opened)
+{
+    m_reference = opened;
+    m_opened = opened;
     m_referencePath.clear();
     setBaseline(bytes);
     m_bytes = bytes;

@@ -39,6 +39,10 @@ public:
     const QByteArray& saved() const { return m_baseline; }
     // Replaces the contents without a file, as an open does.
     void reset(const QByteArray& bytes);
+    // The same for a mod over a clean file: `bytes` (the file with the mod applied) are what
+    // was opened and count as unmodified, while `opened` (the clean file) is what changes
+    // are told from and compared with.
+    void reset(const QByteArray& bytes, const QByteArray& opened);
 
     qint64 size() const { return m_bytes.size(); }
     bool contains(qint64 offset, qint64 length = 1) const;
@@ -71,7 +75,7 @@ signals:
     void referenceChanged();
 
 private:
-    void replace(const QByteArray& bytes);
+    void replace(const QByteArray& bytes, const QByteArray& opened);
     void setBaseline(const QByteArray& bytes);
 
     QByteArray m_bytes;

@@ -35,10 +35,10 @@ QString hex32(quint32 value)
 // zlib's crc32() takes a 32-bit length, so feed it in slices.
 quint32 crc(const char* data, qint64 length)
 {
-    uLong value = crc32(0L, Z_NULL, 0);
+    uLong value = ::crc32(0L, Z_NULL, 0);
     while (length > 0) {
         const uInt slice = uInt(std::min<qint64>(length, qint64(1) << 30));
-        value = crc32(value, reinterpret_cast<const Bytef*>(data), slice);
+        value = ::crc32(value, reinterpret_cast<const Bytef*>(data), slice);
         data += slice;
         length -= slice;
     }
@@ -694,6 +694,11 @@ bool apply(const QByteArray& patch, const QByteArray& source, QByteArray* target
     if (ok && target)
         *target = result;
     return ok;
+}
+
+quint32 crc32(const QByteArray& bytes)
+{
+    return crc(bytes);
 }
 
 } // namespace Patch

@@ -34,4 +34,7 @@ QByteArray createBps(const QByteArray& source, const QByteArray& target);
 // untouched and sets `error` to one sentence for the user.
 bool apply(const QByteArray& patch, const QByteArray& source, QByteArray* target, QString* error);
 
+// The CRC32 of `bytes`, as BPS patches and a mod's base name it.
+quint32 crc32(const QByteArray& bytes);
+
 } // namespace Patch

@@ -54,14 +54,33 @@ struct Mod
         Place place;
     };
 
-    static constexpr int Format = 1;
+    // The clean game file a mod is edited over, when the mod is a document of its own: its
+    // name relative to the mod (or the example of its release), its length and CRC32, and
+    // the release it is opened as. Mods applied to a file need none.
+    struct Base
+    {
+        QString file; // empty for the example
+        qint64 size = 0;
+        quint32 crc32 = 0;
+        Release release = Release::Psx;
+        bool operator==(const Base& other) const
+        {
+            return file == other.file && size == other.size && crc32 == other.crc32 && release == other.release;
+        }
+    };
+
+    // Format 2 may name its base; format 1 never does.
+    static constexpr int Format = 2;
 
     QString path; // the file it was read from, if any
-    int format = Format;
+    int format = 1; // written as 2 when it names its base
     Release release = Release::Psx;
     QString title;
     QString author;
     QString description;
+    std::optional<Base> base;
+    // Whether its file holds comments (which a mod written back does not keep).
+    bool comments = false;
     QVector<Field> fields;
     QVector<Bytes> bytes;
 
@@ -76,6 +95,19 @@ struct Mod
     static Mod between(Release release, const QByteArray& before, const QByteArray& after);
     // The same over an index of `after` already laid out.
     static Mod between(const CatalogueIndex& index, const QByteArray& before, const QByteArray& after);
+};
+
+// What a mod says of itself besides its changes.
+struct ModProperties
+{
+    QString title;
+    QString author;
+    QString description;
+    bool operator==(const ModProperties& other) const
+    {
+        return title == other.title && author == other.author && description == other.description;
+    }
+    bool operator!=(const ModProperties& other) const { return !(*this == other); }
 };
 
 // How a field's bytes are written in a mod: their label, an integer for a field of

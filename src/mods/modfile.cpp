@@ -20,6 +20,7 @@ struct Words
 
 const QString kHeader = QStringLiteral("quarvel");
 const QString kOtherBytes = QStringLiteral("Other bytes");
+const QString kBase = QStringLiteral("base");
 
 // A TOML basic string: quotes and backslashes escaped, control characters as \uXXXX.
 QString quoted(const QString& text)
@@ -75,10 +76,20 @@ QString Problem::text() const
 
 QByteArray write(const Mod& mod)
 {
-    QString out = QStringLiteral("[%1]\nformat = %2\nrelease = %3\n").arg(kHeader).arg(mod.format).arg(quoted(releaseName(mod.release)));
+    // A mod that names its base is of format 2: a Quarvel that reads format 1 alone says a
+    // later one reads it, rather than taking [base] for a table of fields.
+    QString out = QStringLiteral("[%1]\nformat = %2\nrelease = %3\n").arg(kHeader).arg(mod.base ? 2 : 1).arg(quoted(releaseName(mod.release)));
     for (const auto& [name, text] : {std::pair{"title", &mod.title}, {"author", &mod.author}, {"description", &mod.description}})
         if (!text->isEmpty())
             out += QStringLiteral("%1 = %2\n").arg(QLatin1String(name), quoted(*text));
+    if (mod.base) {
+        out += QStringLiteral("\n[%1]\n").arg(kBase);
+        out += mod.base->file.isEmpty() ? QStringLiteral("example = true\n") : QStringLiteral("file = %1\n").arg(quoted(mod.base->file));
+        out += QStringLiteral("size = %1\ncrc32 = 0x%2\nrelease = %3\n")
+                   .arg(mod.base->size)
+                   .arg(mod.base->crc32, 8, 16, QLatin1Char('0'))
+                   .arg(quoted(releaseName(mod.base->release)));
+    }
     QString table;
     QString record;
     for (const Mod::Field& field : mod.fields) {
@@ -174,6 +185,67 @@ public:
             problem(table->source(), Words::tr("[quarvel] says no format (format = 1)"));
         if (!release)
             problem(table->source(), Words::tr("[quarvel] says no release (release = \"PlayStation\" or \"SNES\")"));
+    }
+
+    // [base]: the file the mod is edited over (or example = true), its size, CRC32 and release.
+    void base(const toml::node& node)
+    {
+        const toml::table* table = node.as_table();
+        if (!table) {
+            problem(node.source(), Words::tr("[base] is a table naming the file the mod is edited over"));
+            return;
+        }
+        Mod::Base base;
+        bool file = false;
+        bool size = false;
+        bool crc = false;
+        bool release = false;
+        for (auto&& [name, entry] : *table) {
+            const QString key = text(name.str());
+            if (key == QLatin1String("file")) {
+                const std::optional<std::string> written = entry.value_exact<std::string>();
+                file = written && !written->empty();
+                if (!file)
+                    problem(entry.source(), Words::tr("file is the base's name in quotes, as seen from the mod's folder"));
+                else
+                    base.file = QString::fromStdString(*written);
+            } else if (key == QLatin1String("example")) {
+                const std::optional<bool> example = entry.value_exact<bool>();
+                file = example.value_or(false);
+                if (!file)
+                    problem(entry.source(), Words::tr("example is true, or left out"));
+            } else if (key == QLatin1String("size") || key == QLatin1String("crc32")) {
+                const std::optional<int64_t> number = entry.value_exact<int64_t>();
+                const int64_t largest = key == QLatin1String("size") ? int64_t(1) << 40 : int64_t(0xFFFFFFFF);
+                if (!number || *number < 0 || *number > largest) {
+                    problem(entry.source(), Words::tr("%1 is a whole number").arg(key));
+                } else if (key == QLatin1String("size")) {
+                    size = true;
+                    base.size = qint64(*number);
+                } else {
+                    crc = true;
+                    base.crc32 = quint32(*number);
+                }
+            } else if (key == QLatin1String("release")) {
+                const std::optional<std::string> named = entry.value<std::string>();
+                const std::optional<Release> found = named ? releaseNamed(QString::fromStdString(*named)) : std::nullopt;
+                release = found.has_value();
+                if (!found)
+                    problem(entry.source(), Words::tr("release is \"PlayStation\" or \"SNES\""));
+                else
+                    base.release = *found;
+            } else {
+                problem(name.source(), Words::tr("[base] has no key named %1").arg(key));
+            }
+        }
+        if (!file || !size || !crc || !release) {
+            if (file && size && crc) // said above otherwise
+                problem(table->source(), Words::tr("[base] says no release (release = \"PlayStation\" or \"SNES\")"));
+            else if (!file && !size && !crc && !release)
+                problem(table->source(), Words::tr("[base] names its file (file = \"MAIN.EXE\"), size, crc32 and release"));
+            return;
+        }
+        m_mod->base = base;
     }
 
     // A value as written: a label or "0x29" in quotes, or an integer.
@@ -310,11 +382,13 @@ private:
 
 // The TOML reader takes dotted keys apart by recursion, so a key of many thousands of parts
 // would exhaust the stack. A mod's keys have two or three parts: a chain of more than
-// kMaxKeyParts is refused before the file reaches the reader.
+// kMaxKeyParts is refused before the file reaches the reader. The same pass notes whether
+// the file holds a comment, which a mod written back cannot keep.
 constexpr int kMaxKeyParts = 16;
 
-std::optional<Problem> keyTooLong(const QByteArray& bytes, const QString& path)
+std::optional<Problem> keyTooLong(const QByteArray& bytes, const QString& path, bool* comments)
 {
+    *comments = false;
     enum class In { Plain, Comment, Basic, Literal, LongBasic, LongLiteral } in = In::Plain;
     int line = 1;
     int column = 0;
@@ -337,6 +411,7 @@ std::optional<Problem> keyTooLong(const QByteArray& bytes, const QString& path)
         case In::Plain:
             if (c == '#') {
                 in = In::Comment;
+                *comments = true;
             } else if (c == '"' || c == '\'') {
                 const bool multiline = triple(i, c);
                 in = c == '"' ? (multiline ? In::LongBasic : In::Basic) : (multiline ? In::LongLiteral : In::Literal);
@@ -436,7 +511,7 @@ bool read(const QByteArray& bytes, const QString& path, Mod* mod, QVector<Proble
         problems->append(Problem{path, 0, 0, Words::tr("the mod is saved as UTF-16; save it as UTF-8")});
         return false;
     }
-    if (const std::optional<Problem> problem = keyTooLong(bytes, path)) {
+    if (const std::optional<Problem> problem = keyTooLong(bytes, path, &mod->comments)) {
         problems->append(*problem);
         return false;
     }
@@ -458,6 +533,8 @@ bool read(const QByteArray& bytes, const QString& path, Mod* mod, QVector<Proble
             continue;
         if (table.compare(kOtherBytes, Qt::CaseInsensitive) == 0)
             reader.otherBytes(node);
+        else if (table == kBase)
+            reader.base(node);
         else
             reader.fields(name, node);
     }

@@ -13,6 +13,12 @@
 //   release = "PlayStation"
 //   title = "Harder Tundra"
 //
+//   [base]                        (a mod edited as a document: the clean file it is over)
+//   file = "MAIN.EXE"
+//   size = 1234567
+//   crc32 = 0x1a2b3c4d
+//   release = "PlayStation"
+//
 //   ["Neutral Encounters".Tundra]
 //   "Class of Unit 2" = { was = "03 - Paladin", now = "05 - Black Knight" }
 //   "Level of Unit 2" = 14
@@ -22,7 +28,7 @@
 //
 // Written with every field a line, tables in the order of the Tools menu, records in their
 // selector's order and fields in their window's order, so that two versions of a mod differ
-// line by line.
+// line by line. A mod with a [base] is of format 2.
 namespace ModFile {
 
 QByteArray write(const Mod& mod);

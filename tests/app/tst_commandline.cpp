@@ -97,7 +97,12 @@ void TestCommandLine::modCreateAndApply()
                                  QStringLiteral("--title"), QStringLiteral("Durandal at the lake")});
     QCOMPARE(created.code, 0);
     const QString text = QString::fromUtf8(readFile(mod));
-    QVERIFY2(text.startsWith(QStringLiteral("[quarvel]\nformat = 1\nrelease = \"PlayStation\"\ntitle = \"Durandal at the lake\"\n")), qPrintable(text));
+    // It names the original as its base, beside it: the mod opens as a document over it.
+    const QString base = QStringLiteral("\n[base]\nfile = \"ORIGINAL.EXE\"\nsize = %1\ncrc32 = 0x%2\nrelease = \"PlayStation\"\n")
+                             .arg(pair.before.size())
+                             .arg(Patch::crc32(pair.before), 8, 16, QLatin1Char('0'));
+    QVERIFY2(text.startsWith(QStringLiteral("[quarvel]\nformat = 2\nrelease = \"PlayStation\"\ntitle = \"Durandal at the lake\"\n") + base),
+             qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("[Shops.\"Lake Jansenia\"]\n\"Item 3\" = { was = \"00 - Nothing\", now = \"02 - Durandal\" }\n")));
     QVERIFY(text.contains(QStringLiteral("\"0x10\" = { was = \"00 00\", now = \"7F 01\" }")));
     // From a patch of the original, the same mod.

@@ -132,10 +132,12 @@ void TestMainWindow::startsWithNoFile()
     for (QAction* item : window.findChild<QMenu*>(QStringLiteral("mnuFile"))->actions())
         file << item->objectName() + '=' + item->text();
     QCOMPARE(file, (QStringList{"mnuFileOpen=&Open PSX...", "mnuOpenSNES=Open S&NES...", "mnuFileExample=Open &Example",
+                                "mnuFileNewMod=Ne&w Mod...", "mnuFileOpenMod=Open Mo&d...",
                                 "mnuFileRecent=Recent &Files", "=", "mnuFileSave=&Save", "mnuFileSaveAs=Save &As...",
-                                "mnuFileSaveCopy=Save a Cop&y...", "=", "mnuFileApplyPatch=Apply Patc&h...",
-                                "mnuFileExportPatch=Export &Patch...", "mnuFileApplyMod=Apply Mo&ds...",
-                                "mnuFileExportMod=Export &Mod...", "=",
+                                "mnuFileSaveCopy=Save a Cop&y...", "mnuFileModProperties=Mod P&roperties...", "=",
+                                "mnuFileApplyPatch=Apply Patc&h...", "mnuFileExportPatch=Export &Patch...",
+                                "mnuFileApplyMod=App&ly Mods...", "mnuFileExportMod=Export &Mod...",
+                                "mnuFileBuild=&Build Game File...", "=",
                                 "mnuFileExportCsv=Export &Tables as CSV...",
                                 "mnuFileImportCsv=&Import Table from CSV...", "=", "mnuFileExit=E&xit"}));
     QStringList tools;

@@ -12,6 +12,7 @@
 #include "mods/modreader.h"
 #include "testsupport.h"
 
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QRegularExpression>
@@ -324,8 +325,8 @@ void TestMods::refusals_data()
     QTest::addColumn<QString>("problem");
     const QByteArray tundraHeader = "[\"Neutral Encounters\".Tundra]\n";
     QTest::newRow("no TOML") << QByteArray("[quarvel\nformat = 1\n") << "mod1.toml:1:";
-    QTest::newRow("a later format") << QByteArray("[quarvel]\nformat = 2\nrelease = \"SNES\"\n")
-                                    << "mod1.toml:2:10: format 2 is newer than this Quarvel reads (1)";
+    QTest::newRow("a later format") << QByteArray("[quarvel]\nformat = 3\nrelease = \"SNES\"\n")
+                                    << "mod1.toml:2:10: format 3 is newer than this Quarvel reads (2)";
     QTest::newRow("no release") << QByteArray("[quarvel]\nformat = 1\n") << "says no release";
     QTest::newRow("unknown table") << header() + "[\"Neutral Encounter\".Tundra]\n\"Level of Unit 2\" = 14\n"
                                    << "mod1.toml:4:2: no table named \"Neutral Encounter\"";
@@ -656,11 +657,18 @@ void TestMods::menus()
     session.document().commit(edit.build(), QStringLiteral("Edit"));
     const QString path = session.dir->filePath(QStringLiteral("harder.toml"));
     {
+        // What the mod says of itself is asked first, then where it goes.
         ModalScript script;
-        script.file(path);
+        script.dialog([](QDialog* dialog) {
+                  QCOMPARE(dialog->objectName(), QStringLiteral("dlgModProperties"));
+                  dialog->findChild<QLineEdit*>(QStringLiteral("txtModTitle"))->setText(QStringLiteral("Black Knights"));
+                  dialog->accept();
+              })
+            .file(path);
         action(session.main, "mnuFileExportMod")->trigger();
-        QCOMPARE(script.seen().value(0).objectName, QStringLiteral("dlgMod"));
+        QCOMPARE(script.seen().value(1).objectName, QStringLiteral("dlgMod"));
     }
+    QVERIFY(readFile(path).contains("title = \"Black Knights\"\n"));
     QVERIFY(readFile(path).contains("\"Class of Unit 2\" = { was = \"03 - Paladin\", now = \"05 - Black Knight\" }"));
     session.document().undo();
     const QString other = writeFile(*session.dir, QStringLiteral("other.toml"),
