@@ -661,14 +661,14 @@ void TestMods::menus()
         ModalScript script;
         script.dialog([](QDialog* dialog) {
                   QCOMPARE(dialog->objectName(), QStringLiteral("dlgModProperties"));
-                  dialog->findChild<QLineEdit*>(QStringLiteral("txtModTitle"))->setText(QStringLiteral("Black Knights"));
+                  dialog->findChild<QLineEdit*>(QStringLiteral("txtModAuthor"))->setText(QStringLiteral("M. Weaver"));
                   dialog->accept();
               })
             .file(path);
         action(session.main, "mnuFileExportMod")->trigger();
         QCOMPARE(script.seen().value(1).objectName, QStringLiteral("dlgMod"));
     }
-    QVERIFY(readFile(path).contains("title = \"Black Knights\"\n"));
+    QVERIFY(readFile(path).contains("\nauthor = \"M. Weaver\"\n"));
     QVERIFY(readFile(path).contains("\"Class of Unit 2\" = { was = \"03 - Paladin\", now = \"05 - Black Knight\" }"));
     session.document().undo();
     const QString other = writeFile(*session.dir, QStringLiteral("other.toml"),
