@@ -3,6 +3,7 @@
 // with a dark palette, as a desktop with a dark theme would.
 #include "core/translations.h"
 #include "app/mainwindow.h"
+#include "windows/modpropertiesdialog.h"
 #include "app/editors.h"
 #include "files/example.h"
 
@@ -214,6 +215,21 @@ int main(int argc, char* argv[])
         // Leave nothing to recover: the next scene opens the same file.
         for (int step = 0; step < 100 && main.image().isModified(); ++step)
             main.document().undo();
+    }
+    // A mod as the document, over the example's file, and what it says of itself.
+    {
+        MainWindow main(allEditors());
+        main.show();
+        main.session().newMod(psxPath, Release::Psx);
+        main.session().setModProperties({QStringLiteral("Harder Tundra"), QStringLiteral("M. Weaver"),
+                                         QStringLiteral("Black Knights at the Tundra, and a Durandal in the lake's shop.")});
+        ModPropertiesDialog properties(QStringLiteral("Mod Properties"), main.session().mod()->properties, psxPath, &main);
+        properties.show();
+        QApplication::processEvents();
+        for (const auto& [name, widget] : {std::pair<const char*, QWidget*>{"mod-document", &main}, {"mod-properties", &properties}})
+            if (!widget->grab().save(QDir(out).filePath(QString::fromLatin1(name) + QStringLiteral(".png"))))
+                ++failures;
+        main.journal().remove();
     }
     scratch.removeRecursively();
     return failures == 0 ? 0 : 1;

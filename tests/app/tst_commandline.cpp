@@ -461,6 +461,10 @@ void TestCommandLine::wrongUsage_data()
     QTest::newRow("help and more") << QStringList{"--help", "extra"};
     QTest::newRow("version and more") << QStringList{"--version", "x"};
     QTest::newRow("two outputs") << QStringList{"patch", "apply", "p.bps", "a.exe", "-o", "x.exe", "-o", "y.exe"};
+    QTest::newRow("a base without a mod") << QStringList{"--base", "MAIN.EXE", "a.exe"};
+    QTest::newRow("a mod and a file") << QStringList{"--mod", "m.toml", "a.exe"};
+    QTest::newRow("a mod of a release") << QStringList{"--psx", "m.toml"};
+    QTest::newRow("a base for a subcommand") << QStringList{"diff", "--base", "b.exe", "a.exe", "c.exe"};
     QTest::newRow("both releases for a subcommand") << QStringList{"mod", "apply", "--psx", "--snes", "a.exe", "m.toml"};
 }
 
