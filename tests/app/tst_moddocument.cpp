@@ -3,6 +3,8 @@
 // game file or a patch of the base, and recovered after a crash.
 #include "app/editors.h"
 #include "app/mainwindow.h"
+#include "app/recentfiles.h"
+#include "files/example.h"
 #include "core/catalogueindex.h"
 #include "files/patch.h"
 #include "testsupport.h"
@@ -76,6 +78,7 @@ private slots:
     void baseMovedOrChanged();
     void commentsAreSaidOnce();
     void properties();
+    void overTheExample();
     void crashRecovers_data();
     void crashRecovers();
 };
@@ -116,6 +119,7 @@ void TestModDocument::roundTrip()
         QVERIFY(!window.main.isWindowModified());
         QCOMPARE(window.where(), QStringLiteral("harder.toml over %1 %2").arg(releaseName(release), QFileInfo(base).fileName()));
         QVERIFY2(window.messages.contains(QStringLiteral("File has been saved.|")), qPrintable(window.messages.join('\n')));
+        QCOMPARE(RecentFiles::entries().value(0).path, mod);
         // The mod names its base as seen from its folder, and holds the byte outside every field.
         const QString text = QString::fromUtf8(readFile(mod));
         QVERIFY2(text.contains(QStringLiteral("\n[base]\nfile = \"../%1\"\nsize = %2\ncrc32 = 0x%3\n")
@@ -323,6 +327,32 @@ void TestModDocument::properties()
     QVERIFY2(text.startsWith("[quarvel]\nformat = 2\nrelease = \"PlayStation\"\ntitle = \"Told Twice\"\nauthor = \"M. Weaver\"\n"
                              "description = \"Two lines\\nof it.\"\n"),
              text.constData());
+}
+
+void TestModDocument::overTheExample()
+{
+    // New Mod with the example open takes it as the base, without a dialog; the mod says so,
+    // and opens over it again.
+    QTemporaryDir dir;
+    const QString mod = dir.filePath(QStringLiteral("sample.toml"));
+    {
+        Window window;
+        QVERIFY(window.main.openExample(Release::Snes));
+        ModalScript script;
+        action(&window.main, "mnuFileNewMod")->trigger();
+        QCOMPARE(script.seen().size(), 0);
+        QCOMPARE(window.where(), QStringLiteral("Untitled mod over the SNES example"));
+        Edit::Builder edit;
+        edit.set(0x10, window.main.image().bytes().at(0x10), char(0x7F));
+        window.main.document().commit(edit.build(), QStringLiteral("Edit"));
+        QVERIFY(window.main.session().saveAs(mod));
+    }
+    QVERIFY(readFile(mod).contains("\n[base]\nexample = true\n"));
+    Window window;
+    QVERIFY(window.main.openMod(mod));
+    QCOMPARE(window.main.image().reference(), Example::image(Release::Snes));
+    QCOMPARE(window.main.image().byteAt(0x10), 0x7F);
+    QCOMPARE(window.where(), QStringLiteral("sample.toml over the SNES example"));
 }
 
 void TestModDocument::crashRecovers_data()
