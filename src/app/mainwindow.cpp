@@ -6,6 +6,7 @@
 #include "core/catalogue.h"
 #include "files/patch.h"
 #include "files/safesave.h"
+#include "history/changetracker.h"
 #include "tables/tablemodel.h"
 #include "ui/editorwindow.h"
 #include "ui/elidedlabel.h"
@@ -46,6 +47,10 @@ MainWindow::MainWindow(EditorFactories editors, SafeSave::Disk& disk, QWidget* p
     : QMainWindow(parent), m_editors(std::move(editors)), m_session(*this, disk)
 {
     setObjectName(QStringLiteral("frmMain"));
+    // What differs from the file as opened is known from the start: every window that marks
+    // changes shares it, and it hears of every change before them. (The command line marks
+    // nothing and follows no change.)
+    ChangeTracker::of(document());
     setWindowTitle(QStringLiteral("Quarvel[*]"));
     // A fixed window with a close button only.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

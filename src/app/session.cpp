@@ -199,9 +199,6 @@ QString keepAsMod(const Journal::Found& found, const QByteArray& bytes, QString*
 Session::Session(SessionUi& ui, SafeSave::Disk& disk, QObject* parent)
     : QObject(parent), m_ui(ui), m_disk(disk), m_journal(disk)
 {
-    // What differs from the file as opened is known from the start: every window that marks
-    // changes shares it, and it hears of every change before them.
-    ChangeTracker::of(m_document);
     // Every change of the history reaches the journal before the windows show it.
     connect(&m_document, &Document::stepped, &m_journal, &Journal::append);
     connect(&m_document.image(), &GameImage::modifiedChanged, this, &Session::emitModified);

@@ -1,5 +1,6 @@
 #include "core/edit.h"
 
+#include <algorithm>
 #include <cstring>
 
 bool touches(const ByteRanges& ranges, qint64 at)
@@ -65,11 +66,7 @@ ByteRanges Edit::ranges() const
 
 void Edit::Builder::set(qint64 offset, char before, char after)
 {
-    const auto found = m_bytes.find(offset);
-    if (found == m_bytes.end())
-        m_bytes.emplace(offset, std::pair{before, after});
-    else
-        found->second.second = after;
+    m_bytes.push_back(Byte{offset, before, after});
 }
 
 void Edit::Builder::set(qint64 offset, const QByteArray& before, const QByteArray& after)
@@ -81,19 +78,28 @@ void Edit::Builder::set(qint64 offset, const QByteArray& before, const QByteArra
 
 Edit Edit::Builder::build() const
 {
+    // By offset, a byte set more than once in the order it was set.
+    std::vector<Byte>& bytes = m_bytes;
+    std::stable_sort(bytes.begin(), bytes.end(), [](const Byte& a, const Byte& b) { return a.offset < b.offset; });
     Edit edit;
-    for (const auto& [offset, change] : m_bytes) {
-        if (change.first == change.second)
+    for (size_t i = 0; i < bytes.size();) {
+        const qint64 offset = bytes[i].offset;
+        const char before = bytes[i].before;
+        while (i + 1 < bytes.size() && bytes[i + 1].offset == offset)
+            ++i;
+        const char after = bytes[i].after;
+        ++i;
+        if (before == after)
             continue;
         if (!edit.m_runs.isEmpty()) {
             Run& last = edit.m_runs.last();
             if (last.offset + last.after.size() == offset) {
-                last.before.append(change.first);
-                last.after.append(change.second);
+                last.before.append(before);
+                last.after.append(after);
                 continue;
             }
         }
-        edit.m_runs.append(Run{offset, QByteArray(1, change.first), QByteArray(1, change.second)});
+        edit.m_runs.append(Run{offset, QByteArray(1, before), QByteArray(1, after)});
     }
     return edit;
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QVector>
 
+#include <vector>
+
 #include <map>
 #include <optional>
 
@@ -59,12 +61,21 @@ public:
     class Builder
     {
     public:
+        // A byte set twice keeps what it was first and becomes what it was set to last.
         void set(qint64 offset, char before, char after);
         void set(qint64 offset, const QByteArray& before, const QByteArray& after);
+        void reserve(qint64 bytes) { m_bytes.reserve(size_t(bytes)); }
         Edit build() const;
 
     private:
-        std::map<qint64, std::pair<char, char>> m_bytes;
+        // As set, in order: a large patch sets a million bytes, one by one.
+        struct Byte
+        {
+            qint64 offset;
+            char before;
+            char after;
+        };
+        mutable std::vector<Byte> m_bytes; // put in order by build()
     };
 
 private:

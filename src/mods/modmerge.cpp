@@ -105,7 +105,13 @@ void ModMerge::addFields(const Mod& mod, int index, const QByteArray& located, Q
 
 void ModMerge::addBytes(const Mod& mod, int index, const CatalogueIndex& fields, QVector<ModFile::Problem>* problems)
 {
-    std::map<qint64, Mod::Place> set;
+    // The runs this mod sets, by their first byte: where each ends, and where it was written.
+    std::map<qint64, std::pair<qint64, Mod::Place>> set;
+    const size_t before = m_byteSettings.size();
+    qint64 total = 0;
+    for (const Mod::Bytes& bytes : mod.bytes)
+        total += bytes.now.size();
+    m_byteSettings.reserve(before + size_t(total));
     for (const Mod::Bytes& bytes : mod.bytes) {
         // Bytes outside every field mean something only in the release they come from.
         if (mod.release != m_release) {
@@ -113,20 +119,44 @@ void ModMerge::addBytes(const Mod& mod, int index, const CatalogueIndex& fields,
             continue;
         }
         QString refused = refusal(bytes, fields);
-        const auto overlap = set.lower_bound(bytes.offset);
-        if (refused.isEmpty() && overlap != set.end() && overlap->first < bytes.offset + bytes.now.size())
-            refused = Words::tr("the byte at %1 is set twice in this mod: here and on line %2")
-                          .arg(hex(overlap->first))
-                          .arg(overlap->second.line);
+        const qint64 end = bytes.offset + bytes.now.size();
+        if (refused.isEmpty()) {
+            // The first byte of this run another run of the mod set already.
+            std::optional<std::pair<qint64, int>> twice;
+            auto after = set.lower_bound(bytes.offset);
+            if (after != set.begin() && std::prev(after)->second.first > bytes.offset)
+                twice = {bytes.offset, std::prev(after)->second.second.line};
+            else if (after != set.end() && after->first < end)
+                twice = {after->first, after->second.second.line};
+            if (twice)
+                refused = Words::tr("the byte at %1 is set twice in this mod: here and on line %2").arg(hex(twice->first)).arg(twice->second);
+        }
         if (!refused.isEmpty()) {
             problems->append(ModFile::Problem{mod.path, bytes.place.line, bytes.place.column, refused});
             continue;
         }
-        for (qint64 i = 0; i < bytes.now.size(); ++i) {
-            set.insert({bytes.offset + i, bytes.place});
-            m_bytes[bytes.offset + i].settings.append(ByteSetting{index, bytes.was ? quint8(bytes.was->at(i)) : -1, bytes.now.at(i)});
-        }
+        set.insert({bytes.offset, {end, bytes.place}});
+        for (qint64 i = 0; i < bytes.now.size(); ++i)
+            m_byteSettings.push_back(ByteSetting{bytes.offset + i, index, qint16(bytes.was ? quint8(bytes.was->at(i)) : -1), bytes.now.at(i)});
     }
+    // In order of offset; a byte set by several mods keeps them in the order they came.
+    if (m_byteSettings.size() > before) {
+        const auto by = [](const ByteSetting& a, const ByteSetting& b) { return a.offset < b.offset; };
+        std::stable_sort(m_byteSettings.begin() + qsizetype(before), m_byteSettings.end(), by);
+        std::inplace_merge(m_byteSettings.begin(), m_byteSettings.begin() + qsizetype(before), m_byteSettings.end(), by);
+    }
+}
+
+std::vector<ModMerge::ByteSetting>::const_iterator ModMerge::firstByteFrom(qint64 offset) const
+{
+    return std::lower_bound(m_byteSettings.begin(), m_byteSettings.end(), offset,
+                            [](const ByteSetting& setting, qint64 at) { return setting.offset < at; });
+}
+
+bool ModMerge::setsByte(qint64 offset) const
+{
+    const auto found = firstByteFrom(offset);
+    return found != m_byteSettings.end() && found->offset == offset;
 }
 
 QByteArray ModMerge::withOwnBytes(const Mod& mod)
@@ -143,8 +173,8 @@ QByteArray ModMerge::withOwnBytes(const Mod& mod)
 bool ModMerge::readFromOtherBytes(const RecordPlace& place) const
 {
     for (const ByteRange& range : place.readFrom) {
-        const auto set = m_bytes.lower_bound(range.offset);
-        if (set != m_bytes.end() && set->first < range.end())
+        const auto set = firstByteFrom(range.offset);
+        if (set != m_byteSettings.end() && set->offset < range.end())
             return true;
     }
     return false;
@@ -292,8 +322,16 @@ void ModMerge::settle()
     m_conflicts.clear();
     for (auto& [key, settings] : m_fields)
         settleField(settings);
-    for (auto& [offset, settings] : m_bytes)
-        settleByte(offset, settings);
+    m_bytes.clear();
+    m_bytes.reserve(m_byteSettings.size());
+    for (size_t i = 0; i < m_byteSettings.size();) {
+        size_t end = i + 1;
+        while (end < m_byteSettings.size() && m_byteSettings[end].offset == m_byteSettings[i].offset)
+            ++end;
+        m_bytes.push_back(ByteSettings{int(i), int(end - i)});
+        settleByte(m_bytes.back());
+        i = end;
+    }
 }
 
 void ModMerge::settleField(FieldSettings& settings)
@@ -326,47 +364,45 @@ void ModMerge::settleField(FieldSettings& settings)
     m_conflicts.append(conflict);
 }
 
-void ModMerge::settleByte(qint64 offset, ByteSettings& settings)
+void ModMerge::settleByte(ByteSettings& settings)
 {
+    const auto first = m_byteSettings.begin() + settings.first;
+    const auto last = first + settings.count;
+    const qint64 offset = first->offset;
     const char file = m_image.at(offset);
     bool unsettled = false;
     bool done = true;
-    for (const ByteSetting& setting : settings.settings) {
-        unsettled = unsettled || setting.now != settings.settings.first().now;
-        unsettled = unsettled || (setting.was >= 0 && char(setting.was) != file && setting.now != file);
-        done = done && setting.now == file;
+    for (auto setting = first; setting != last; ++setting) {
+        unsettled = unsettled || setting->now != first->now;
+        unsettled = unsettled || (setting->was >= 0 && char(setting->was) != file && setting->now != file);
+        done = done && setting->now == file;
     }
     if (done && !unsettled)
         return;
     if (!unsettled) {
-        settings.result = quint8(settings.settings.last().now);
+        settings.result = quint8((last - 1)->now);
         return;
     }
     Conflict conflict{Differences::otherBytes().shown, hex(offset), Differences::lengthText(1).shown, hexBytes(QByteArray(1, file)),
                       QVector<QString>(m_names.size()),
-                      settings.settings.last().mod};
-    for (const ByteSetting& setting : settings.settings)
-        conflict.values[setting.mod] = hexBytes(QByteArray(1, setting.now));
+                      (last - 1)->mod};
+    for (auto setting = first; setting != last; ++setting)
+        conflict.values[setting->mod] = hexBytes(QByteArray(1, setting->now));
     settings.conflict = int(m_conflicts.size());
     m_conflicts.append(conflict);
 }
 
-std::map<qint64, char> ModMerge::chosenBytes() const
+int ModMerge::chosen(const ByteSettings& settings) const
 {
-    std::map<qint64, char> chosen;
-    for (const auto& [offset, settings] : m_bytes) {
-        int value = settings.result;
-        if (settings.conflict >= 0) {
-            const int choice = m_conflicts.at(settings.conflict).choice;
-            value = -1;
-            for (const ByteSetting& setting : settings.settings)
-                if (setting.mod == choice)
-                    value = quint8(setting.now);
-        }
-        if (value >= 0 && char(value) != m_image.at(offset))
-            chosen.insert({offset, char(value)});
-    }
-    return chosen;
+    const auto first = m_byteSettings.begin() + settings.first;
+    if (settings.conflict < 0)
+        return settings.result;
+    const int choice = m_conflicts.at(settings.conflict).choice;
+    int value = -1;
+    for (auto setting = first; setting != first + settings.count; ++setting)
+        if (setting->mod == choice)
+            value = quint8(setting->now);
+    return value;
 }
 
 const ModMerge::Setting* ModMerge::chosenSetting(const FieldSettings& settings) const
@@ -389,7 +425,7 @@ QString ModMerge::misplaced(const Target& target, const QByteArray& settled) con
         return Words::tr("the other bytes chosen move %1 elsewhere than this mod looked for it; apply them one at a time").arg(path);
     // A byte a mod sets outside every field, which is this field where its list now lies.
     const QVector<qint64> offsets = target.place.offsets(field);
-    const auto other = std::find_if(offsets.begin(), offsets.end(), [&](qint64 at) { return m_bytes.count(at) > 0; });
+    const auto other = std::find_if(offsets.begin(), offsets.end(), [&](qint64 at) { return setsByte(at); });
     if (other != offsets.end())
         return Words::tr("the byte at %1 is %2 here, and a mod sets it as one of the other bytes").arg(hex(*other), path);
     return QString();
@@ -402,10 +438,16 @@ Edit ModMerge::edit(QVector<ModFile::Problem>* problems)
     FieldWriter writer(m_image);
     // The other bytes chosen may move a list through its pointers: its fields go where the
     // file with those bytes leads, which is where the mods looked them up, or nowhere.
-    const std::map<qint64, char> bytes = chosenBytes();
     QByteArray settled = m_image;
-    for (const auto& [offset, value] : bytes)
-        settled[offset] = value;
+    m_changedBytes = 0;
+    for (const ByteSettings& settings : m_bytes) {
+        const qint64 offset = m_byteSettings[size_t(settings.first)].offset;
+        const int value = chosen(settings);
+        if (value >= 0 && char(value) != m_image.at(offset)) {
+            settled[offset] = char(value);
+            ++m_changedBytes;
+        }
+    }
     // The fields of one record write together (two halves of a byte are two fields); two
     // records write one byte only if they agree on it.
     QVector<std::pair<int, int>> records;
@@ -443,13 +485,21 @@ Edit ModMerge::edit(QVector<ModFile::Problem>* problems)
         ++m_changedFields;
         tables.insert(target.tableIndex);
     }
-    for (const auto& [offset, value] : bytes)
-        writer.writeBytes(offset, QByteArray(1, value));
-    m_changedBytes = int(bytes.size());
     m_changedTables = int(tables.size());
     if (!problems->isEmpty())
         return Edit();
-    return writer.edit();
+    // The other bytes lie outside every field the writer wrote.
+    Edit::Builder edit;
+    const Edit fields = writer.edit();
+    edit.reserve(fields.size() + m_changedBytes);
+    for (const Edit::Run& run : fields.runs())
+        edit.set(run.offset, run.before, run.after);
+    for (const ByteSettings& settings : m_bytes) {
+        const qint64 offset = m_byteSettings[size_t(settings.first)].offset;
+        if (settled.at(offset) != m_image.at(offset))
+            edit.set(offset, m_image.at(offset), settled.at(offset));
+    }
+    return edit.build();
 }
 
 QString ModMerge::summary() const

@@ -95,15 +95,20 @@ private:
         std::optional<Value> result; // once settled
         int conflict = -1;
     };
+    // What one mod sets one byte outside every field to. A large patch read as a mod sets a
+    // million of them, so they are kept flat, by offset, and grouped once settled.
     struct ByteSetting
     {
+        qint64 offset;
         int mod;
-        int was; // -1 when the mod says nothing of it
+        qint16 was; // -1 when the mod says nothing of it
         char now;
     };
+    // The settings of one byte: a stretch of m_byteSettings.
     struct ByteSettings
     {
-        QVector<ByteSetting> settings;
+        int first;
+        int count;
         int result = -1;
         int conflict = -1;
     };
@@ -124,10 +129,14 @@ private:
     std::optional<Value> parse(const Mod& mod, const Mod::Field& field, const Mod::Value& value,
                                const CatalogueField& target, QVector<ModFile::Problem>* problems) const;
     void settleField(FieldSettings& settings);
-    void settleByte(qint64 offset, ByteSettings& settings);
+    void settleByte(ByteSettings& settings);
+    // Whether some mod sets the byte at `offset` outside every field, and the first byte at
+    // or after `offset` that one sets.
+    bool setsByte(qint64 offset) const;
+    std::vector<ByteSetting>::const_iterator firstByteFrom(qint64 offset) const;
     QString textOf(const CatalogueField& field, const QByteArray& bytes) const;
-    // The other bytes as settled, conflicts as chosen, where they differ from the file.
-    std::map<qint64, char> chosenBytes() const;
+    // The value chosen for a byte, conflicts as chosen; -1 where the file's stays.
+    int chosen(const ByteSettings& settings) const;
     // The setting of a field that wins, or none when the file's value stays.
     const Setting* chosenSetting(const FieldSettings& settings) const;
     // Why a field may not be written where its mod found it, once the other bytes are
@@ -140,7 +149,8 @@ private:
     QStringList m_paths;
     std::optional<CatalogueIndex> m_index; // of the image, to tell field bytes from others
     std::map<std::tuple<int, int, int>, FieldSettings> m_fields; // by table, record, field
-    std::map<qint64, ByteSettings> m_bytes;
+    std::vector<ByteSetting> m_byteSettings; // by offset, mods in the order they came
+    std::vector<ByteSettings> m_bytes;       // by offset, once settled
     QHash<const CatalogueTable*, QHash<QString, int>> m_records;
     QVector<Conflict> m_conflicts;
     int m_foreignBytes = 0;
