@@ -35,6 +35,7 @@
 #include "tables/tablemodel.h"
 #include "windows/tableswindow.h"
 #include "app/application.h"
+#include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/editors.h"
 #include "files/example.h"
@@ -51,11 +52,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTableView>
+#include <QLocale>
 #include <QTextStream>
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <numeric>
+#include <random>
 #include <cstdio>
 #include <functional>
 
@@ -134,6 +138,26 @@ int startupChild(int argc, char* argv[], const char* which)
     if (editor)
         Application::setIconSoon(window.get());
     return app.exec();
+}
+
+// In a child process: a command of the command line, as `quarvel` runs it, then its time in
+// milliseconds and the process's peak resident memory in KiB on standard error.
+int commandChild(int argc, char* argv[])
+{
+    // The command's words follow "--command".
+    std::vector<char*> words{argv[0]};
+    for (int i = 2; i < argc; ++i)
+        words.push_back(argv[i]);
+    int count = int(words.size());
+    QElapsedTimer timer;
+    timer.start();
+    CommandLine::Start start;
+    const std::optional<int> code = CommandLine::run(count, words.data(), &start);
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stderr, "\nfigures %.3f %ld\n", elapsed, usage.ru_maxrss);
+    return code.value_or(2);
 }
 
 double startup(const QString& program, const QString& which)
@@ -382,6 +406,71 @@ QString rulePreviewFigure(MainWindow& main)
         .arg(median(typing), 0, 'f', 2);
 }
 
+
+// A patch of `records` one-byte records spread over the PlayStation example, read as field
+// changes by mod apply, mod create and diff, beside patch apply of the same patch: each a
+// child process, its time and peak memory its own (medians of three).
+QString patchAsModFigures(const QString& self, const QTemporaryDir& dir, int records)
+{
+    const QByteArray image = Example::image(Release::Psx);
+    const QString file = dir.filePath(QStringLiteral("MAIN.EXE"));
+    QFile(file).remove();
+    QFile written(file);
+    written.open(QIODevice::WriteOnly);
+    written.write(image);
+    written.close();
+    // Offsets drawn without repeats, as a patch of a heavily changed file has them.
+    std::vector<qint64> offsets(size_t(image.size() - 0x100));
+    std::iota(offsets.begin(), offsets.end(), qint64(0x100));
+    std::mt19937 random(records);
+    std::shuffle(offsets.begin(), offsets.end(), random);
+    offsets.resize(size_t(qMin<qint64>(records, qint64(offsets.size()))));
+    std::sort(offsets.begin(), offsets.end());
+    QByteArray patch("PATCH");
+    for (const qint64 at : offsets) {
+        if (at == 0x454F46)
+            continue;
+        const char record[] = {char(at >> 16), char(at >> 8), char(at), 0, 1, char(image.at(at) ^ 0x5A)};
+        patch.append(record, sizeof record);
+    }
+    patch.append("EOF");
+    const QString patchPath = dir.filePath(QStringLiteral("spread.ips"));
+    QFile out(patchPath);
+    out.open(QIODevice::WriteOnly);
+    out.write(patch);
+    out.close();
+    const auto run = [&](const QStringList& words) {
+        QVector<double> times, peaks;
+        for (int i = 0; i < 3; ++i) {
+            QProcess child;
+            child.start(self, QStringList{QStringLiteral("--command")} + words);
+            child.waitForFinished(120000);
+            const QStringList figures = QString::fromLatin1(child.readAllStandardError()).section(QStringLiteral("figures "), -1).split(QLatin1Char(' '));
+            times << figures.value(0).toDouble();
+            peaks << figures.value(1).toDouble() / 1024.0;
+        }
+        return std::pair{median(times), median(peaks)};
+    };
+    const QString result = dir.filePath(QStringLiteral("OUT.EXE"));
+    const auto [patchTime, patchPeak] = run({QStringLiteral("patch"), QStringLiteral("apply"), patchPath, file, QStringLiteral("-o"), result});
+    QString figures;
+    const QStringList commands[] = {
+        {QStringLiteral("mod"), QStringLiteral("apply"), QStringLiteral("--psx"), file, patchPath, QStringLiteral("-o"), result},
+        {QStringLiteral("mod"), QStringLiteral("create"), QStringLiteral("--psx"), file, patchPath, dir.filePath(QStringLiteral("spread.toml"))},
+        {QStringLiteral("diff"), QStringLiteral("--psx"), file, patchPath},
+    };
+    for (const QStringList& words : commands) {
+        const auto [time, peak] = run(words);
+        figures += QStringLiteral("| %1 | %2 | %3 ms | %4 MiB | %5 ms | %6 (≤ 5) |\n")
+                       .arg(QLocale(QLocale::English).toString(records), words.mid(0, words.first() == QLatin1String("diff") ? 1 : 2).join(QLatin1Char(' ')))
+                       .arg(time, 0, 'f', 1)
+                       .arg(peak, 0, 'f', 1)
+                       .arg(patchTime, 0, 'f', 1)
+                       .arg(time / qMax(0.001, patchTime), 0, 'f', 1);
+    }
+    Q_UNUSED(patchPeak);
+    return figures;
+}
 
 // Start-up of the editor against bare Qt windows, by wall clock and by instructions.
 QString startupFigures(const QString& self)
@@ -692,6 +781,8 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && qstrcmp(argv[1], "--startup") == 0)
         return startupChild(argc, argv, argv[2]);
+    if (argc > 2 && qstrcmp(argv[1], "--command") == 0)
+        return commandChild(argc, argv);
 
     QApplication app(argc, argv);
     QTextStream out(stdout);
@@ -706,10 +797,21 @@ int main(int argc, char* argv[])
         out << spread << everyOther;
         return 0;
     }
+    // The patches read as mods alone.
+    if (argc == 2 && qstrcmp(argv[1], "--patches-as-mods") == 0) {
+        QTemporaryDir dir;
+        for (const int records : {1000, 100000, 1000000})
+            out << patchAsModFigures(QCoreApplication::applicationFilePath(), dir, records);
+        return 0;
+    }
     out << startupFigures(QCoreApplication::applicationFilePath());
     QTemporaryDir dir;
     const QString paths[2] = {writeExample(dir, Release::Psx), writeExample(dir, Release::Snes)};
     out << fileFigures(paths[0]) << patchFigures();
+    out << "\n| Records of one byte | Read as a mod by | Time (≤ 1,000 ms) | Peak memory (≤ 100 MiB) | patch apply of it | Ratio |\n"
+           "|---|---|---|---|---|---|\n";
+    for (const int records : {1000, 100000, 1000000})
+        out << patchAsModFigures(QCoreApplication::applicationFilePath(), dir, records);
     out << "\n| Release | Fields | A mod of every field written | Read, checked and applied | A BPS patch of it made | Applied |\n"
            "|---|---|---|---|---|---|\n";
     for (const Release release : AllReleases)

@@ -186,11 +186,16 @@ const CatalogueTable* catalogueTable(Release release, const QString& name)
 
 QString fieldPath(const QString& table, const QString& record, const QString& field, const QString& value)
 {
-    QStringList parts;
-    for (const QString* part : {&table, &record, &field})
-        if (!part->isEmpty())
-            parts << *part;
-    QString path = parts.join(QStringLiteral(" — "));
+    // Made in one string: a list of differences names tens of thousands of them.
+    QString path;
+    path.reserve(table.size() + record.size() + field.size() + value.size() + 8);
+    for (const QString* part : {&table, &record, &field}) {
+        if (part->isEmpty())
+            continue;
+        if (!path.isEmpty())
+            path += QStringLiteral(" — ");
+        path += *part;
+    }
     if (!value.isEmpty())
         path += QStringLiteral(": ") + value;
     return path;

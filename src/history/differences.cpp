@@ -65,12 +65,12 @@ QString Differences::valueText(const FieldCodec& codec, const QByteArray& bytes)
     return codec.fits(bytes) ? codec.text(bytes) : noLabelText(bytes);
 }
 
-QString Differences::bytesText(const QByteArray& bytes)
+QString Differences::bytesText(const QByteArray& bytes, qint64 length)
 {
     // Long runs show their first bytes.
     constexpr int Shown = 8;
     QString text = hexBytes(bytes.left(Shown));
-    if (bytes.size() > Shown)
+    if (qMax<qint64>(length, bytes.size()) > Shown)
         text += QStringLiteral(" …");
     return text;
 }
@@ -93,7 +93,11 @@ Text Differences::otherBytes()
 QStringList Differences::lines(const CatalogueIndex& index, const QByteArray& reference, const QByteArray& image) const
 {
     QStringList lines;
+    lines.reserve(cells.size() + runs.size());
     const QString change = QStringLiteral("%1 → %2");
+    // A patch read as a mod has tens of thousands of runs: the words they share are made once.
+    const QString other = otherBytes().id;
+    QHash<qint64, QString> lengths;
     for (const int number : cells) {
         const CatalogueIndex::Cell& cell = index.cells().at(number);
         const CatalogueField& field = index.field(cell);
@@ -102,11 +106,17 @@ QStringList Differences::lines(const CatalogueIndex& index, const QByteArray& re
                                       valueText(*field.codec, index.read(cell, image))));
     }
     for (const Run& run : runs) {
-        const QString values = change.arg(bytesText(reference.mid(run.offset, run.length)), bytesText(image.mid(run.offset, run.length)));
-        if (index.checksum().contains(run.offset))
+        const qint64 shown = qMin<qint64>(run.length, 8);
+        const QString values = change.arg(bytesText(QByteArray::fromRawData(reference.constData() + run.offset, shown), run.length),
+                                          bytesText(QByteArray::fromRawData(image.constData() + run.offset, shown), run.length));
+        if (index.checksum().contains(run.offset)) {
             lines << fieldPath(checksumRecord().id, checksumField().id, QString(), values);
-        else
-            lines << fieldPath(otherBytes().id, offsetText(run.offset), lengthText(run.length).id, values);
+            continue;
+        }
+        auto length = lengths.find(run.length);
+        if (length == lengths.end())
+            length = lengths.insert(run.length, lengthText(run.length).id);
+        lines << fieldPath(other, offsetText(run.offset), *length, values);
     }
     return lines;
 }

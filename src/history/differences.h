@@ -47,7 +47,8 @@ struct Differences
     // as "00 - Nothing"): then the bytes themselves, so that a change shows as one.
     static QString valueText(const FieldCodec& codec, const QByteArray& bytes);
     // How a run of bytes shows: its first bytes in hexadecimal.
-    static QString bytesText(const QByteArray& bytes);
+    // `length`, when longer than `bytes`, is the whole run's (of which `bytes` are the first).
+    static QString bytesText(const QByteArray& bytes, qint64 length = 0);
     static QString offsetText(qint64 offset);
     // How the SNES header's checksum is named among them ("SNES Header", "Checksum"), the
     // bytes outside every field ("Other bytes") and a run's length: in files (diff) as ids,

@@ -6,6 +6,7 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace ModFile {
@@ -25,6 +26,18 @@ const QString kBase = QStringLiteral("base");
 // A TOML basic string: quotes and backslashes escaped, control characters as \uXXXX.
 QString quoted(const QString& text)
 {
+    // Most texts need no escape: they are copied whole.
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c == QLatin1Char('"') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F;
+    });
+    if (plain) {
+        QString out;
+        out.reserve(text.size() + 2);
+        out += QLatin1Char('"');
+        out += text;
+        out += QLatin1Char('"');
+        return out;
+    }
     QString out = QStringLiteral("\"");
     for (const QChar c : text) {
         if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
