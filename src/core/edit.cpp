@@ -19,10 +19,10 @@ bool touches(const ByteRanges& ranges, const ByteRange& range)
     return false;
 }
 
-Edit Edit::between(const QByteArray& from, const QByteArray& to)
+ByteRanges Edit::differing(const QByteArray& from, const QByteArray& to)
 {
     Q_ASSERT(from.size() == to.size());
-    Edit edit;
+    ByteRanges ranges;
     const char* a = from.constData();
     const char* b = to.constData();
     const qint64 size = qMin(from.size(), to.size());
@@ -41,9 +41,17 @@ Edit Edit::between(const QByteArray& from, const QByteArray& to)
         qint64 end = i + 1;
         while (end < size && a[end] != b[end])
             ++end;
-        edit.m_runs.append(Run{i, from.mid(i, end - i), to.mid(i, end - i)});
+        ranges.append(ByteRange{i, end - i});
         i = end;
     }
+    return ranges;
+}
+
+Edit Edit::between(const QByteArray& from, const QByteArray& to)
+{
+    Edit edit;
+    for (const ByteRange& range : differing(from, to))
+        edit.m_runs.append(Run{range.offset, from.mid(range.offset, range.length), to.mid(range.offset, range.length)});
     return edit;
 }
 

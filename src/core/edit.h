@@ -41,6 +41,8 @@ public:
     // The edit that turns `from` into `to` (arrays of the same length), in runs of the bytes
     // that differ.
     static Edit between(const QByteArray& from, const QByteArray& to);
+    // Where they differ, without copying the bytes.
+    static ByteRanges differing(const QByteArray& from, const QByteArray& to);
 
     const QVector<Run>& runs() const { return m_runs; }
     bool isEmpty() const { return m_runs.isEmpty(); }

@@ -29,9 +29,8 @@ Differences Differences::between(const CatalogueIndex& index, const QByteArray& 
         return differences;
     QVector<bool> seen(index.cells().size(), false);
     QVector<int> found;
-    const Edit edit = Edit::between(reference, image);
-    for (const Edit::Run& run : edit.runs()) {
-        for (qint64 at = run.offset; at < run.offset + run.after.size(); ++at) {
+    for (const ByteRange& run : Edit::differing(reference, image)) {
+        for (qint64 at = run.offset; at < run.end(); ++at) {
             found.clear();
             index.cellsAt(at, found);
             if (found.isEmpty())

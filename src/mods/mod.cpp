@@ -46,16 +46,25 @@ Mod Mod::between(const CatalogueIndex& index, const QByteArray& before, const QB
     if (index.release() == Release::Snes)
         if (const std::optional<SnesHeader::Header> header = SnesHeader::find(before))
             checksum = SnesHeader::checksumBytes(*header);
+    // Each run as it stands, but for the checksum's bytes within it.
+    const auto add = [&](qint64 from, qint64 to) {
+        if (to <= from)
+            return;
+        if (!mod.bytes.isEmpty() && mod.bytes.last().offset + mod.bytes.last().now.size() == from) {
+            mod.bytes.last().was->append(before.mid(from, to - from));
+            mod.bytes.last().now.append(after.mid(from, to - from));
+        } else {
+            mod.bytes.append(Bytes{from, before.mid(from, to - from), after.mid(from, to - from), {}});
+        }
+    };
+    mod.bytes.reserve(differences.runs.size());
     for (const Differences::Run& run : differences.runs) {
-        for (qint64 at = run.offset; at < run.offset + run.length; ++at) {
-            if (checksum.contains(at))
-                continue;
-            if (!mod.bytes.isEmpty() && mod.bytes.last().offset + mod.bytes.last().now.size() == at) {
-                mod.bytes.last().was->append(before.at(at));
-                mod.bytes.last().now.append(after.at(at));
-            } else {
-                mod.bytes.append(Bytes{at, QByteArray(1, before.at(at)), QByteArray(1, after.at(at)), {}});
-            }
+        const qint64 end = run.offset + run.length;
+        if (checksum.length > 0 && checksum.offset < end && checksum.end() > run.offset) {
+            add(run.offset, qMax(run.offset, checksum.offset));
+            add(qMin(end, checksum.end()), end);
+        } else {
+            add(run.offset, end);
         }
     }
     return mod;

@@ -120,6 +120,14 @@ void ModMerge::addBytes(const Mod& mod, int index, const CatalogueIndex& fields,
         }
         QString refused = refusal(bytes, fields);
         const qint64 end = bytes.offset + bytes.now.size();
+        // Runs in order of offset (as Quarvel writes them) cannot overlap one before them.
+        // (Runs that do not overlap end in the order they begin.)
+        if (refused.isEmpty() && (set.empty() || bytes.offset >= std::prev(set.end())->second.first)) {
+            set.emplace_hint(set.end(), bytes.offset, std::pair{end, bytes.place});
+            for (qint64 i = 0; i < bytes.now.size(); ++i)
+                m_byteSettings.push_back(ByteSetting{bytes.offset + i, index, qint16(bytes.was ? quint8(bytes.was->at(i)) : -1), bytes.now.at(i)});
+            continue;
+        }
         if (refused.isEmpty()) {
             // The first byte of this run another run of the mod set already.
             std::optional<std::pair<qint64, int>> twice;
