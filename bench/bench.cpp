@@ -570,7 +570,37 @@ QString patchFigures()
     return out;
 }
 
-// An editor window opened, and every record of it shown.
+// The floor of a record switch in `window`: every list and box that shows a field set to
+// another value directly, signals blocked and nothing read from the image, then painted.
+double switchFloor(QWidget* window, int switches)
+{
+    static const QStringList selectors{"cboSelectUnit1", "cboSelectStage", "cboStartOrFS", "cboSpecialChars",
+                                       "cboSelectUnit", "cboShopStage", "cboClassSelect", "cboSelectChar"};
+    QVector<QComboBox*> lists;
+    for (QComboBox* list : window->findChildren<QComboBox*>())
+        if (!selectors.contains(list->objectName()) && list->isVisible() && list->count() > 1)
+            lists << list;
+    QVector<QLineEdit*> boxes;
+    for (QLineEdit* box : window->findChildren<QLineEdit*>())
+        if (box->isVisible() && !qobject_cast<QComboBox*>(box->parentWidget()))
+            boxes << box;
+    const double total = processorMilliseconds([&] {
+        for (int i = 0; i < switches; ++i) {
+            for (QComboBox* list : lists) {
+                const QSignalBlocker blocker(list);
+                list->setCurrentIndex((list->currentIndex() + 1 + i) % list->count());
+            }
+            for (QLineEdit* box : boxes) {
+                const QSignalBlocker blocker(box);
+                box->setText(QString::number((i * 7 + box->text().size()) % 100));
+            }
+            QApplication::processEvents();
+        }
+    });
+    return total / qMax(1, switches);
+}
+
+// An editor window opened, and every record of it shown, beside the floor of a switch.
 QString editorFigure(MainWindow& main, const QString& name)
 {
     QVector<double> openings;
@@ -586,12 +616,22 @@ QString editorFigure(MainWindow& main, const QString& name)
         }
     }
     QWidget* window = main.windows().find(name);
+    // By turns, three times each, in processor time: the machine's load moves both alike.
+    QVector<double> switches, floors;
     int records = 0;
-    const double total = milliseconds([&] { records = switchEveryRecord(window); });
-    return QStringLiteral("| %1 | %2 ms | %3 ms | %4 |\n")
+    for (int run = 0; run < 3; ++run) {
+        const double total = processorMilliseconds([&] { records = switchEveryRecord(window); });
+        switches << total / qMax(1, records);
+        floors << switchFloor(window, qMin(records, 100));
+    }
+    const double perSwitch = median(switches);
+    const double floor = median(floors);
+    return QStringLiteral("| %1 | %2 ms | %3 ms (≤ 1) | %4 ms | %5 (≤ 2) | %6 |\n")
         .arg(name)
         .arg(median(openings), 0, 'f', 1)
-        .arg(total / qMax(1, records), 0, 'f', 2)
+        .arg(perSwitch, 0, 'f', 2)
+        .arg(floor, 0, 'f', 2)
+        .arg(perSwitch / qMax(0.001, floor), 0, 'f', 2)
         .arg(records);
 }
 
@@ -797,6 +837,21 @@ int main(int argc, char* argv[])
         out << spread << everyOther;
         return 0;
     }
+    // The record switches alone (of one window, named in QUARVEL_BENCH_WINDOW).
+    if (argc == 2 && qstrcmp(argv[1], "--windows") == 0) {
+        QTemporaryDir scratch;
+        MainWindow main(allEditors());
+        main.show();
+        for (const Release release : AllReleases) {
+            main.openPath(writeExample(scratch, release), release);
+            for (const EditorRow& row : editorRows()) {
+                const QString name = QString::fromLatin1(row.hasWindow() ? row.window(release) : "");
+                if (!name.isEmpty() && (!qEnvironmentVariableIsSet("QUARVEL_BENCH_WINDOW") || name == qEnvironmentVariable("QUARVEL_BENCH_WINDOW")))
+                    out << editorFigure(main, name) << Qt::flush;
+            }
+        }
+        return 0;
+    }
     // The patches read as mods alone.
     if (argc == 2 && qstrcmp(argv[1], "--patches-as-mods") == 0) {
         QTemporaryDir dir;
@@ -822,7 +877,8 @@ int main(int argc, char* argv[])
     MainWindow main(allEditors());
     main.show();
     QApplication::processEvents();
-    out << "\n| Window | Opening (median) | Record switch (mean) | Records |\n|---|---|---|---|\n";
+    out << "\n| Window | Opening (median) | Record switch (mean) | Floor: its lists and boxes set directly | Ratio | Records |\n"
+           "|---|---|---|---|---|---|\n";
     QString history, changes, grid, checked, rules, marksSpread, marksEveryOther;
     for (const Release release : AllReleases) {
         main.openPath(paths[release == Release::Psx ? 0 : 1], release);

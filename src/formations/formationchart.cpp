@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -35,6 +36,9 @@ QLayout* FormationChart::withHeading(QWidget* parent)
 
 FormationChart::Metrics FormationChart::metrics() const
 {
+    // Measured once per font: every paint and every mark asks for them.
+    if (m_metrics && m_metricsFont == font())
+        return *m_metrics;
     const QFontMetrics fm = fontMetrics();
     Metrics m;
     m.cellWidth = fm.horizontalAdvance(QStringLiteral("Front")) + 10;
@@ -43,6 +47,8 @@ FormationChart::Metrics FormationChart::metrics() const
     m.labelHeight = fm.height() + 1;
     m.gridGap = fm.height() / 2;
     m.columnGap = fm.horizontalAdvance(QLatin1Char('M')) * 2;
+    m_metrics = m;
+    m_metricsFont = font();
     return m;
 }
 
@@ -58,11 +64,28 @@ void FormationChart::setWas(int code)
 {
     if (m_was == code)
         return;
+    updateGrid(m_was);
     m_was = code;
-    update();
+    updateGrid(m_was);
 }
 
-void FormationChart::paintEvent(QPaintEvent*)
+QRect FormationChart::paintedArea(int code) const
+{
+    // The frame's pen reaches a pixel beyond the cells, and "was" beyond the label's width.
+    const QRect grid = gridOf(code);
+    return grid.isNull() ? QRect() : grid.adjusted(-2, -2, metrics().columnGap + 2, 2);
+}
+
+void FormationChart::updateGrid(int code)
+{
+    // Only the grids whose marks change are painted again: the chart has nineteen, and a
+    // record switch moves the mark from one to another.
+    const QRect area = paintedArea(code);
+    if (!area.isNull())
+        update(area);
+}
+
+void FormationChart::paintEvent(QPaintEvent* event)
 {
     const Metrics m = metrics();
     QPainter painter(this);
@@ -83,16 +106,21 @@ void FormationChart::paintEvent(QPaintEvent*)
     const int gridHeight = m.labelHeight + kRows * m.cellHeight;
     for (int column = 0; column < kColumns; ++column) {
         const int left = column * (2 * m.cellWidth + m.columnGap);
-        painter.setPen(text);
-        painter.setFont(font());
-        painter.drawText(QRect(left, 0, m.cellWidth, m.headerHeight), Qt::AlignCenter, tr("Back"));
-        painter.drawText(QRect(left + m.cellWidth, 0, m.cellWidth, m.headerHeight), Qt::AlignCenter, tr("Front"));
+        // The region, not its bounding rectangle: the old mark and the new one lie apart.
+        if (event->region().intersects(QRect(left, 0, 2 * m.cellWidth, m.headerHeight))) {
+            painter.setPen(text);
+            painter.setFont(font());
+            painter.drawText(QRect(left, 0, m.cellWidth, m.headerHeight), Qt::AlignCenter, tr("Back"));
+            painter.drawText(QRect(left + m.cellWidth, 0, m.cellWidth, m.headerHeight), Qt::AlignCenter, tr("Front"));
+        }
 
         for (int slot = 0; slot < kGridsPerColumn; ++slot) {
             const int index = column * kGridsPerColumn + slot;
             if (index >= chart.size())
                 break;
             const FormationDiagram& diagram = chart.at(index);
+            if (!event->region().intersects(paintedArea(diagram.code)))
+                continue;
             const int top = m.headerHeight + slot * (gridHeight + m.gridGap);
             const bool marked = diagram.code == m_marked;
             const bool was = diagram.code == m_was;
@@ -174,8 +202,9 @@ void FormationChart::setMarked(int code)
 {
     if (code == m_marked)
         return;
+    updateGrid(m_marked);
     m_marked = code;
-    update();
+    updateGrid(m_marked);
 }
 
 void FormationChart::mousePressEvent(QMouseEvent* event)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
+
+#include <optional>
 
 class QLayout;
 class QPainter;
@@ -47,9 +50,14 @@ private:
         int columnGap;
     };
     Metrics metrics() const;
+    // Where a code's grid paints, its marks included; and that area painted again.
+    QRect paintedArea(int code) const;
+    void updateGrid(int code);
     // One formation's cells: its units, the leader standing out.
     void paintCells(QPainter& painter, const QRect& cells, const FormationDiagram& diagram, const QColor& line) const;
 
     int m_marked = -1;
     int m_was = -1;
+    mutable std::optional<Metrics> m_metrics;
+    mutable QFont m_metricsFont;
 };
