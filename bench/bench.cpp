@@ -207,6 +207,19 @@ int switchEveryRecord(QWidget* window)
     return records;
 }
 
+// Shows the first record of the window (the second group of a stage's formations).
+void switchToFirst(QWidget* window)
+{
+    for (const char* name : {"cboSelectStage", "cboStartOrFS", "cboShopStage", "cboClassSelect", "cboSelectChar", "cboSelectUnit1", "cboSelectUnit"}) {
+        if (auto* list = window->findChild<QComboBox*>(QString::fromLatin1(name))) {
+            const int row = qstrcmp(name, "cboSelectUnit1") == 0 ? 1 : 0;
+            list->setCurrentIndex(row);
+            emit list->activated(row);
+            QApplication::processEvents();
+        }
+    }
+}
+
 // 10,000 changed bytes spread over every table of the release, and some of no field.
 Edit spreadEdit(const QByteArray& image, Release release)
 {
@@ -622,6 +635,9 @@ QString editorFigure(MainWindow& main, const QString& name)
     for (int run = 0; run < 3; ++run) {
         const double total = processorMilliseconds([&] { records = switchEveryRecord(window); });
         switches << total / qMax(1, records);
+        // From the first record, where every frame of the window shows (the last may
+        // hide some).
+        switchToFirst(window);
         floors << switchFloor(window, qMin(records, 100));
     }
     const double perSwitch = median(switches);

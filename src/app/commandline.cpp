@@ -566,6 +566,9 @@ std::optional<int> startEditor(const QCommandLineParser& parser, Start* start)
                         : Session::isModPath(arguments.value(0)) ? arguments.value(0)
                                                                  : QString();
     if (!mod.isEmpty()) {
+        for (const char* option : {"mod", "base"})
+            if (parser.values(QLatin1String(option)).size() > 1)
+                return wrongUsage(Words::tr("--%1 is given once.").arg(QLatin1String(option)));
         if (parser.isSet(QStringLiteral("psx")) || parser.isSet(QStringLiteral("snes")) || parser.isSet(QStringLiteral("example")))
             return wrongUsage(Words::tr("a mod opens over the base it names, or the one --base names, without --psx, --snes or --example."));
         start->mod = mod;

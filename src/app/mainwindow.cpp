@@ -700,7 +700,7 @@ bool MainWindow::settle(ModMerge& merge)
 QString MainWindow::findBase(const QString& expected, const QString& mod, const QString& why)
 {
     status(why);
-    const QString title = expected.isEmpty() ? tr("The Clean Game File %1 Is Edited Over").arg(mod)
+    const QString title = expected.isEmpty() ? tr("Choose the Clean Game File for %1").arg(mod)
                                              : tr("Find %1, the Base of %2").arg(expected, mod);
     return FileDialogs::baseFile(this, openRelease(), title);
 }

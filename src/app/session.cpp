@@ -402,7 +402,7 @@ bool Session::openModRecovering(const QString& path, const QString& chosenBase, 
     }
     Mod mod;
     QVector<ModFile::Problem> problems;
-    if (!ModFile::read(text, path, &mod, &problems))
+    if (!ModFile::read(text, path, &mod, &problems, true))
         return refuse(problems);
 
     // The base: the file [base] names, beside the mod; the example it names; or the one
@@ -416,8 +416,6 @@ bool Session::openModRecovering(const QString& path, const QString& chosenBase, 
             m_ui.warn(Session::tr("The file \"%1\" could not be opened.").arg(shown(basePath)), error);
             return false;
         }
-        if (!mod.base)
-            release = releaseByName(basePath).value_or(release);
     } else if (mod.base && mod.base->file.isEmpty()) {
         base = Example::image(release);
     } else {
@@ -425,8 +423,10 @@ bool Session::openModRecovering(const QString& path, const QString& chosenBase, 
         QString why;
         if (!mod.base)
             why = Session::tr("The mod names no game file it was made over: choose the clean file to edit it over.");
-        else if (!QFileInfo(expected).isFile() || !GameImage::readFile(expected, &base, &error))
+        else if (!QFileInfo::exists(expected))
             why = Session::tr("The mod was saved over \"%1\", which is not there.").arg(shown(expected));
+        else if (!GameImage::readFile(expected, &base, &error))
+            why = Session::tr("The mod was saved over \"%1\", which cannot be read: %2").arg(shown(expected), error);
         else if (base.size() != mod.base->size || Patch::crc32(base) != mod.base->crc32)
             why = Session::tr("The mod was saved over another \"%1\": the file there now differs in its size or CRC32.").arg(shown(expected));
         if (why.isEmpty()) {
@@ -442,6 +442,15 @@ bool Session::openModRecovering(const QString& path, const QString& chosenBase, 
         }
     }
 
+    // The base's own name decides its release where it tells one (MAIN.EXE, GAME.SMC), as
+    // everywhere else; the mod's fields then apply as to a file of that release.
+    if (!basePath.isEmpty())
+        release = releaseByName(basePath).value_or(release);
+    // A base other than the one the mod names is a change of the mod: the next Save names it.
+    const bool baseMoved = mod.base && (basePath.isEmpty() != mod.base->file.isEmpty()
+                                        || (!basePath.isEmpty() && Journal::canonical(basePath)
+                                                                       != Journal::canonical(QFileInfo(path).absoluteDir().filePath(mod.base->file)))
+                                        || base.size() != mod.base->size || Patch::crc32(base) != mod.base->crc32);
     // The mod file is this Quarvel's while it is open; its base is only read.
     std::unique_ptr<QLockFile> lock;
     const bool locked = m_lock && m_lock->fileName() == Journal::lockPathFor(path);
@@ -466,7 +475,7 @@ bool Session::openModRecovering(const QString& path, const QString& chosenBase, 
     m_path = path;
     m_release = release;
     m_access = Access::Edit;
-    m_mod = ModDocument{basePath, base, {mod.title, mod.author, mod.description}, false, mod.comments, text};
+    m_mod = ModDocument{basePath, base, {mod.title, mod.author, mod.description}, baseMoved, mod.comments, text};
     m_journal.begin(path, release, bytes);
     emitModified();
     emit opened();
@@ -553,7 +562,8 @@ void Session::recover(const std::optional<Journal::Found>& recovery)
     const Document::History history = recovery->history(&m_document.image().bytes());
     m_journal.adopt(*recovery, history);
     m_document.restore(history);
-    m_ui.status(Session::tr("Recovered %n unsaved steps of %1", nullptr, history.applied).arg(recovery->name()));
+    const std::optional<QString> untitled = untitledBase(recovery->path, recovery->release);
+    m_ui.status(Session::tr("Recovered %n unsaved steps of %1", nullptr, history.applied).arg(untitled ? name() : recovery->name()));
 }
 
 bool Session::lock(const QString& path, std::unique_ptr<QLockFile>* held, const QString& anyway)
@@ -861,7 +871,12 @@ bool Session::writeMod(const QString& path, bool current)
     // whole, never half-written, with no backup beside it.
     const Mod mod = currentMod(path);
     const QByteArray text = ModFile::write(mod);
-    if (!SafeSave::writeNew(path, text, &error, SafeSave::kindOf(path) == SafeSave::Kind::File ? path : m_path, m_disk)) {
+    // A mod opened through a link (into a repository elsewhere) is saved where the link
+    // leads, and the link stays.
+    const QString target = SafeSave::kindOf(path) == SafeSave::Kind::Link && !QFileInfo(path).canonicalFilePath().isEmpty()
+                               ? QFileInfo(path).canonicalFilePath()
+                               : path;
+    if (!SafeSave::writeNew(target, text, &error, SafeSave::kindOf(target) == SafeSave::Kind::File ? target : m_path, m_disk)) {
         m_ui.warn(notSaved + still, error);
         return false;
     }

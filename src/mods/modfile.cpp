@@ -210,29 +210,37 @@ public:
         }
         Mod::Base base;
         bool file = false;
+        bool example = false;
         bool size = false;
         bool crc = false;
         bool release = false;
+        bool wrong = false;
         for (auto&& [name, entry] : *table) {
             const QString key = text(name.str());
             if (key == QLatin1String("file")) {
                 const std::optional<std::string> written = entry.value_exact<std::string>();
-                file = written && !written->empty();
+                const QString named = written ? QString::fromStdString(*written) : QString();
+                file = !named.isEmpty() && std::none_of(named.begin(), named.end(), [](QChar c) { return c.unicode() < 0x20; });
                 if (!file)
                     problem(entry.source(), Words::tr("file is the base's name in quotes, as seen from the mod's folder"));
                 else
-                    base.file = QString::fromStdString(*written);
+                    base.file = named;
+                wrong = wrong || !file;
             } else if (key == QLatin1String("example")) {
-                const std::optional<bool> example = entry.value_exact<bool>();
-                file = example.value_or(false);
-                if (!file)
+                const std::optional<bool> value = entry.value_exact<bool>();
+                example = value.value_or(false);
+                if (!example)
                     problem(entry.source(), Words::tr("example is true, or left out"));
+                wrong = wrong || !example;
             } else if (key == QLatin1String("size") || key == QLatin1String("crc32")) {
+                const bool isSize = key == QLatin1String("size");
                 const std::optional<int64_t> number = entry.value_exact<int64_t>();
-                const int64_t largest = key == QLatin1String("size") ? int64_t(1) << 40 : int64_t(0xFFFFFFFF);
+                const int64_t largest = isSize ? int64_t(1) << 40 : int64_t(0xFFFFFFFF);
                 if (!number || *number < 0 || *number > largest) {
-                    problem(entry.source(), Words::tr("%1 is a whole number").arg(key));
-                } else if (key == QLatin1String("size")) {
+                    problem(entry.source(), isSize ? Words::tr("size is the base's length in bytes, a whole number from 0 up")
+                                                   : Words::tr("crc32 is a whole number from 0 to 0xFFFFFFFF"));
+                    wrong = true;
+                } else if (isSize) {
                     size = true;
                     base.size = qint64(*number);
                 } else {
@@ -247,17 +255,30 @@ public:
                     problem(entry.source(), Words::tr("release is \"PlayStation\" or \"SNES\""));
                 else
                     base.release = *found;
+                wrong = wrong || !release;
             } else {
                 problem(name.source(), Words::tr("[base] has no key named %1").arg(key));
+                wrong = true;
             }
         }
-        if (!file || !size || !crc || !release) {
-            if (file && size && crc) // said above otherwise
-                problem(table->source(), Words::tr("[base] says no release (release = \"PlayStation\" or \"SNES\")"));
-            else if (!file && !size && !crc && !release)
-                problem(table->source(), Words::tr("[base] names its file (file = \"MAIN.EXE\"), size, crc32 and release"));
+        if (file && example) {
+            problem(table->source(), Words::tr("[base] names a file or the example, not both"));
             return;
         }
+        // What is missing, where nothing said was wrong.
+        QStringList missing;
+        if (!file && !example && !wrong)
+            missing << QStringLiteral("file = \"MAIN.EXE\"");
+        if (!size && !wrong)
+            missing << QStringLiteral("size");
+        if (!crc && !wrong)
+            missing << QStringLiteral("crc32");
+        if (!release && !wrong)
+            missing << QStringLiteral("release");
+        if (!missing.isEmpty())
+            problem(table->source(), Words::tr("[base] says no %1").arg(missing.join(QStringLiteral(", "))));
+        if (wrong || !missing.isEmpty())
+            return;
         m_mod->base = base;
     }
 
@@ -515,7 +536,7 @@ bool isUtf16(const QByteArray& bytes)
 
 } // namespace
 
-bool read(const QByteArray& bytes, const QString& path, Mod* mod, QVector<Problem>* problems)
+bool read(const QByteArray& bytes, const QString& path, Mod* mod, QVector<Problem>* problems, bool withBase)
 {
     *mod = Mod();
     mod->path = path;
@@ -546,8 +567,10 @@ bool read(const QByteArray& bytes, const QString& path, Mod* mod, QVector<Proble
             continue;
         if (table.compare(kOtherBytes, Qt::CaseInsensitive) == 0)
             reader.otherBytes(node);
-        else if (table == kBase)
-            reader.base(node);
+        else if (table == kBase) {
+            if (withBase)
+                reader.base(node);
+        }
         else
             reader.fields(name, node);
     }

@@ -48,6 +48,8 @@ struct Problem
 // problem found, for a file that is no TOML, of a later format, of an unknown release, or
 // with values of the wrong kind. Names are checked against the catalogue when the mod is
 // applied.
-bool read(const QByteArray& bytes, const QString& path, Mod* mod, QVector<Problem>* problems);
+// `[base]` is read only for a mod opened as the document (`withBase`); applied to a file, a
+// mod's base means nothing and is passed over.
+bool read(const QByteArray& bytes, const QString& path, Mod* mod, QVector<Problem>* problems, bool withBase = false);
 
 } // namespace ModFile

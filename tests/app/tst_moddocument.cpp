@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/recentfiles.h"
 #include "files/example.h"
+#include "mods/modfile.h"
 #include "core/catalogueindex.h"
 #include "files/patch.h"
 #include "testsupport.h"
@@ -79,6 +80,7 @@ private slots:
     void commentsAreSaidOnce();
     void properties();
     void overTheExample();
+    void linksNamesAndMistakes();
     void crashRecovers_data();
     void crashRecovers();
 };
@@ -221,9 +223,10 @@ void TestModDocument::baseMovedOrChanged()
         QCOMPARE(script.seen().value(0).objectName, QStringLiteral("dlgBase"));
         QVERIFY2(script.seen().value(0).title.contains(QStringLiteral("MAIN.EXE")), qPrintable(script.seen().value(0).title));
         QCOMPARE(window.main.image().bytes(), edited);
-        QVERIFY(!window.main.isWindowModified());
-        // Saved, the mod names the base where it was found.
+        // The base found elsewhere is a change of the mod: saved, it names it.
+        QVERIFY(window.main.isWindowModified());
         QVERIFY(window.main.session().save());
+        QVERIFY(!window.main.isWindowModified());
         QVERIFY(readFile(mod).contains("file = \"clean/MAIN.EXE\""));
     }
     // Changed: asked for as well; cancelled, nothing opens.
@@ -353,6 +356,40 @@ void TestModDocument::overTheExample()
     QCOMPARE(window.main.image().reference(), Example::image(Release::Snes));
     QCOMPARE(window.main.image().byteAt(0x10), 0x7F);
     QCOMPARE(window.where(), QStringLiteral("sample.toml over the SNES example"));
+}
+
+void TestModDocument::linksNamesAndMistakes()
+{
+    QTemporaryDir dir;
+    const QByteArray clean = fixture(0x11E300);
+    const QString base = writeFile(dir, QStringLiteral("MAIN.EXE"), clean);
+    QByteArray text = "[quarvel]\nformat = 2\nrelease = \"PlayStation\"\n\n[base]\nfile = \"MAIN.EXE\"\nsize = "
+                      + QByteArray::number(clean.size()) + "\ncrc32 = " + QByteArray::number(Patch::crc32(clean))
+                      + "\nrelease = \"SNES\"\n\n[\"Other bytes\"]\n\"0x10\" = \"7F\"\n";
+    const QString real = writeFile(dir, QStringLiteral("real.toml"), text);
+    const QString link = dir.filePath(QStringLiteral("link.toml"));
+    QVERIFY(QFile::link(real, link));
+    {
+        // The base's name decides its release, whatever [base] says.
+        Window window;
+        QVERIFY(window.main.openMod(link));
+        QCOMPARE(window.main.release(), Release::Psx);
+        // Saved through the link: the file it leads to changes, and the link stays one.
+        window.main.session().setModProperties({QStringLiteral("Linked"), QString(), QString()});
+        QVERIFY(window.main.session().save());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(readFile(real).contains("title = \"Linked\""));
+    }
+    // A mistake in [base] refuses the mod as a document, and is passed over where the mod
+    // is applied to a file.
+    text.replace("size = ", "size = -");
+    Mod mod;
+    QVector<ModFile::Problem> problems;
+    QVERIFY(ModFile::read(text, QStringLiteral("m.toml"), &mod, &problems));
+    QVERIFY(!mod.base);
+    QVERIFY(!ModFile::read(text, QStringLiteral("m.toml"), &mod, &problems, true));
+    QVERIFY2(problems.value(0).text().contains(QStringLiteral("size is the base's length in bytes")), qPrintable(problems.value(0).text()));
+    QCOMPARE(readFile(base), clean);
 }
 
 void TestModDocument::crashRecovers_data()
