@@ -163,10 +163,13 @@ void FormationChart::paintCells(QPainter& painter, const QRect& cells, const For
     QFont bold = font();
     bold.setBold(true);
     painter.fillRect(cells, colors.color(QPalette::Base));
+    // A line one pixel wide whatever the scale: the raster engine draws it directly, where a
+    // pen of width 1 goes through the stroker.
+    const QPen cellLine(line, 0);
     for (int row = 0; row < kRows; ++row) {
         for (int side = 0; side < 2; ++side) {
             const QRect cell(cells.left() + side * m.cellWidth, cells.top() + row * m.cellHeight, m.cellWidth, m.cellHeight);
-            painter.setPen(line);
+            painter.setPen(cellLine);
             painter.drawRect(cell);
             const char unit = diagram.rows[row][side];
             if (unit == '-')

@@ -19,11 +19,30 @@ GroupFrame::GroupFrame(FieldBinder& binder, const CatalogueTable& table, QGridLa
     // Grid columns: captions, the frame's left edge, the lists, its right edge. Grid
     // rows: the frame's title, one per list, its bottom edge. The frame is created first
     // so that the lists lie on top of it.
-    m_frame = new QGroupBox(parent);
+    //
+    // The frame lies on a backdrop the grid lays out, filling it. Its caption changes with
+    // every record, and a caption that changes asks its parent's layout to lay the window
+    // out again, which repaints all of it: the backdrop has no layout to ask.
+    class Backdrop : public QWidget
+    {
+    public:
+        using QWidget::QWidget;
+        QWidget* frame = nullptr;
+
+    protected:
+        void resizeEvent(QResizeEvent*) override
+        {
+            if (frame)
+                frame->setGeometry(rect());
+        }
+    };
+    auto* backdrop = new Backdrop(parent);
+    m_frame = new QGroupBox(backdrop);
+    backdrop->frame = m_frame;
     m_frame->setObjectName(QStringLiteral("fraGroup"));
     m_frame->setTitle(QStringLiteral("Group"));
     const QVector<CatalogueField>& fields = table.fields();
-    grid->addWidget(m_frame, row, column + 1, fields.size() + 2, 3);
+    grid->addWidget(backdrop, row, column + 1, fields.size() + 2, 3);
     for (int i = 0; i < fields.size(); ++i) {
         auto* caption = new QLabel(fields[i].caption + QLatin1Char(':'), parent);
         caption->setObjectName(QString::fromLatin1(fields[i].captionId));
