@@ -26,8 +26,12 @@ ChangeTracker::ChangeTracker(Document& document) : QObject(&document), m_documen
         compareAll();
         emit reset();
     });
-    reindex();
-    compareAll();
+    // Before the first file there is nothing to index: the catalogue is not built for it,
+    // which keeps it out of the program's start.
+    if (!image.bytes().isEmpty()) {
+        reindex();
+        compareAll();
+    }
 }
 
 void ChangeTracker::reindex()
