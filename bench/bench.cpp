@@ -35,6 +35,7 @@
 #include "tables/tablemodel.h"
 #include "windows/tableswindow.h"
 #include "app/application.h"
+#include "ui/messages.h"
 #include "app/commandline.h"
 #include "app/mainwindow.h"
 #include "app/editors.h"
@@ -318,6 +319,41 @@ QString modFigures(Release release)
         .arg(median(applying), 0, 'f', 1)
         .arg(median(patching), 0, 'f', 1)
         .arg(median(patchApplying), 0, 'f', 1);
+}
+
+// A mod of every field as the document: opened over its clean file (read, checked, applied,
+// shown), and saved after one field changed. Every other window closed.
+QString modDocumentFigure(MainWindow& main, const QTemporaryDir& dir, Release release)
+{
+    const QByteArray clean = Example::image(release);
+    const QString base = dir.filePath(release == Release::Psx ? QStringLiteral("CLEAN.EXE") : QStringLiteral("CLEAN.SMC"));
+    QFile file(base);
+    file.open(QIODevice::WriteOnly);
+    file.write(clean);
+    file.close();
+    const QString path = dir.filePath(QStringLiteral("every-%1.toml").arg(QLatin1String(facts(release).tag)));
+    // "File has been saved." and the like are taken, not shown.
+    const Messages::Recorder quiet(&main, [](const Messages::Shown&) {});
+    main.session().newMod(base, release);
+    main.document().commit(Edit::between(clean, everyFieldChanged(clean, release)), QStringLiteral("Every field"));
+    main.session().saveAs(path);
+    QVector<double> opens, saves;
+    const CatalogueIndex index(release, main.image().bytes());
+    for (int i = 0; i < kRuns; ++i) {
+        opens << milliseconds([&] {
+            main.session().openMod(path);
+            QApplication::processEvents();
+        });
+        const qint64 at = index.offsets(index.cells().at(i)).first();
+        Edit::Builder one;
+        one.set(at, main.image().bytes().at(at), char(main.image().bytes().at(at) ^ 1));
+        main.document().commit(one.build(), QStringLiteral("One"));
+        saves << milliseconds([&] { main.session().save(); });
+    }
+    return QStringLiteral("| %1 | %2 ms (≤ 100) | %3 ms (≤ 50) |\n")
+        .arg(QLatin1String(facts(release).tag))
+        .arg(median(opens), 0, 'f', 1)
+        .arg(median(saves), 0, 'f', 1);
 }
 
 // One edit after another, each a step, with the journal written or without it; then a
@@ -868,6 +904,16 @@ int main(int argc, char* argv[])
         }
         return 0;
     }
+    // The mod documents alone.
+    if (argc == 2 && qstrcmp(argv[1], "--mod-documents") == 0) {
+        QTemporaryDir dir;
+        MainWindow main(allEditors());
+        main.show();
+        for (const Release release : AllReleases)
+            out << modDocumentFigure(main, dir, release);
+        main.journal().remove();
+        return 0;
+    }
     // The patches read as mods alone.
     if (argc == 2 && qstrcmp(argv[1], "--patches-as-mods") == 0) {
         QTemporaryDir dir;
@@ -893,6 +939,9 @@ int main(int argc, char* argv[])
     MainWindow main(allEditors());
     main.show();
     QApplication::processEvents();
+    out << "\n| Release | A mod of every field opened as the document | Saved after one field changed |\n|---|---|---|\n";
+    for (const Release release : AllReleases)
+        out << modDocumentFigure(main, dir, release);
     out << "\n| Window | Opening (median) | Record switch (mean) | Floor: its lists and boxes set directly | Ratio | Records |\n"
            "|---|---|---|---|---|---|\n";
     QString history, changes, grid, checked, rules, marksSpread, marksEveryOther;
