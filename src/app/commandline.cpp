@@ -43,6 +43,15 @@ void print(FILE* stream, const QString& text)
         out << '\n';
 }
 
+// Lines one after another: a patch read as a mod lists hundreds of thousands, which are
+// never joined into one text.
+void printLines(FILE* stream, const QStringList& lines)
+{
+    QTextStream out(stream);
+    for (const QString& line : lines)
+        out << line << '\n';
+}
+
 int fail(const QString& message)
 {
     print(stderr, QStringLiteral("quarvel: ") + message);
@@ -169,7 +178,7 @@ int diff(const QCommandLineParser& parser, const QStringList& arguments)
     if (lines.isEmpty())
         return Done;
     // As diff(1) does: 1 when the files differ.
-    print(stdout, lines.join(QLatin1Char('\n')));
+    printLines(stdout, lines);
     return Failed;
 }
 
@@ -405,7 +414,7 @@ int check(const QCommandLineParser& parser, const QStringList& arguments)
         lines << Words::tr("%1: %2").arg(tables.at(t)->name(), FileCheck::fitOf(check.tables.at(t)));
     for (const FileCheck::Finding& finding : check.findings)
         lines << check.line(finding);
-    print(stdout, lines.join(QLatin1Char('\n')));
+    printLines(stdout, lines);
     return check.clean() ? Done : Failed;
 }
 

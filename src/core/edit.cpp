@@ -74,6 +74,7 @@ ByteRanges Edit::ranges() const
 
 void Edit::Builder::set(qint64 offset, char before, char after)
 {
+    m_inOrder = m_inOrder && (m_bytes.empty() || offset > m_bytes.back().offset);
     m_bytes.push_back(Byte{offset, before, after});
 }
 
@@ -88,7 +89,8 @@ Edit Edit::Builder::build() const
 {
     // By offset, a byte set more than once in the order it was set.
     std::vector<Byte>& bytes = m_bytes;
-    std::stable_sort(bytes.begin(), bytes.end(), [](const Byte& a, const Byte& b) { return a.offset < b.offset; });
+    if (!m_inOrder)
+        std::stable_sort(bytes.begin(), bytes.end(), [](const Byte& a, const Byte& b) { return a.offset < b.offset; });
     Edit edit;
     for (size_t i = 0; i < bytes.size();) {
         const qint64 offset = bytes[i].offset;

@@ -78,6 +78,7 @@ public:
             char after;
         };
         mutable std::vector<Byte> m_bytes; // put in order by build()
+        bool m_inOrder = true;             // set in order of offset, each once: nothing to sort
     };
 
 private:

@@ -1,4 +1,6 @@
 #include "mods/modmerge.h"
+
+#include <limits>
 #include "core/hex.h"
 
 #include "core/fieldwriter.h"
@@ -336,7 +338,7 @@ void ModMerge::settle()
         size_t end = i + 1;
         while (end < m_byteSettings.size() && m_byteSettings[end].offset == m_byteSettings[i].offset)
             ++end;
-        m_bytes.push_back(ByteSettings{int(i), int(end - i)});
+        m_bytes.push_back(ByteSettings{int(i), qint16(end - i)});
         settleByte(m_bytes.back());
         i = end;
     }
@@ -388,7 +390,7 @@ void ModMerge::settleByte(ByteSettings& settings)
     if (done && !unsettled)
         return;
     if (!unsettled) {
-        settings.result = quint8((last - 1)->now);
+        settings.result = qint16(quint8((last - 1)->now));
         return;
     }
     Conflict conflict{Differences::otherBytes().shown, hex(offset), Differences::lengthText(1).shown, hexBytes(QByteArray(1, file)),
@@ -496,17 +498,24 @@ Edit ModMerge::edit(QVector<ModFile::Problem>* problems)
     m_changedTables = int(tables.size());
     if (!problems->isEmpty())
         return Edit();
-    // The other bytes lie outside every field the writer wrote.
+    // The other bytes lie outside every field the writer wrote: both are taken in order of
+    // offset, so the edit is made without sorting a million bytes again.
     Edit::Builder edit;
     const Edit fields = writer.edit();
     edit.reserve(fields.size() + m_changedBytes);
-    for (const Edit::Run& run : fields.runs())
-        edit.set(run.offset, run.before, run.after);
+    auto run = fields.runs().begin();
+    const auto fieldsUpTo = [&](qint64 offset) {
+        for (; run != fields.runs().end() && run->offset < offset; ++run)
+            edit.set(run->offset, run->before, run->after);
+    };
     for (const ByteSettings& settings : m_bytes) {
         const qint64 offset = m_byteSettings[size_t(settings.first)].offset;
-        if (settled.at(offset) != m_image.at(offset))
-            edit.set(offset, m_image.at(offset), settled.at(offset));
+        if (settled.at(offset) == m_image.at(offset))
+            continue;
+        fieldsUpTo(offset);
+        edit.set(offset, m_image.at(offset), settled.at(offset));
     }
+    fieldsUpTo(std::numeric_limits<qint64>::max());
     return edit.build();
 }
 

@@ -108,8 +108,8 @@ private:
     struct ByteSettings
     {
         int first;
-        int count;
-        int result = -1;
+        qint16 count;       // one per mod that sets the byte
+        qint16 result = -1; // the byte settled, or -1
         int conflict = -1;
     };
 
