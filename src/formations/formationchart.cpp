@@ -137,7 +137,7 @@ void FormationChart::paintEvent(QPaintEvent* event)
                                  Qt::AlignLeft | Qt::AlignBottom, tr("was"));
             }
             const QRect cells(left, top + m.labelHeight, 2 * m.cellWidth, kRows * m.cellHeight);
-            paintCells(painter, cells, diagram, line);
+            painter.drawPixmap(cells.topLeft(), cellsPicture(index, diagram, line));
             // What the file compared with holds: framed with a dashed line, so it shows
             // without colour.
             if (was && !marked) {
@@ -183,6 +183,31 @@ void FormationChart::paintCells(QPainter& painter, const QRect& cells, const For
             painter.drawText(cell, Qt::AlignCenter, QString(QLatin1Char(unit)));
         }
     }
+}
+
+const QPixmap& FormationChart::cellsPicture(int index, const FormationDiagram& diagram, const QColor& line) const
+{
+    // Drawn once per font, palette and screen: a record switch repaints a grid or two, and
+    // shaping their letters again each time cost more than the rest of the window.
+    const qreal ratio = devicePixelRatioF();
+    if (m_pictureFont != font() || m_picturePalette != palette().cacheKey() || m_pictureRatio != ratio) {
+        m_pictures.clear();
+        m_pictureFont = font();
+        m_picturePalette = palette().cacheKey();
+        m_pictureRatio = ratio;
+    }
+    QPixmap& picture = m_pictures[index];
+    if (picture.isNull()) {
+        const Metrics m = metrics();
+        const QSize size(2 * m.cellWidth + 1, kRows * m.cellHeight + 1);
+        picture = QPixmap(size * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        paintCells(painter, QRect(0, 0, 2 * m.cellWidth, kRows * m.cellHeight), diagram, line);
+    }
+    return picture;
 }
 
 QRect FormationChart::gridOf(int code) const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
+#include <QPixmap>
 #include <QWidget>
 
 #include <optional>
@@ -55,9 +57,15 @@ private:
     void updateGrid(int code);
     // One formation's cells: its units, the leader standing out.
     void paintCells(QPainter& painter, const QRect& cells, const FormationDiagram& diagram, const QColor& line) const;
+    // The cells of the index-th formation, drawn once.
+    const QPixmap& cellsPicture(int index, const FormationDiagram& diagram, const QColor& line) const;
 
     int m_marked = -1;
     int m_was = -1;
     mutable std::optional<Metrics> m_metrics;
     mutable QFont m_metricsFont;
+    mutable QHash<int, QPixmap> m_pictures;
+    mutable QFont m_pictureFont;
+    mutable qint64 m_picturePalette = 0;
+    mutable qreal m_pictureRatio = 0;
 };
