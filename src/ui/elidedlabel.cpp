@@ -60,9 +60,23 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, pa
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
+int ElidedLabel::lineHeight() const
+{
+    // One line of text, measured by the font alone: QLabel lays the whole text out to tell
+    // its height, which costs a window's start a good part of its first paint.
+    const QMargins edges = contentsMargins();
+    return fontMetrics().height() + 2 * margin() + edges.top() + edges.bottom();
+}
+
 QSize ElidedLabel::minimumSizeHint() const
 {
-    return QSize(0, QLabel::minimumSizeHint().height());
+    return QSize(0, lineHeight());
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    const QMargins edges = contentsMargins();
+    return QSize(textWidth() + 2 * margin() + qMax(0, indent()) + edges.left() + edges.right(), lineHeight());
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*)

@@ -19,6 +19,7 @@ class ElidedLabel : public QLabel
 public:
     explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
     QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -26,6 +27,7 @@ protected:
 
 private:
     void updateToolTip();
+    int lineHeight() const;
     // The text's width, measured once for each text and font.
     int textWidth() const;
 
