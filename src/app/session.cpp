@@ -446,8 +446,9 @@ bool Session::openModRecovering(const QString& path, const QString& chosenBase, 
     // everywhere else; the mod's fields then apply as to a file of that release.
     if (!basePath.isEmpty())
         release = releaseByName(basePath).value_or(release);
-    // A base other than the one the mod names is a change of the mod: the next Save names it.
-    const bool baseMoved = mod.base && (basePath.isEmpty() != mod.base->file.isEmpty()
+    // A base other than the one the mod names (or any, where it names none) is a change of
+    // the mod: the next Save names it.
+    const bool baseMoved = !mod.base || (basePath.isEmpty() != mod.base->file.isEmpty()
                                         || (!basePath.isEmpty() && Journal::canonical(basePath)
                                                                        != Journal::canonical(QFileInfo(path).absoluteDir().filePath(mod.base->file)))
                                         || base.size() != mod.base->size || Patch::crc32(base) != mod.base->crc32);

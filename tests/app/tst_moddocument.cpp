@@ -380,6 +380,17 @@ void TestModDocument::linksNamesAndMistakes()
         QVERIFY(QFileInfo(link).isSymLink());
         QVERIFY(readFile(real).contains("title = \"Linked\""));
     }
+    // A mod that names no base (an exported one) opens over the file given, and counts as
+    // changed until a Save names it.
+    {
+        const QString exported = writeFile(dir, QStringLiteral("exported.toml"),
+                                           "[quarvel]\nformat = 1\nrelease = \"PlayStation\"\n\n[\"Other bytes\"]\n\"0x10\" = \"7F\"\n");
+        Window window;
+        QVERIFY(window.main.openMod(exported, base));
+        QVERIFY(window.main.isWindowModified());
+        QVERIFY(window.main.session().save());
+        QVERIFY(readFile(exported).contains("\n[base]\nfile = \"MAIN.EXE\"\n"));
+    }
     // A mistake in [base] refuses the mod as a document, and is passed over where the mod
     // is applied to a file.
     text.replace("size = ", "size = -");
