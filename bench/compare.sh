@@ -23,14 +23,27 @@ python3 - "$out" <<'PY'
 import re, statistics, sys
 out = sys.argv[1]
 def figures(path):
+    # Each figure is named by its row and its column's heading, so that tables whose rows
+    # share names (a window's switch, the same window's marks) stay apart. A figure may
+    # carry its target after it: "1.35 ms (≤ 1)".
     found = {}
+    heading = []
     for line in open(path):
         cells = [c.strip() for c in line.strip().strip('|').split('|')]
-        if len(cells) < 2 or cells[0] in ('Measure', 'Window') or cells[0].startswith('---'):
+        if len(cells) < 2 or cells[0].startswith('---'):
             continue
-        values = [float(m.group(1)) for m in (re.match(r'([0-9.]+)( ms)?$', c) for c in cells[1:3]) if m]
-        for i, value in enumerate(values):
-            found[cells[0] + ('' if i == 0 else ' (record switch)')] = value
+        if cells[0] in ('Measure', 'Window', 'Release', 'Records of one byte'):
+            heading = cells
+            continue
+        # A row named by two cells ("1,000", "mod apply") keeps both.
+        name = cells[0]
+        if not re.match(r'[0-9.]', cells[1]):
+            name = f'{cells[0]} {cells[1]}'
+        for i, cell in enumerate(cells[1:], start=1):
+            m = re.match(r'([0-9.]+)( ms| MiB)?( \(.*\))?$', cell)
+            if m:
+                column = heading[i] if i < len(heading) else str(i)
+                found[f'{name} — {column}' if len(heading) > 2 else name] = float(m.group(1))
     return found
 base = [figures(f'{out}/base{i}') for i in (1, 2, 3)]
 now = [figures(f'{out}/now{i}') for i in (1, 2, 3)]
