@@ -377,6 +377,45 @@ bool Session::newModRecovering(const QString& basePath, Release chosen, const st
     return true;
 }
 
+bool Session::findModBase(const QString& path, const Mod& mod, Release release, QString* basePath, QByteArray* base)
+{
+    QString error;
+    // The base: the file [base] names, beside the mod; the example it names; or the one
+    // given. Where it is missing or differs, the user is asked at once, and nowhere else
+    // is looked.
+    if (!basePath->isEmpty()) {
+        if (!GameImage::readFile(*basePath, base, &error)) {
+            m_ui.warn(Session::tr("The file \"%1\" could not be opened.").arg(shown(*basePath)), error);
+            return false;
+        }
+    } else if (mod.base && mod.base->file.isEmpty()) {
+        *base = Example::image(release);
+    } else {
+        const QString expected = mod.base ? QDir::cleanPath(QFileInfo(path).absoluteDir().filePath(mod.base->file)) : QString();
+        QString why;
+        if (!mod.base)
+            why = Session::tr("The mod names no game file it was made over: choose the clean file to edit it over.");
+        else if (!QFileInfo::exists(expected))
+            why = Session::tr("The mod was saved over \"%1\", which is not there.").arg(shown(expected));
+        else if (!GameImage::readFile(expected, base, &error))
+            why = Session::tr("The mod was saved over \"%1\", which cannot be read: %2").arg(shown(expected), error);
+        else if (base->size() != mod.base->size || Patch::crc32(*base) != mod.base->crc32)
+            why = Session::tr("The mod was saved over another \"%1\": the file there now differs in its size or CRC32.").arg(shown(expected));
+        if (why.isEmpty()) {
+            *basePath = expected;
+        } else {
+            *basePath = m_ui.findBase(mod.base ? QFileInfo(mod.base->file).fileName() : QString(), QFileInfo(path).fileName(), why);
+            if (basePath->isEmpty())
+                return false;
+            if (!GameImage::readFile(*basePath, base, &error)) {
+                m_ui.warn(Session::tr("The file \"%1\" could not be opened.").arg(shown(*basePath)), error);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool Session::openMod(const QString& path, const QString& basePath)
 {
     return openModRecovering(path, basePath, std::nullopt);
@@ -386,12 +425,7 @@ bool Session::openModRecovering(const QString& path, const QString& chosenBase, 
 {
     const QString cannot = Session::tr("The mod \"%1\" could not be opened.").arg(shown(path));
     const auto refuse = [&](const QVector<ModFile::Problem>& problems) {
-        QStringList lines;
-        for (ModFile::Problem problem : problems) {
-            problem.file = QFileInfo(problem.file).fileName();
-            lines << problem.text();
-        }
-        m_ui.warn(cannot, firstLines(lines, 20), lines.size() > 20 ? lines.join(QLatin1Char('\n')) : QString());
+        warnProblems(cannot, problems);
         return false;
     };
     QByteArray text;
@@ -405,42 +439,11 @@ bool Session::openModRecovering(const QString& path, const QString& chosenBase, 
     if (!ModFile::read(text, path, &mod, &problems, true))
         return refuse(problems);
 
-    // The base: the file [base] names, beside the mod; the example it names; or the one
-    // given. Where it is missing or differs, the user is asked at once, and nowhere else
-    // is looked.
     Release release = mod.base ? mod.base->release : mod.release;
     QString basePath = chosenBase;
     QByteArray base;
-    if (!basePath.isEmpty()) {
-        if (!GameImage::readFile(basePath, &base, &error)) {
-            m_ui.warn(Session::tr("The file \"%1\" could not be opened.").arg(shown(basePath)), error);
-            return false;
-        }
-    } else if (mod.base && mod.base->file.isEmpty()) {
-        base = Example::image(release);
-    } else {
-        const QString expected = mod.base ? QDir::cleanPath(QFileInfo(path).absoluteDir().filePath(mod.base->file)) : QString();
-        QString why;
-        if (!mod.base)
-            why = Session::tr("The mod names no game file it was made over: choose the clean file to edit it over.");
-        else if (!QFileInfo::exists(expected))
-            why = Session::tr("The mod was saved over \"%1\", which is not there.").arg(shown(expected));
-        else if (!GameImage::readFile(expected, &base, &error))
-            why = Session::tr("The mod was saved over \"%1\", which cannot be read: %2").arg(shown(expected), error);
-        else if (base.size() != mod.base->size || Patch::crc32(base) != mod.base->crc32)
-            why = Session::tr("The mod was saved over another \"%1\": the file there now differs in its size or CRC32.").arg(shown(expected));
-        if (why.isEmpty()) {
-            basePath = expected;
-        } else {
-            basePath = m_ui.findBase(mod.base ? QFileInfo(mod.base->file).fileName() : QString(), QFileInfo(path).fileName(), why);
-            if (basePath.isEmpty())
-                return false;
-            if (!GameImage::readFile(basePath, &base, &error)) {
-                m_ui.warn(Session::tr("The file \"%1\" could not be opened.").arg(shown(basePath)), error);
-                return false;
-            }
-        }
-    }
+    if (!findModBase(path, mod, release, &basePath, &base))
+        return false;
 
     // The base's own name decides its release where it tells one (MAIN.EXE, GAME.SMC), as
     // everywhere else; the mod's fields then apply as to a file of that release.
@@ -1041,17 +1044,21 @@ bool Session::applyPatch(const QString& path)
     return true;
 }
 
-bool Session::refuseMods(int mods, const QVector<ModFile::Problem>& problems)
+void Session::warnProblems(const QString& heading, const QVector<ModFile::Problem>& problems)
 {
-    if (problems.isEmpty())
-        return true;
     QStringList lines;
     for (ModFile::Problem problem : problems) {
         problem.file = QFileInfo(problem.file).fileName();
         lines << problem.text();
     }
-    m_ui.warn(Session::tr("The mods cannot be applied. Nothing was changed.", nullptr, mods), firstLines(lines, 20),
-              lines.size() > 20 ? lines.join(QLatin1Char('\n')) : QString());
+    m_ui.warn(heading, firstLines(lines, 20), lines.size() > 20 ? lines.join(QLatin1Char('\n')) : QString());
+}
+
+bool Session::refuseMods(int mods, const QVector<ModFile::Problem>& problems)
+{
+    if (problems.isEmpty())
+        return true;
+    warnProblems(Session::tr("The mods cannot be applied. Nothing was changed.", nullptr, mods), problems);
     return false;
 }
 

@@ -215,6 +215,11 @@ private:
                       std::optional<Journal::Found>* recovery);
     // Says why mods cannot be applied; false when there are problems.
     bool refuseMods(int mods, const QVector<ModFile::Problem>& problems);
+    // Says `heading`, with every problem behind it (the first twenty in the message).
+    void warnProblems(const QString& heading, const QVector<ModFile::Problem>& problems);
+    // The clean file a mod opens over: `basePath` when given, else the one its [base]
+    // names, asked for where it is missing or differs. False when none was found.
+    bool findModBase(const QString& path, const Mod& mod, Release release, QString* basePath, QByteArray* base);
     // Settles a merge read whole: the bytes of a mod of the other release, the conflicts,
     // the clashes. The edit it makes; nothing when it cannot be applied or the user said no.
     std::optional<Edit> settled(ModMerge& merge, int mods);
