@@ -11,9 +11,9 @@ if [ ! -x "$dir/build/quarvel_bench" ]; then
   rm -rf "$dir"
   git worktree add --detach -f "$dir" "$base" >/dev/null
   cmake -S "$dir" -B "$dir/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$dir/build" --target quarvel_bench
+  cmake --build "$dir/build" --target quarvel_bench >&2
 fi
-cmake --build build --target quarvel_bench
+cmake --build build --target quarvel_bench >&2
 out=$(mktemp -d)
 for run in 1 2 3; do
   "$dir/build/quarvel_bench" 2>/dev/null > "$out/base$run"
