@@ -37,7 +37,7 @@ GroupFrame::GroupFrame(FieldBinder& binder, const CatalogueTable& table, QGridLa
         }
     };
     auto* backdrop = new Backdrop(parent);
-    m_frame = new QGroupBox(backdrop);
+    m_frame = new GroupBox(backdrop);
     backdrop->frame = m_frame;
     m_frame->setObjectName(QStringLiteral("fraGroup"));
     m_frame->setTitle(QStringLiteral("Group"));

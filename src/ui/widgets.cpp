@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -320,7 +321,7 @@ void addFormRow(QFormLayout* form, QLabel* caption, QWidget* field)
 
 QGroupBox* createGroup(const char* name, const QString& title, QWidget* parent)
 {
-    auto* box = new QGroupBox(title, parent);
+    auto* box = new GroupBox(title, parent);
     box->setObjectName(QString::fromLatin1(name));
     // Some styles draw the title in bold but measure it in the box's own font: the box keeps
     // room for the title in bold, so it is never cut off.
@@ -328,6 +329,36 @@ QGroupBox* createGroup(const char* name, const QString& title, QWidget* parent)
     bold.setBold(true);
     box->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(title) + 2 * box->fontMetrics().horizontalAdvance(QLatin1Char('M')));
     return box;
+}
+
+void GroupBox::paintEvent(QPaintEvent* event)
+{
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QString font = this->font().key();
+    const qreal ratio = devicePixelRatioF();
+    const bool same = !m_picture.isNull() && m_style == style() && m_font == font
+                      && m_picture.devicePixelRatio() == ratio && option.rect == m_shown.rect
+                      && option.state == m_shown.state && option.direction == m_shown.direction
+                      && option.palette.cacheKey() == m_shown.palette.cacheKey() && option.text == m_shown.text
+                      && option.textAlignment == m_shown.textAlignment && option.textColor == m_shown.textColor
+                      && option.subControls == m_shown.subControls && option.activeSubControls == m_shown.activeSubControls
+                      && option.features == m_shown.features && option.lineWidth == m_shown.lineWidth
+                      && option.midLineWidth == m_shown.midLineWidth;
+    if (!same) {
+        m_picture = QPixmap(option.rect.size() * ratio);
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(Qt::transparent);
+        QPainter painter(&m_picture);
+        painter.setFont(this->font());
+        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+        m_shown = option;
+        m_font = font;
+        m_style = style();
+    }
+    QPainter painter(this);
+    const QRect area = event->rect();
+    painter.drawPixmap(area, m_picture, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
 }
 
 QComboBox* createSelector(const char* name, const QStringList& items, QWidget* parent)

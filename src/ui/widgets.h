@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QComboBox>
-#include <QObject>
 #include <QElapsedTimer>
+#include <QGroupBox>
+#include <QObject>
+#include <QPixmap>
 #include <QStringList>
+#include <QStyleOptionGroupBox>
 
 class QWidget;
 
@@ -69,9 +72,26 @@ CaptionMark* makeMarkable(QLabel* caption);
 class QFormLayout;
 // Adds a row to a form with its caption level with its field in every style.
 void addFormRow(QFormLayout* form, QLabel* caption, QWidget* field);
-class QGroupBox;
 // A titled group named `name` that keeps room for its title in any style.
 QGroupBox* createGroup(const char* name, const QString& title, QWidget* parent);
+// A group box that draws its frame and title into a picture once and paints from it while
+// nothing it shows has changed. A record switch repaints the box under every control that
+// changed, and a box draws its whole frame and lays out its title for each such piece.
+class GroupBox : public QGroupBox
+{
+    Q_OBJECT
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap m_picture;
+    QStyleOptionGroupBox m_shown; // what the picture shows
+    QString m_font;
+    const QStyle* m_style = nullptr;
+};
 
 // A record selector: a fixed drop-down list of names, nothing selected.
 QComboBox* createSelector(const char* name, const QStringList& items, QWidget* parent);

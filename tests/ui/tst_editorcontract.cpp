@@ -9,6 +9,7 @@
 #include "core/catalogue.h"
 #include "ui/editorwindow.h"
 #include "ui/messages.h"
+#include "ui/widgets.h"
 #include "testsupport.h"
 
 #include <QComboBox>
@@ -100,6 +101,7 @@ class TestEditorContract : public QObject
 private slots:
     void contract_data();
     void contract();
+    void framesPaintAsQtDrawsThem();
 };
 
 void TestEditorContract::contract_data()
@@ -196,6 +198,52 @@ void TestEditorContract::contract()
         if (QWidget* control = shorter->findChild<QWidget*>(field.controlName(last)))
             QVERIFY2(!control->isEnabled(), field.control);
     QCOMPARE(document.image().bytes(), image.left(place.last));
+}
+
+// The windows' frames paint from a picture of themselves: whatever changes, they show
+// what Qt's own frame shows. The picture is laid over the window's ground, so an edge drawn
+// half-transparent may round one level of a colour otherwise, which no eye sees.
+void TestEditorContract::framesPaintAsQtDrawsThem()
+{
+    QWidget window;
+    GroupBox ours(QStringLiteral("Starting Stats"), &window);
+    QGroupBox qts(QStringLiteral("Starting Stats"), &window);
+    const QList<QGroupBox*> boxes{&ours, &qts};
+    for (QGroupBox* box : boxes)
+        box->resize(220, 140);
+    window.show();
+    const auto differs = [&] {
+        const QImage drawn = ours.grab().toImage();
+        const QImage expected = qts.grab().toImage();
+        if (drawn.size() != expected.size())
+            return true;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y);
+                const QRgb b = expected.pixel(x, y);
+                if (qAbs(qRed(a) - qRed(b)) > 1 || qAbs(qGreen(a) - qGreen(b)) > 1 || qAbs(qBlue(a) - qBlue(b)) > 1)
+                    return true;
+            }
+        return false;
+    };
+    QVERIFY(!differs());
+    QVERIFY(!differs()); // painted again from its picture
+    QPalette palette = qts.palette();
+    palette.setColor(QPalette::WindowText, Qt::darkRed);
+    QFont font = qts.font();
+    font.setPointSize(font.pointSize() + 3);
+    const std::pair<const char*, std::function<void(QGroupBox*)>> changes[] = {
+        {"title", [](QGroupBox* box) { box->setTitle(QStringLiteral("Group 12")); }},
+        {"size", [](QGroupBox* box) { box->resize(180, 200); }},
+        {"enabled", [](QGroupBox* box) { box->setEnabled(false); }},
+        {"palette", [&](QGroupBox* box) { box->setPalette(palette); }},
+        {"font", [&](QGroupBox* box) { box->setFont(font); }},
+    };
+    for (const auto& [what, change] : changes) {
+        for (QGroupBox* box : boxes)
+            change(box);
+        QVERIFY2(!differs(), what);
+    }
 }
 
 QUARVEL_TEST_MAIN(TestEditorContract)
