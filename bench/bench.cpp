@@ -169,13 +169,16 @@ double startup(const QString& program, const QString& which)
     return QString::fromLatin1(child.readAllStandardOutput()).trimmed().toDouble();
 }
 
-// Selects every record the window offers, through its selectors, and returns how many.
-int switchEveryRecord(QWidget* window)
+// Selects every record the window offers, through its selectors, and returns how many;
+// `shown`, when given, runs once each record is shown.
+int switchEveryRecord(QWidget* window, const std::function<void()>& shown = {})
 {
-    const auto pick = [](QComboBox* list, int row) {
+    const auto pick = [&shown](QComboBox* list, int row) {
         list->setCurrentIndex(row);
         emit list->activated(row);
         QApplication::processEvents();
+        if (shown)
+            shown();
     };
     const auto find = [window](const char* name) { return window->findChild<QComboBox*>(QString::fromLatin1(name)); };
     int records = 0;
@@ -206,19 +209,6 @@ int switchEveryRecord(QWidget* window)
         }
     }
     return records;
-}
-
-// Shows the first record of the window (the second group of a stage's formations).
-void switchToFirst(QWidget* window)
-{
-    for (const char* name : {"cboSelectStage", "cboStartOrFS", "cboShopStage", "cboClassSelect", "cboSelectChar", "cboSelectUnit1", "cboSelectUnit"}) {
-        if (auto* list = window->findChild<QComboBox*>(QString::fromLatin1(name))) {
-            const int row = qstrcmp(name, "cboSelectUnit1") == 0 ? 1 : 0;
-            list->setCurrentIndex(row);
-            emit list->activated(row);
-            QApplication::processEvents();
-        }
-    }
 }
 
 // 10,000 changed bytes spread over every table of the release, and some of no field.
@@ -619,34 +609,39 @@ QString patchFigures()
     return out;
 }
 
-// The floor of a record switch in `window`: every list and box that shows a field set to
-// another value directly, signals blocked and nothing read from the image, then painted.
-double switchFloor(QWidget* window, int switches)
+// The floor of a record switch in `window`: at every record, the lists and boxes that
+// record shows, each set to another value directly, signals blocked and nothing read from
+// the image, then painted. Only the setting and painting are timed: a record that shows
+// more controls sets more.
+double switchFloor(QWidget* window)
 {
     static const QStringList selectors{"cboSelectUnit1", "cboSelectStage", "cboStartOrFS", "cboSpecialChars",
                                        "cboSelectUnit", "cboShopStage", "cboClassSelect", "cboSelectChar"};
-    QVector<QComboBox*> lists;
-    for (QComboBox* list : window->findChildren<QComboBox*>())
-        if (!selectors.contains(list->objectName()) && list->isVisible() && list->count() > 1)
-            lists << list;
-    QVector<QLineEdit*> boxes;
-    for (QLineEdit* box : window->findChildren<QLineEdit*>())
-        if (box->isVisible() && !qobject_cast<QComboBox*>(box->parentWidget()))
-            boxes << box;
-    const double total = processorMilliseconds([&] {
-        for (int i = 0; i < switches; ++i) {
+    double total = 0;
+    int turn = 0;
+    const int records = switchEveryRecord(window, [&] {
+        QVector<QComboBox*> lists;
+        for (QComboBox* list : window->findChildren<QComboBox*>())
+            if (!selectors.contains(list->objectName()) && list->isVisible() && list->count() > 1)
+                lists << list;
+        QVector<QLineEdit*> boxes;
+        for (QLineEdit* box : window->findChildren<QLineEdit*>())
+            if (box->isVisible() && !qobject_cast<QComboBox*>(box->parentWidget()))
+                boxes << box;
+        ++turn;
+        total += processorMilliseconds([&] {
             for (QComboBox* list : lists) {
                 const QSignalBlocker blocker(list);
-                list->setCurrentIndex((list->currentIndex() + 1 + i) % list->count());
+                list->setCurrentIndex((list->currentIndex() + 1 + turn) % list->count());
             }
             for (QLineEdit* box : boxes) {
                 const QSignalBlocker blocker(box);
-                box->setText(QString::number((i * 7 + box->text().size()) % 100));
+                box->setText(QString::number((turn * 7 + box->text().size()) % 100));
             }
             QApplication::processEvents();
-        }
+        });
     });
-    return total / qMax(1, switches);
+    return total / qMax(1, records);
 }
 
 // An editor window opened, and every record of it shown, beside the floor of a switch.
@@ -671,10 +666,7 @@ QString editorFigure(MainWindow& main, const QString& name)
     for (int run = 0; run < 3; ++run) {
         const double total = processorMilliseconds([&] { records = switchEveryRecord(window); });
         switches << total / qMax(1, records);
-        // From the first record, where every frame of the window shows (the last may
-        // hide some).
-        switchToFirst(window);
-        floors << switchFloor(window, qMin(records, 100));
+        floors << switchFloor(window);
     }
     const double perSwitch = median(switches);
     const double floor = median(floors);
