@@ -30,6 +30,7 @@
 #include "files/filecheck.h"
 #include "files/patch.h"
 #include "files/safesave.h"
+#include "history/changetracker.h"
 #include "tables/csv.h"
 #include "tables/findmodel.h"
 #include "tables/tablemodel.h"
@@ -751,6 +752,41 @@ QString marksFigures(MainWindow& main, const Edit& edit)
     return figures;
 }
 
+// One field chosen anew in the stats window with every window open, by turns to another
+// value and back, so that its mark comes and goes with each edit; beside the same edits
+// with the marks not following the image: what marks add to an edit.
+QString editMarksFigure(MainWindow& main)
+{
+    const QString name = QString::fromLatin1(editorOf(*catalogueTable(main.release(), QStringLiteral("Class Stats")))->window(main.release()));
+    QWidget* stats = main.windows().find(name);
+    if (!stats)
+        stats = main.showWindow(name);
+    auto* list = stats->findChild<QComboBox*>(QStringLiteral("cboStartStr"));
+    ChangeTracker& tracker = ChangeTracker::of(main.document());
+    const int first = list->currentIndex();
+    QVector<double> marked, unmarked;
+    for (int run = 0; run < 102; ++run) {
+        const bool following = run % 2 == 0;
+        tracker.setFollowing(following);
+        QApplication::processEvents();
+        for (const int row : {(first + 1) % list->count(), first}) {
+            const double taken = processorMilliseconds([&] {
+                list->setCurrentIndex(row);
+                emit list->activated(row);
+                QApplication::processEvents();
+            });
+            (following ? marked : unmarked) << taken;
+        }
+    }
+    tracker.setFollowing(true);
+    QApplication::processEvents();
+    return QStringLiteral("| %1 | %2 ms | %3 ms | %4 ms (≤ 0.2) |\n")
+        .arg(QLatin1String(facts(main.release()).tag))
+        .arg(median(marked), 0, 'f', 3)
+        .arg(median(unmarked), 0, 'f', 3)
+        .arg(median(marked) - median(unmarked), 0, 'f', 3);
+}
+
 // The marks figures over a spread of 10,000 changed bytes, as a large mod leaves them, and
 // over every other record changed whole, where every caption changes at each switch.
 std::pair<QString, QString> marksFigures(MainWindow& main)
@@ -878,7 +914,7 @@ int main(int argc, char* argv[])
         main.show();
         main.openPath(writeExample(scratch, Release::Psx), Release::Psx);
         const auto [spread, everyOther] = marksFigures(main);
-        out << spread << everyOther;
+        out << spread << everyOther << editMarksFigure(main);
         return 0;
     }
     // The record switches alone (of one window, named in QUARVEL_BENCH_WINDOW).
@@ -936,7 +972,7 @@ int main(int argc, char* argv[])
         out << modDocumentFigure(main, dir, release);
     out << "\n| Window | Opening (median) | Record switch (mean) | Floor: its lists and boxes set directly | Ratio | Records |\n"
            "|---|---|---|---|---|---|\n";
-    QString history, changes, grid, checked, rules, marksSpread, marksEveryOther;
+    QString history, changes, grid, checked, rules, marksSpread, marksEveryOther, marksEdit;
     for (const Release release : AllReleases) {
         main.openPath(paths[release == Release::Psx ? 0 : 1], release);
         for (const EditorRow& row : editorRows())
@@ -947,6 +983,7 @@ int main(int argc, char* argv[])
         const auto [spread, everyOther] = marksFigures(main);
         marksSpread += spread;
         marksEveryOther += everyOther;
+        marksEdit += editMarksFigure(main);
         history += historyFigure(main);
         changes += changesFigure(main);
         grid += gridFigure(main);
@@ -957,6 +994,8 @@ int main(int argc, char* argv[])
         << marksSpread;
     out << "\n| Window | Record switch, every other record changed whole | The same, nothing marked | Marks added |\n|---|---|---|---|\n"
         << marksEveryOther;
+    out << "\n| Release | An edit, every window open, its mark following it | The same, marks not following | Marks added |\n|---|---|---|---|\n"
+        << marksEdit;
     out << "\n| Release | Undo, every window open | Redo, every window open |\n|---|---|---|\n" << history;
     out << "\n| Release | Changes window with 10,000 changed bytes: opening | A further edit |\n|---|---|---|\n"
         << changes;

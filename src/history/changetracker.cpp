@@ -61,8 +61,22 @@ void ChangeTracker::compareAll()
     }
 }
 
+void ChangeTracker::setFollowing(bool following)
+{
+    if (following == m_following)
+        return;
+    m_following = following;
+    if (following) {
+        reindex();
+        compareAll();
+        emit reset();
+    }
+}
+
 void ChangeTracker::follow(const ByteRanges& ranges)
 {
+    if (!m_following)
+        return;
     if (m_index.movedBy(ranges)) {
         reindex();
         compareAll();

@@ -59,6 +59,11 @@ public:
     // Revert and the editors' and grid's reverts all go through here.
     static void revertCell(const CatalogueIndex& index, int cell, const QByteArray& reference, FieldWriter& writer);
 
+    // Whether the marks follow each change of the image (they do unless turned off). Off,
+    // they stay as they were, which is what the bench measures an edit without marks by;
+    // on again, the whole image is compared anew.
+    void setFollowing(bool following);
+
 signals:
     // Fields whose mark came or went (cells, ascending).
     void marksChanged(const QVector<int>& cells);
@@ -72,6 +77,7 @@ private:
     void follow(const ByteRanges& ranges);
 
     Document& m_document;
+    bool m_following = true;
     CatalogueIndex m_index;
     QVector<bool> m_changed;               // by cell
     QVector<QVector<int>> m_firstCell;     // by table, by record: its first cell, or -1
