@@ -2,6 +2,7 @@
 // under "Other bytes", live; Revert and Revert All as undoable steps; Compare With.
 #include "app/mainwindow.h"
 #include "history/changesmodel.h"
+#include "history/changetracker.h"
 #include "gamefacts.h"
 #include "files/example.h"
 #include "app/editors.h"
@@ -115,6 +116,7 @@ private slots:
     void compareWithAnotherFile();
     void referenceOfAnotherLengthIsRefused();
     void compareWithMarksAnew();
+    void marksWaitWhileNotFollowing();
     void followsEditsAsAFreshListWould();
     void revertOfHalfAByte();
     void valuesShownAlike();
@@ -448,6 +450,24 @@ void TestChanges::referenceOfAnotherLengthIsRefused()
              QStringLiteral("Compared with: the file as opened"));
     QCOMPARE(rows(list), before);
     QCOMPARE(session.image().reference(), session.original);
+}
+
+void TestChanges::marksWaitWhileNotFollowing()
+{
+    // The bench turns the marks off to time an edit without them: they stay as they were,
+    // and turned on again they show the image as it is.
+    OpenFile session(false);
+    const Edits at = editInThreeEditors(session);
+    QWidget* item = session.main->windows().find(QStringLiteral("frmShops"))->findChild<QWidget*>(QStringLiteral("cboStage5Item3"));
+    QVERIFY(item->property("changed").toBool());
+    ChangeTracker& tracker = ChangeTracker::of(session.document());
+    tracker.setFollowing(false);
+    Edit::Builder back;
+    back.set(at.shop, session.image().bytes().at(at.shop), session.original.at(at.shop));
+    session.document().commit(back.build(), QStringLiteral("Back"));
+    QVERIFY(item->property("changed").toBool());
+    tracker.setFollowing(true);
+    QVERIFY(!item->property("changed").toBool());
 }
 
 void TestChanges::compareWithMarksAnew()
