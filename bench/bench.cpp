@@ -501,12 +501,14 @@ QString patchAsModFigures(const QString& self, const QTemporaryDir& dir, int rec
     };
     for (const QStringList& words : commands) {
         const auto [time, peak] = run(words);
-        figures += QStringLiteral("| %1 | %2 | %3 ms | %4 MiB | %5 ms | %6 (≤ 5) |\n")
+        // Within five times of `patch apply` is asked of patches up to 100,000 records.
+        figures += QStringLiteral("| %1 | %2 | %3 ms | %4 MiB | %5 ms | %6%7 |\n")
                        .arg(QLocale(QLocale::English).toString(records), words.mid(0, words.first() == QLatin1String("diff") ? 1 : 2).join(QLatin1Char(' ')))
                        .arg(time, 0, 'f', 1)
                        .arg(peak, 0, 'f', 1)
                        .arg(patchTime, 0, 'f', 1)
-                       .arg(time / qMax(0.001, patchTime), 0, 'f', 1);
+                       .arg(time / qMax(0.001, patchTime), 0, 'f', 1)
+                       .arg(records <= 100000 ? QStringLiteral(" (≤ 5)") : QString());
     }
     Q_UNUSED(patchPeak);
     return figures;

@@ -50,7 +50,9 @@ ByteRanges Edit::differing(const QByteArray& from, const QByteArray& to)
 Edit Edit::between(const QByteArray& from, const QByteArray& to)
 {
     Edit edit;
-    for (const ByteRange& range : differing(from, to))
+    const ByteRanges ranges = differing(from, to);
+    edit.m_runs.reserve(ranges.size());
+    for (const ByteRange& range : ranges)
         edit.m_runs.append(Run{range.offset, from.mid(range.offset, range.length), to.mid(range.offset, range.length)});
     return edit;
 }

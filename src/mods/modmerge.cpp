@@ -498,25 +498,13 @@ Edit ModMerge::edit(QVector<ModFile::Problem>* problems)
     m_changedTables = int(tables.size());
     if (!problems->isEmpty())
         return Edit();
-    // The other bytes lie outside every field the writer wrote: both are taken in order of
-    // offset, so the edit is made without sorting a million bytes again.
-    Edit::Builder edit;
+    // The other bytes lie outside every field the writer wrote: the edit is what differs
+    // between the file and the file with both written, found a block at a time rather
+    // than byte by byte, which a million other bytes would make costly.
     const Edit fields = writer.edit();
-    edit.reserve(fields.size() + m_changedBytes);
-    auto run = fields.runs().begin();
-    const auto fieldsUpTo = [&](qint64 offset) {
-        for (; run != fields.runs().end() && run->offset < offset; ++run)
-            edit.set(run->offset, run->before, run->after);
-    };
-    for (const ByteSettings& settings : m_bytes) {
-        const qint64 offset = m_byteSettings[size_t(settings.first)].offset;
-        if (settled.at(offset) == m_image.at(offset))
-            continue;
-        fieldsUpTo(offset);
-        edit.set(offset, m_image.at(offset), settled.at(offset));
-    }
-    fieldsUpTo(std::numeric_limits<qint64>::max());
-    return edit.build();
+    for (const Edit::Run& run : fields.runs())
+        settled.replace(run.offset, run.after.size(), run.after);
+    return Edit::between(m_image, settled);
 }
 
 QString ModMerge::summary() const
