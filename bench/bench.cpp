@@ -110,7 +110,13 @@ int startupChild(int argc, char* argv[], const char* which)
             if (event->type() == QEvent::Paint && !m_done) {
                 m_done = true;
                 std::printf("%.3f\n", sinceStart.nsecsElapsed() / 1e6);
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                // The measure ends here: closing the window and the program (the settings
+                // written, everything taken down) is not starting up, so the process ends
+                // without it once the paint is done.
+                QTimer::singleShot(0, [] {
+                    std::fflush(stdout);
+                    std::_Exit(0);
+                });
             }
             return QObject::eventFilter(watched, event);
         }
