@@ -43,7 +43,12 @@ def figures(path):
             m = re.match(r'([0-9.]+)( ms| MiB)?( \(.*\))?$', cell)
             if m:
                 column = heading[i] if i < len(heading) else str(i)
-                found[f'{name} — {column}' if len(heading) > 2 else name] = float(m.group(1))
+                key = f'{name} — {column}' if len(heading) > 2 else name
+                # Tables may share a column's heading ("Marks added"): the later one is
+                # told apart by its table's first figure's heading.
+                if key in found and len(heading) > 2:
+                    key = f'{name} — {column} ({heading[1]})'
+                found[key] = float(m.group(1))
     return found
 base = [figures(f'{out}/base{i}') for i in (1, 2, 3)]
 now = [figures(f'{out}/now{i}') for i in (1, 2, 3)]
