@@ -269,24 +269,13 @@ void FieldBinder::mark(Binding& binding)
 void FieldBinder::markCaptions()
 {
     // A caption that names several controls (a row of them) is bold while any of them is.
-    // The captions that change are repainted together, one stretch of each frame: a region
-    // of many small pieces costs the window more than the pixels around them.
-    std::vector<std::pair<QWidget*, QRect>> dirty;
+    // Each caption that changes repaints alone: its frame beneath it paints from a picture.
     for (const Caption& caption : m_captions) {
         bool changed = false;
         for (const int binding : caption.bindings)
             changed = changed || m_bindings[size_t(binding)].changed;
-        if (!caption.mark->set(changed, false))
-            continue;
-        QWidget* frame = caption.label->parentWidget();
-        const auto found = std::find_if(dirty.begin(), dirty.end(), [frame](const auto& piece) { return piece.first == frame; });
-        if (found != dirty.end())
-            found->second |= caption.label->geometry();
-        else
-            dirty.push_back({frame, caption.label->geometry()});
+        caption.mark->set(changed);
     }
-    for (const auto& [frame, rect] : dirty)
-        frame->update(rect);
 }
 
 QByteArray FieldBinder::referenceBytes(const QWidget* control) const

@@ -227,14 +227,13 @@ class BoldWhileMarked : public CaptionMark
 public:
     explicit BoldWhileMarked(QLabel* caption) : CaptionMark(caption), m_caption(caption) {}
 
-    bool set(bool marked, bool repaint) override
+    bool set(bool marked) override
     {
         if (marked == m_marked)
             return false;
         m_marked = marked;
         m_caption->setProperty("changed", marked);
-        if (repaint)
-            m_caption->update();
+        m_caption->update();
         return true;
     }
 

@@ -63,9 +63,8 @@ class CaptionMark : public QObject
 {
 public:
     using QObject::QObject;
-    // Marks the caption, or not; true when that changed it. Unless `repaint`, its window is
-    // left to repaint it: several captions that change at once are repainted together.
-    virtual bool set(bool marked, bool repaint = true) = 0;
+    // Marks the caption, or not, and repaints it; true when that changed it.
+    virtual bool set(bool marked) = 0;
 };
 CaptionMark* makeMarkable(QLabel* caption);
 
