@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/application.h"
 #include "app/editors.h"
 #include "app/filedialogs.h"
 #include "app/recentfiles.h"
@@ -87,7 +88,8 @@ MainWindow::MainWindow(EditorFactories editors, SafeSave::Disk& disk, QWidget* p
     statusBar()->setObjectName(QStringLiteral("staMain"));
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(m_where, 1);
-    showWhere();
+    // Said once the window is painted: its first paint does not wait for the text.
+    Application::afterFirstPaint(this, [this] { showWhere(); });
 
     buildMenus();
     connect(&m_session, &Session::modifiedChanged, this, &QWidget::setWindowModified);
@@ -104,151 +106,201 @@ MainWindow::~MainWindow() = default;
 
 QAction* MainWindow::add(QMenu* menu, const Command& command)
 {
-    QAction* action = menu->addAction(command.text);
-    action->setObjectName(QString::fromLatin1(command.name));
-    if (!command.keys.isEmpty()) {
-        action->setShortcuts(command.keys);
-        // The program's commands work from every window of the program.
-        action->setShortcutContext(Qt::ApplicationShortcut);
+    // A command with keys was made at start; its menu, filled later, takes it in its place.
+    QAction* action = findChild<QAction*>(QString::fromLatin1(command.name), Qt::FindDirectChildrenOnly);
+    if (!action) {
+        if (!menu && command.keys.isEmpty())
+            return nullptr;
+        action = new QAction(command.text, this);
+        action->setObjectName(QString::fromLatin1(command.name));
+        if (!command.keys.isEmpty()) {
+            action->setShortcuts(command.keys);
+            // The program's commands work from every window of the program, from the start.
+            action->setShortcutContext(Qt::ApplicationShortcut);
+            addAction(action);
+        }
+        // A command given from another window (Ctrl+S in an editor) hands the keyboard back
+        // to it once its messages are answered, unless the command opened a window of its own.
+        connect(action, &QAction::triggered, this, [this, run = command.run] {
+            const QPointer<QWidget> from = QApplication::activeWindow();
+            const QPointer<QWidget> focus = QApplication::focusWidget();
+            run();
+            const QWidget* now = QApplication::activeWindow();
+            if (!from || from == this || !from->isVisible() || (now && now != this && now != from))
+                return;
+            from->activateWindow();
+            if (focus && focus->window() == from)
+                focus->setFocus(Qt::ActiveWindowFocusReason);
+        });
+        if (command.whileOpen)
+            m_whileOpen.append(action);
+        if (command.whileMod)
+            m_whileMod.append(action);
+        action->setEnabled((!command.whileOpen || openRelease()) && (!command.whileMod || m_session.isMod()));
     }
-    // A command given from another window (Ctrl+S in an editor) hands the keyboard back
-    // to it once its messages are answered, unless the command opened a window of its own.
-    connect(action, &QAction::triggered, this, [this, run = command.run] {
-        const QPointer<QWidget> from = QApplication::activeWindow();
-        const QPointer<QWidget> focus = QApplication::focusWidget();
-        run();
-        const QWidget* now = QApplication::activeWindow();
-        if (!from || from == this || !from->isVisible() || (now && now != this && now != from))
-            return;
-        from->activateWindow();
-        if (focus && focus->window() == from)
-            focus->setFocus(Qt::ActiveWindowFocusReason);
-    });
-    if (command.whileOpen) {
-        m_whileOpen.append(action);
-        action->setEnabled(false);
-    }
-    if (command.whileMod) {
-        m_whileMod.append(action);
-        action->setEnabled(false);
-    }
+    if (menu)
+        menu->addAction(action);
     return action;
 }
 
 void MainWindow::buildMenus()
 {
-    const auto key = [](QKeyCombination keys) { return QList<QKeySequence>{QKeySequence(keys)}; };
-    const auto window = [this](const char* name) { return [this, name] { showWindow(QString::fromLatin1(name)); }; };
-
+    // The menus' titles are made at start and each menu's entries as it first opens, which
+    // the first paint does not wait for. The commands with keys work from the start: they
+    // are made now, and take their places when their menus open.
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    add(file, {"mnuFileOpen", tr("&Open PSX..."), key(Qt::CTRL | Qt::Key_O), [this] { open(Release::Psx); }, false});
-    add(file, {"mnuOpenSNES", tr("Open S&NES..."), key(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] { open(Release::Snes); }, false});
-    QMenu* example = file->addMenu(tr("Open &Example"));
-    example->setObjectName(QStringLiteral("mnuFileExample"));
-    example->menuAction()->setObjectName(QStringLiteral("mnuFileExample"));
-    add(example, {"mnuFileExamplePsx", releaseName(Release::Psx), {}, [this] { openExample(Release::Psx); }, false});
-    add(example, {"mnuFileExampleSnes", releaseName(Release::Snes), {}, [this] { openExample(Release::Snes); }, false});
-    giveMnemonics(example);
-    add(file, {"mnuFileNewMod", tr("Ne&w Mod..."), {}, [this] { newMod(); }, false});
-    add(file, {"mnuFileOpenMod", tr("Open Mo&d..."), {}, [this] { openModFile(); }, false});
-    m_recent = file->addMenu(tr("Recent &Files"));
-    m_recent->setObjectName(QStringLiteral("mnuFileRecent"));
-    m_recent->menuAction()->setObjectName(QStringLiteral("mnuFileRecent"));
-    // Read from the settings when the File menu opens, not at start: whether the submenu
-    // is enabled is seen only then.
-    connect(file, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
-    connect(m_recent, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
-
-    // The rest of the File menu, the Tools menu's windows over every table and Help, as one
-    // table; nullptr is a separator.
-    const struct
-    {
-        QMenu* menu;
-        std::optional<Command> command;
-    } rows[] = {
-        {file, std::nullopt},
-        {file, Command{"mnuFileSave", tr("&Save"), QKeySequence::keyBindings(QKeySequence::Save), [this] { save(); }, true}},
-        {file, Command{"mnuFileSaveAs", tr("Save &As..."), key(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveAs(); }, true}},
-        {file, Command{"mnuFileSaveCopy", tr("Save a Cop&y..."), {}, [this] { saveCopy(); }, true}},
-        {file, Command{"mnuFileModProperties", tr("Mod P&roperties..."), {}, [this] { modProperties(); }, false, true}},
-        {file, std::nullopt},
-        {file, Command{"mnuFileApplyPatch", tr("Apply Patc&h..."), {}, [this] { applyPatch(); }, true}},
-        {file, Command{"mnuFileExportPatch", tr("Export &Patch..."), {}, [this] { exportPatch(); }, true}},
-        {file, Command{"mnuFileApplyMod", tr("App&ly Mods..."), {}, [this] { applyMods(); }, true}},
-        {file, Command{"mnuFileExportMod", tr("Export &Mod..."), {}, [this] { exportMod(); }, true}},
-        {file, Command{"mnuFileBuild", tr("&Build Game File..."), {}, [this] { buildGameFile(); }, false, true}},
-        {file, std::nullopt},
-        {file, Command{"mnuFileExportCsv", tr("Export &Tables as CSV..."), {}, [this] { exportCsv(); }, true}},
-        {file, Command{"mnuFileImportCsv", tr("&Import Table from CSV..."), {}, [this] { importCsv(); }, true}},
-        {file, std::nullopt},
-        {file, Command{"mnuFileExit", tr("E&xit"), key(Qt::CTRL | Qt::Key_Q), [this] { close(); }, false}},
-    };
-    for (const auto& row : rows) {
-        if (row.command)
-            add(row.menu, *row.command);
-        else
-            row.menu->addSeparator();
-    }
-
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    buildEditMenu(edit);
-
     m_tools = menuBar()->addMenu(tr("&Tools"));
     m_tools->setObjectName(QStringLiteral("mnuTools"));
     m_tools->setEnabled(false);
-    // Each editor shows the window of the open file's release.
-    for (const EditorRow& row : editorRows())
-        if (row.hasWindow())
-            add(m_tools, {row.action, row.commandText(), {}, [this, &row] {
-                              if (openRelease())
-                                  showWindow(QString::fromLatin1(row.window(*openRelease())));
-                          },
-                          false});
-    // The windows over every table of the release, after the editors.
-    m_tools->addSeparator();
-    add(m_tools, {"mnuToolsTables", tr("&Tables..."), key(Qt::CTRL | Qt::Key_T), window(TablesWindow::kName), true});
-    add(m_tools, {"mnuToolsFind", tr("&Find..."), key(Qt::CTRL | Qt::Key_F), window(FindWindow::kName), true});
-    add(m_tools, {"mnuToolsCheck", tr("File Chec&k..."), {}, window(CheckWindow::kName), true});
-    giveMnemonics(m_tools);
-
     QAction* about = menuBar()->addAction(tr("&About"));
     about->setObjectName(QStringLiteral("mnuAbout"));
-    connect(about, &QAction::triggered, this, window(AboutWindow::kName));
+    connect(about, &QAction::triggered, this, [this] { showWindow(QLatin1String(AboutWindow::kName)); });
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    add(help, {"mnuHelpGuide", tr("Quarvel &Help"), key(Qt::Key_F1), window(HelpWindow::kName), false});
+    const std::pair<QMenu*, void (MainWindow::*)(QMenu*)> menus[] = {
+        {file, &MainWindow::fillFileMenu},
+        {edit, &MainWindow::fillEditMenu},
+        {m_tools, &MainWindow::fillToolsMenu},
+        {help, &MainWindow::fillHelpMenu},
+    };
+    for (const auto& [menu, fill] : menus) {
+        (this->*fill)(nullptr);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu = menu, fill = fill] {
+            if (menu->isEmpty())
+                (this->*fill)(menu);
+        });
+    }
+    // Read from the settings when the File menu opens, not at start: whether the submenu
+    // is enabled is seen only then.
+    connect(file, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
 }
 
-void MainWindow::buildEditMenu(QMenu* edit)
+void MainWindow::fillMenus()
 {
-    QUndoStack& history = document().history();
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        emit menu->aboutToShow();
+}
+
+namespace {
+
+QList<QKeySequence> keys(QKeyCombination keys)
+{
+    return {QKeySequence(keys)};
+}
+
+} // namespace
+
+// The File menu's entries, or without a menu only the commands with keys.
+void MainWindow::fillFileMenu(QMenu* file)
+{
+    add(file, {"mnuFileOpen", tr("&Open PSX..."), keys(Qt::CTRL | Qt::Key_O), [this] { open(Release::Psx); }, false});
+    add(file, {"mnuOpenSNES", tr("Open S&NES..."), keys(Qt::CTRL | Qt::SHIFT | Qt::Key_O), [this] { open(Release::Snes); }, false});
+    if (file) {
+        QMenu* example = file->addMenu(tr("Open &Example"));
+        example->setObjectName(QStringLiteral("mnuFileExample"));
+        example->menuAction()->setObjectName(QStringLiteral("mnuFileExample"));
+        add(example, {"mnuFileExamplePsx", releaseName(Release::Psx), {}, [this] { openExample(Release::Psx); }, false});
+        add(example, {"mnuFileExampleSnes", releaseName(Release::Snes), {}, [this] { openExample(Release::Snes); }, false});
+        giveMnemonics(example);
+        add(file, {"mnuFileNewMod", tr("Ne&w Mod..."), {}, [this] { newMod(); }, false});
+        add(file, {"mnuFileOpenMod", tr("Open Mo&d..."), {}, [this] { openModFile(); }, false});
+        m_recent = file->addMenu(tr("Recent &Files"));
+        m_recent->setObjectName(QStringLiteral("mnuFileRecent"));
+        m_recent->menuAction()->setObjectName(QStringLiteral("mnuFileRecent"));
+        connect(m_recent, &QMenu::aboutToShow, this, &MainWindow::fillRecentMenu);
+    }
+
+    // The rest of the menu as one table; nullptr is a separator.
+    const std::optional<Command> rows[] = {
+        std::nullopt,
+        Command{"mnuFileSave", tr("&Save"), QKeySequence::keyBindings(QKeySequence::Save), [this] { save(); }, true},
+        Command{"mnuFileSaveAs", tr("Save &As..."), keys(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveAs(); }, true},
+        Command{"mnuFileSaveCopy", tr("Save a Cop&y..."), {}, [this] { saveCopy(); }, true},
+        Command{"mnuFileModProperties", tr("Mod P&roperties..."), {}, [this] { modProperties(); }, false, true},
+        std::nullopt,
+        Command{"mnuFileApplyPatch", tr("Apply Patc&h..."), {}, [this] { applyPatch(); }, true},
+        Command{"mnuFileExportPatch", tr("Export &Patch..."), {}, [this] { exportPatch(); }, true},
+        Command{"mnuFileApplyMod", tr("App&ly Mods..."), {}, [this] { applyMods(); }, true},
+        Command{"mnuFileExportMod", tr("Export &Mod..."), {}, [this] { exportMod(); }, true},
+        Command{"mnuFileBuild", tr("&Build Game File..."), {}, [this] { buildGameFile(); }, false, true},
+        std::nullopt,
+        Command{"mnuFileExportCsv", tr("Export &Tables as CSV..."), {}, [this] { exportCsv(); }, true},
+        Command{"mnuFileImportCsv", tr("&Import Table from CSV..."), {}, [this] { importCsv(); }, true},
+        std::nullopt,
+        Command{"mnuFileExit", tr("E&xit"), keys(Qt::CTRL | Qt::Key_Q), [this] { close(); }, false},
+    };
+    for (const std::optional<Command>& row : rows) {
+        if (row)
+            add(file, *row);
+        else if (file)
+            file->addSeparator();
+    }
+}
+
+void MainWindow::fillEditMenu(QMenu* edit)
+{
     QAction* undo = add(edit, {"mnuEditUndo", tr("&Undo"), {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [this] { document().undo(); }, false});
     QAction* redo = add(edit, {"mnuEditRedo", tr("&Redo"),
                                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
                                [this] { document().redo(); }, false});
-    undo->setEnabled(false);
-    redo->setEnabled(false);
-    // The commands name the step they take back or do again: "Undo Class of Unit 2, Tundra".
-    const auto caption = [](const QString& command, const QString& step) {
-        QString text = step;
-        return step.isEmpty() ? command : command + QLatin1Char(' ') + text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    };
-    connect(&history, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
-    connect(&history, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
-    connect(&history, &QUndoStack::undoTextChanged, undo,
-            [undo, caption](const QString& step) { undo->setText(caption(tr("&Undo"), step)); });
-    connect(&history, &QUndoStack::redoTextChanged, redo,
-            [redo, caption](const QString& step) { redo->setText(caption(tr("&Redo"), step)); });
-    edit->addSeparator();
+    if (!edit) {
+        // Made at start: they follow the history from then on.
+        QUndoStack& history = document().history();
+        undo->setEnabled(history.canUndo());
+        redo->setEnabled(history.canRedo());
+        // The commands name the step they take back or do again: "Undo Class of Unit 2, Tundra".
+        const auto caption = [](const QString& command, const QString& step) {
+            QString text = step;
+            return step.isEmpty() ? command : command + QLatin1Char(' ') + text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        };
+        connect(&history, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+        connect(&history, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+        connect(&history, &QUndoStack::undoTextChanged, undo,
+                [undo, caption](const QString& step) { undo->setText(caption(tr("&Undo"), step)); });
+        connect(&history, &QUndoStack::redoTextChanged, redo,
+                [redo, caption](const QString& step) { redo->setText(caption(tr("&Redo"), step)); });
+    }
+    if (edit)
+        edit->addSeparator();
     add(edit, {"mnuEditChanges", tr("&Changes..."), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
                [this] { showWindow(QLatin1String(ChangesWindow::kName)); }, true});
     add(edit, {"mnuEditChangeFields", tr("Change &Fields..."), {QKeySequence(Qt::CTRL | Qt::Key_H)}, [this] { changeFields(); }, true});
 }
 
+void MainWindow::fillToolsMenu(QMenu* tools)
+{
+    const auto window = [this](const char* name) { return [this, name] { showWindow(QString::fromLatin1(name)); }; };
+    if (tools) {
+        // Each editor shows the window of the open file's release.
+        for (const EditorRow& row : editorRows())
+            if (row.hasWindow())
+                add(tools, {row.action, row.commandText(), {}, [this, &row] {
+                                if (openRelease())
+                                    showWindow(QString::fromLatin1(row.window(*openRelease())));
+                            },
+                            false});
+        // The windows over every table of the release, after the editors.
+        tools->addSeparator();
+    }
+    add(tools, {"mnuToolsTables", tr("&Tables..."), keys(Qt::CTRL | Qt::Key_T), window(TablesWindow::kName), true});
+    add(tools, {"mnuToolsFind", tr("&Find..."), keys(Qt::CTRL | Qt::Key_F), window(FindWindow::kName), true});
+    add(tools, {"mnuToolsCheck", tr("File Chec&k..."), {}, window(CheckWindow::kName), true});
+    if (tools)
+        giveMnemonics(tools);
+}
+
+void MainWindow::fillHelpMenu(QMenu* help)
+{
+    add(help, {"mnuHelpGuide", tr("Quarvel &Help"), keys(Qt::Key_F1), [this] { showWindow(QLatin1String(HelpWindow::kName)); }, false});
+}
+
 void MainWindow::fillRecentMenu()
 {
+    if (!m_recent)
+        return;
     // An action may be the one being triggered: it goes once its signal has returned.
     for (QAction* action : m_recent->actions()) {
         m_recent->removeAction(action);

@@ -53,6 +53,8 @@ public:
     void offerRecovery();
     // Shows the editor or other window named `name`, as the menus do.
     QWidget* showWindow(const QString& name);
+    // Fills every menu, as opening each does: a menu's entries are made as it first opens.
+    void fillMenus();
     // Opens the editor of `table` at `record`, with the control of `field` focused.
     bool openRecord(const CatalogueTable& table, int record, const QString& field);
 
@@ -73,9 +75,15 @@ private:
         bool whileOpen;
         bool whileMod = false;
     };
+    // Puts a command into `menu`, made when it is first put; without a menu, makes it only
+    // if it has keys, which work from the start.
     QAction* add(QMenu* menu, const Command& command);
     void buildMenus();
-    void buildEditMenu(QMenu* edit);
+    // Each fills its menu as it first opens; without one, it makes the commands with keys.
+    void fillFileMenu(QMenu* file);
+    void fillEditMenu(QMenu* edit);
+    void fillToolsMenu(QMenu* tools);
+    void fillHelpMenu(QMenu* help);
     void fillRecentMenu();
 
     // The File menu's commands, each asking what it needs and leaving the rest to the session.

@@ -127,6 +127,9 @@ void TestMainWindow::startsWithNoFile()
     for (QAction* item : window.menuBar()->actions())
         bar << item->text();
     QCOMPARE(bar, (QStringList{"&File", "&Edit", "&Tools", "&About", "&Help"}));
+    // Each menu's entries are made as it first opens.
+    QVERIFY(window.findChild<QMenu*>(QStringLiteral("mnuFile"))->isEmpty());
+    window.fillMenus();
     QCOMPARE(action(&window, "mnuAbout")->menu(), nullptr);
     QStringList file;
     for (QAction* item : window.findChild<QMenu*>(QStringLiteral("mnuFile"))->actions())
@@ -407,6 +410,7 @@ void TestMainWindow::toolsWithoutAWindowDoNothing()
     MainWindow window(EditorFactories{});
     openThroughMenu(window, "mnuOpenSNES", path);
     // The editor commands; the table windows after the separator need no editor.
+    window.fillMenus();
     for (QAction* tool : window.findChild<QMenu*>(QStringLiteral("mnuTools"))->actions()) {
         if (tool->isSeparator())
             break;
@@ -635,7 +639,9 @@ void TestMainWindow::statusBarSaysWhere()
 {
     OpenFile session(false);
     MainWindow window(allEditors());
-    QCOMPARE(labelText(&window, "lblWhere"), QStringLiteral("Open a game file, or try File > Open Example"));
+    // Said once the window is painted.
+    window.show();
+    QTRY_COMPARE(labelText(&window, "lblWhere"), QStringLiteral("Open a game file, or try File > Open Example"));
     QVERIFY(window.openPath(session.path, Release::Psx));
     QCOMPARE(labelText(&window, "lblWhere"), QString::fromUtf8("PlayStation — ") + QDir::toNativeSeparators(session.path));
     QVERIFY(window.openExample(Release::Snes));

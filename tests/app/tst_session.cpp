@@ -755,9 +755,9 @@ void TestSession::recentFiles()
     MainWindow main(allEditors());
     QStringList messages;
     const Messages::Recorder recorder(&main, [&](const Messages::Shown& shown) { messages << shown.text; });
-    auto* recent = main.findChild<QMenu*>(QStringLiteral("mnuFileRecent"));
     // The list is read as the File menu opens.
     emit main.findChild<QMenu*>(QStringLiteral("mnuFile"))->aboutToShow();
+    auto* recent = main.findChild<QMenu*>(QStringLiteral("mnuFileRecent"));
     QVERIFY(!recent->menuAction()->isEnabled());
     QVERIFY(main.openPath(gone, Release::Snes));
     QVERIFY(main.openPath(psx, Release::Psx));

@@ -609,6 +609,9 @@ QVector<QWidget*> openWindows(MainWindow& main)
 
 QAction* action(QWidget* window, const char* name)
 {
+    // A menu's entries are made as the menu first opens: every menu opens first.
+    if (auto* main = qobject_cast<MainWindow*>(window))
+        main->fillMenus();
     return window->findChild<QAction*>(QString::fromLatin1(name));
 }
 
