@@ -28,6 +28,8 @@ def figures(path):
     # carry its target after it: "1.35 ms (≤ 1)".
     found = {}
     heading = []
+    # The table whose column first bore each heading.
+    first_table = {}
     for line in open(path):
         cells = [c.strip() for c in line.strip().strip('|').split('|')]
         if len(cells) < 2 or cells[0].startswith('---'):
@@ -40,13 +42,14 @@ def figures(path):
         if not re.match(r'[0-9.]', cells[1]):
             name = f'{cells[0]} {cells[1]}'
         for i, cell in enumerate(cells[1:], start=1):
-            m = re.match(r'([0-9.]+)( ms| MiB)?( \(.*\))?$', cell)
+            m = re.match(r'(-?[0-9.]+)( ms| MiB)?( \(.*\))?$', cell)
             if m:
                 column = heading[i] if i < len(heading) else str(i)
                 key = f'{name} — {column}' if len(heading) > 2 else name
-                # Tables may share a column's heading ("Marks added"): the later one is
-                # told apart by its table's first figure's heading.
-                if key in found and len(heading) > 2:
+                # Tables may share a column's heading ("Marks added"): a later table's is
+                # told apart by its first figure's heading, whatever its figures are.
+                table = first_table.setdefault(column, heading[1] if len(heading) > 1 else '')
+                if len(heading) > 2 and table != heading[1]:
                     key = f'{name} — {column} ({heading[1]})'
                 found[key] = float(m.group(1))
     return found
@@ -57,6 +60,7 @@ for key in base[0]:
     if all(key in run for run in base + now):
         b = statistics.median(run[key] for run in base)
         n = statistics.median(run[key] for run in now)
-        print(f'| {key} | {b:g} | {n:g} | {100 * (n - b) / b:+.0f}% |')
+        change = f'{100 * (n - b) / b:+.0f}%' if b > 0 else ''
+        print(f'| {key} | {b:g} | {n:g} | {change} |')
 PY
 rm -rf "$out"

@@ -17,10 +17,16 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QCache>
+#include <QImage>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QTimer>
 #include <QTreeView>
 #include <QWheelEvent>
+
+#include <memory>
 
 namespace {
 
@@ -77,6 +83,120 @@ void ListBox::hidePopup()
 {
     QComboBox::hidePopup();
     emit popupHidden();
+}
+
+namespace {
+
+// The pictures of the lists' texts, shared by every list: some thousands of labels.
+QCache<QString, ListBox::TextPicture>& textPictures()
+{
+    static QCache<QString, ListBox::TextPicture> pictures(16 * 1024 * 1024);
+    return pictures;
+}
+
+} // namespace
+
+void ListBox::paintEvent(QPaintEvent*)
+{
+    // As QComboBox paints itself, but for its text. Laying out and drawing the text is most
+    // of what a list costs to paint, and a record switch repaints every list whose value
+    // changed; the same few hundred labels come back again and again. The text is drawn
+    // once into a picture of the edit field's size, on a transparent ground, and copied from
+    // it while the list's look (style, font, size, state, palette) stays.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QPalette own = option.palette;
+    const bool placeholder = currentIndex() < 0 && !placeholderText().isEmpty();
+    if (placeholder) {
+        option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+        option.currentText = placeholderText();
+    }
+    if (option.editable || !option.currentIcon.isNull() || option.currentText.isEmpty()) {
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+        return;
+    }
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    if (field.isEmpty())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    // Everything the text's drawing may depend on, the palette by its colours' identity and
+    // the group it is drawn in, as the key of its picture: the figures as they lie in
+    // memory, then the font and the text.
+    const qint64 figures[] = {qint64(quintptr(style())), qint64(ratio * 1000), option.rect.width(), option.rect.height(),
+                              field.width(), field.height(), qint64(option.state), qint64(option.direction),
+                              qint64(option.textAlignment), own.cacheKey(), qint64(own.currentColorGroup()),
+                              qint64(placeholder), qint64(painter.pen().color().rgba64()), qint64(option.frame)};
+    if (m_fontKey.isEmpty())
+        m_fontKey = font().key();
+    constexpr qsizetype kFigures = qsizetype(sizeof(figures)) / qsizetype(sizeof(QChar));
+    QString key;
+    key.reserve(kFigures + m_fontKey.size() + 1 + option.currentText.size());
+    key.append(reinterpret_cast<const QChar*>(figures), kFigures);
+    key += m_fontKey;
+    key += QChar(0);
+    key += option.currentText;
+    const TextPicture* picture = textPictures().object(key);
+    if (!picture) {
+        auto made = std::make_unique<TextPicture>(drawnText(option, field, ratio, painter.pen()));
+        picture = made.get();
+        const qsizetype cost = made->picture.isNull() ? 1 : qsizetype(made->picture.width()) * made->picture.height() * 4;
+        if (!textPictures().insert(key, made.release(), cost))
+            picture = nullptr;
+    }
+    if (picture && !picture->picture.isNull())
+        painter.drawPixmap(field.topLeft() + picture->at, picture->picture);
+    else if (!picture)
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+ListBox::TextPicture ListBox::drawnText(const QStyleOptionComboBox& option, const QRect& field, qreal ratio, const QPen& pen) const
+{
+    QImage drawn(field.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(ratio);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setFont(font());
+    painter.setPen(pen);
+    painter.setLayoutDirection(layoutDirection());
+    painter.translate(-field.topLeft());
+    style()->drawControl(QStyle::CE_ComboBoxLabel, &option, &painter, this);
+    painter.end();
+    // Only the pixels the text covers are kept: copying the picture blends each of them,
+    // and the text fills a small part of the field. Cut on whole pixels of the window, so
+    // that the picture lands where the text was drawn.
+    int left = drawn.width(), top = drawn.height(), right = -1, bottom = -1;
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        for (int x = 0; x < drawn.width(); ++x)
+            if (qAlpha(line[x]) != 0) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+    }
+    if (right < 0)
+        return {};
+    const int whole = qRound(ratio);
+    if (qAbs(ratio - whole) > 1e-9 || whole < 1)
+        return {QPixmap::fromImage(std::move(drawn)), QPoint()};
+    left = left / whole * whole;
+    top = top / whole * whole;
+    right = qMin(drawn.width(), (right / whole + 1) * whole);
+    bottom = qMin(drawn.height(), (bottom / whole + 1) * whole);
+    QImage cut = drawn.copy(left, top, right - left, bottom - top);
+    cut.setDevicePixelRatio(ratio);
+    return {QPixmap::fromImage(std::move(cut)), QPoint(left / whole, top / whole)};
+}
+
+void ListBox::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_fontKey.clear();
+    QComboBox::changeEvent(event);
 }
 
 int ListBox::rowFor(const QString& text) const

@@ -9,6 +9,8 @@
 #include <QStyleOptionGroupBox>
 
 class QWidget;
+class QPen;
+class QStyleOptionComboBox;
 
 // Every list of the program. A list that does not have keyboard focus leaves the mouse
 // wheel to the window, which scrolls, so a wheel turn never changes a value by accident.
@@ -33,14 +35,30 @@ public:
     void showPopup() override;
     void hidePopup() override;
 
+    // A list's text drawn alone, cut to the pixels it covers, and where it lies in the edit
+    // field; no picture when there is nothing to draw.
+    struct TextPicture
+    {
+        QPixmap picture;
+        QPoint at;
+    };
+
 signals:
     void popupHidden();
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Draws as QComboBox does, its text copied from a picture that every list of the same
+    // look showing the same text shares.
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    TextPicture drawnText(const QStyleOptionComboBox& option, const QRect& field, qreal ratio, const QPen& pen) const;
+
+    // The font's key, part of the key of the text's picture, while the font stays.
+    QString m_fontKey;
     QString m_typed;
     QElapsedTimer m_sinceKey;
     bool m_typingAhead = false;

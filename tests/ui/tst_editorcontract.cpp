@@ -102,6 +102,7 @@ private slots:
     void contract_data();
     void contract();
     void framesPaintAsQtDrawsThem();
+    void listsPaintAsQtDrawsThem();
 };
 
 void TestEditorContract::contract_data()
@@ -200,6 +201,27 @@ void TestEditorContract::contract()
     QCOMPARE(document.image().bytes(), image.left(place.last));
 }
 
+namespace {
+
+// Whether two widgets' pictures differ by more than a level of any colour at any pixel.
+bool picturesDiffer(QWidget* ours, QWidget* qts)
+{
+    const QImage drawn = ours->grab().toImage();
+    const QImage expected = qts->grab().toImage();
+    if (drawn.size() != expected.size())
+        return true;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb a = drawn.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            if (qAbs(qRed(a) - qRed(b)) > 1 || qAbs(qGreen(a) - qGreen(b)) > 1 || qAbs(qBlue(a) - qBlue(b)) > 1)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
 // The windows' frames paint from a picture of themselves: whatever changes, they show
 // what Qt's own frame shows. The picture is laid over the window's ground, so an edge drawn
 // half-transparent may round one level of a colour otherwise, which no eye sees.
@@ -212,20 +234,7 @@ void TestEditorContract::framesPaintAsQtDrawsThem()
     for (QGroupBox* box : boxes)
         box->resize(220, 140);
     window.show();
-    const auto differs = [&] {
-        const QImage drawn = ours.grab().toImage();
-        const QImage expected = qts.grab().toImage();
-        if (drawn.size() != expected.size())
-            return true;
-        for (int y = 0; y < drawn.height(); ++y)
-            for (int x = 0; x < drawn.width(); ++x) {
-                const QRgb a = drawn.pixel(x, y);
-                const QRgb b = expected.pixel(x, y);
-                if (qAbs(qRed(a) - qRed(b)) > 1 || qAbs(qGreen(a) - qGreen(b)) > 1 || qAbs(qBlue(a) - qBlue(b)) > 1)
-                    return true;
-            }
-        return false;
-    };
+    const auto differs = [&] { return picturesDiffer(&ours, &qts); };
     QVERIFY(!differs());
     QVERIFY(!differs()); // painted again from its picture
     QPalette palette = qts.palette();
@@ -243,6 +252,47 @@ void TestEditorContract::framesPaintAsQtDrawsThem()
         for (QGroupBox* box : boxes)
             change(box);
         QVERIFY2(!differs(), what);
+    }
+}
+
+// A list draws its text from a picture shared with every list of its look: it must look
+// exactly as Qt's own list, in every state a list of ours is seen in.
+void TestEditorContract::listsPaintAsQtDrawsThem()
+{
+    QWidget window;
+    ListBox ours(&window);
+    QComboBox qts(&window);
+    const QList<QComboBox*> lists{&ours, &qts};
+    for (QComboBox* list : lists) {
+        list->addItems({QStringLiteral("05 - Black Knight"), QStringLiteral("C4 - Sapphire"), QStringLiteral("Nothing")});
+        list->setPlaceholderText(QStringLiteral("0x9A (no label)"));
+        list->resize(160, 24);
+    }
+    window.show();
+    QVERIFY(!picturesDiffer(&ours, &qts));
+    QPalette palette = qts.palette();
+    palette.setColor(QPalette::ButtonText, Qt::darkRed);
+    palette.setColor(QPalette::Text, Qt::darkBlue);
+    QFont font = qts.font();
+    font.setPointSize(font.pointSize() + 3);
+    const std::pair<const char*, std::function<void(QComboBox*)>> changes[] = {
+        {"another item", [](QComboBox* list) { list->setCurrentIndex(1); }},
+        {"again, from its picture", [](QComboBox* list) { list->setCurrentIndex(1); }},
+        {"no item: the placeholder", [](QComboBox* list) { list->setCurrentIndex(-1); }},
+        {"back", [](QComboBox* list) { list->setCurrentIndex(0); }},
+        {"narrower than its text", [](QComboBox* list) { list->resize(70, 24); }},
+        {"taller", [](QComboBox* list) { list->resize(160, 40); }},
+        {"disabled", [](QComboBox* list) { list->setEnabled(false); }},
+        {"placeholder, disabled", [](QComboBox* list) { list->setCurrentIndex(-1); }},
+        {"enabled", [](QComboBox* list) { list->setEnabled(true); list->setCurrentIndex(2); }},
+        {"palette", [&](QComboBox* list) { list->setPalette(palette); }},
+        {"font", [&](QComboBox* list) { list->setFont(font); }},
+        {"right to left", [](QComboBox* list) { list->setLayoutDirection(Qt::RightToLeft); }},
+    };
+    for (const auto& [what, change] : changes) {
+        for (QComboBox* list : lists)
+            change(list);
+        QVERIFY2(!picturesDiffer(&ours, &qts), what);
     }
 }
 
