@@ -368,6 +368,7 @@ QString journalFigures()
 {
     const QByteArray image = Example::image(Release::Psx);
     QTemporaryDir data;
+    const QByteArray home = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     const auto edits = [&](bool journaled) {
         Document document;
@@ -415,7 +416,7 @@ QString journalFigures()
         });
     }
     QFile::remove(kept);
-    qunsetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home);
     return QStringLiteral("| An edit, one step (median of 1,001) | %1 ms | %2 ms | %3 ms |\n"
                           "| A journal of %4 steps read, checked and replayed into the history | | %5 ms | |\n")
         .arg(without, 0, 'f', 4)
@@ -911,6 +912,11 @@ int main(int argc, char* argv[])
         return startupChild(argc, argv, argv[2]);
     if (argc > 2 && qstrcmp(argv[1], "--command") == 0)
         return commandChild(argc, argv);
+    // Journals, locks and recent files go to a folder of this run's own, its children's
+    // too: what one run leaves (a journal per file opened) never weighs on the next, and the
+    // user's own are never touched.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
 
     QApplication app(argc, argv);
     QTextStream out(stdout);
