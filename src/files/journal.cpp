@@ -331,7 +331,10 @@ void Journal::begin(const QString& path, Release release, const QByteArray& base
     remove();
     m_for = path.isEmpty() ? QString() : canonical(path);
     m_release = release;
-    m_header = header(m_for, release, base.size(), sha256(base));
+    // The header names the bytes by their hash, a few milliseconds of a large file: made
+    // when the first step is written, not each time a file is opened.
+    m_header.clear();
+    m_base = base;
 }
 
 QString Journal::canonical(const QString& path)
@@ -358,6 +361,7 @@ void Journal::adopt(const Found& found, const Document::History& history)
     m_for = found.path;
     m_release = found.release;
     m_header = header(found.path, found.release, found.baseLength, found.baseHash);
+    m_base.clear();
     auto lock = std::make_unique<QLockFile>(found.journal + QStringLiteral(".lock"));
     QString error;
     if (!takeLock(*lock, m_disk)) {
@@ -421,6 +425,10 @@ bool Journal::open()
                  : tr("%1 cannot be locked").arg(QDir::toNativeSeparators(file)));
         return false;
     }
+    if (m_header.isEmpty()) {
+        m_header = header(m_for, m_release, m_base.size(), sha256(m_base));
+        m_base.clear();
+    }
     // A journal of this name is one an earlier process of this id left: it was for other bytes.
     QFile::remove(file);
     QString error;
@@ -460,7 +468,7 @@ QByteArray Journal::encode(const Document::Step& step, bool ofTheStepHeld)
 
 void Journal::append(const Document::Step& step)
 {
-    if (m_broken || m_header.isEmpty())
+    if (m_broken || (m_header.isEmpty() && m_base.isEmpty()))
         return;
     if (m_fd < 0 && !open())
         return;
@@ -546,7 +554,7 @@ QString Journal::Found::name() const
     return path.isEmpty() ? tr("the %1 example").arg(releaseName(release)) : QFileInfo(path).fileName();
 }
 
-std::optional<Journal::Found> Journal::read(const QString& journal, bool* empty)
+std::optional<Journal::Found> Journal::read(const QString& journal, bool* empty, const QString* onlyFor)
 {
     if (empty)
         *empty = false;
@@ -583,6 +591,9 @@ std::optional<Journal::Found> Journal::read(const QString& journal, bool* empty)
         return std::nullopt;
     found.release = release == 0 ? Release::Psx : Release::Snes;
     found.baseLength = qint64(baseLength);
+    // Another file's journal, left by a crash, is not decoded each time a file is opened.
+    if (onlyFor && found.path != *onlyFor)
+        return found;
     // Every whole record. A record the end of the file cuts short is where the crash came;
     // anything else that cannot be read (or is followed by records that can) is damage: the
     // records that read whole after it are kept for the history to take where they agree.
@@ -671,14 +682,17 @@ QVector<Journal::Found> Journal::left(const std::optional<QString>& path, QVecto
         if (!takeLock(kept))
             continue;
         bool empty = false;
-        std::optional<Found> found = read(journal, &empty);
+        std::optional<Found> found = read(journal, &empty, path ? &wanted : nullptr);
         if (!found && empty) {
             QFile::remove(journal); // nothing in it to recover
             continue;
         }
-        QFile file(journal);
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const auto bytesOf = [&journal] {
+            QFile file(journal);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
         if (!found) {
+            const QByteArray bytes = bytesOf();
             // Its header is damaged: nothing in it can be recovered, and it is said once, set
             // aside whole where the file it was for can be told (or at start, where it cannot).
             const QString forPath = pathInDamagedHeader(bytes);
@@ -701,6 +715,7 @@ QVector<Journal::Found> Journal::left(const std::optional<QString>& path, QVecto
         }
         // Kept whole before anything is taken from it, cut from it or removed.
         if (found->damaged) {
+            const QByteArray bytes = bytesOf();
             bool already = false;
             const QString copy = keptName(journal, bytes, &already);
             if (already || SafeSave::writeNew(copy, bytes, &found->keptError, journal))

@@ -79,8 +79,9 @@ public:
     // Reads a journal: every whole record up to the first that was cut short or is damaged,
     // and those that read whole after damage. Nothing for a file that is no journal (or one
     // whose header is damaged), or an undamaged one with no change in it; `empty` tells the
-    // second from the first.
-    static std::optional<Found> read(const QString& journal, bool* empty = nullptr);
+    // second from the first. With `onlyFor`, a journal of another file is its header alone:
+    // its records are not read.
+    static std::optional<Found> read(const QString& journal, bool* empty = nullptr, const QString* onlyFor = nullptr);
 
     // A journal whose own header cannot be read: nothing in it can be recovered, but it is
     // kept whole (`kept`, renamed from `journal`) and said once. `path` is the file it was
@@ -126,6 +127,7 @@ private:
     QString m_for; // the file the edits are for, or "" for an example
     Release m_release = Release::Psx;
     QByteArray m_header;
+    QByteArray m_base; // the bytes the edits start from, until the header names them
     Document::History m_mirror; // the history as the journal tells it, to write undos short
     QString m_file;
     int m_fd = -1;

@@ -23,6 +23,11 @@ ChangeTracker::ChangeTracker(Document& document) : QObject(&document), m_documen
         emit reset();
     });
     connect(&image, &GameImage::referenceChanged, this, [this] {
+        // A file opened anew names its reference as it replaces the bytes: compared once.
+        const GameImage& now = m_document.image();
+        if (now.reference().constData() == m_compared.bytes.constData() && now.reference().size() == m_compared.bytes.size()
+            && now.referencePath() == m_compared.path)
+            return;
         compareAll();
         emit reset();
     });
@@ -53,6 +58,8 @@ void ChangeTracker::compareAll()
     for (int table = 0; table < m_index.tables().size(); ++table)
         m_changedFields[table].fill(0, m_index.tables().at(table)->recordCount());
     const GameImage& image = m_document.image();
+    // Held, so that the bytes compared with can never change under the same address.
+    m_compared = {image.reference(), image.referencePath()};
     // Only the bytes that differ are looked at: a file barely changed costs next to nothing.
     for (const int cell : Differences::between(m_index, image.reference(), image.bytes()).cells) {
         m_changed[cell] = true;

@@ -83,4 +83,11 @@ private:
     QVector<QVector<int>> m_firstCell;     // by table, by record: its first cell, or -1
     QVector<QVector<int>> m_changedFields; // by table, by record
     mutable QHash<int, QString> m_wasTexts; // by cell, as asked for: the reference changes only with a reset
+    // What the marks were last compared with.
+    struct Compared
+    {
+        QByteArray bytes;
+        QString path;
+    };
+    Compared m_compared;
 };

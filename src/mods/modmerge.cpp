@@ -74,6 +74,7 @@ void ModMerge::addFields(const Mod& mod, int index, const QByteArray& located, Q
     const auto problem = [&](const Mod::Place& place, const QString& what) {
         problems->append(ModFile::Problem{mod.path, place.line, place.column, what});
     };
+    m_lastPlace = {};
     // Names are matched in any capitals, so one mod can name a field twice.
     std::map<std::tuple<int, int, int>, Mod::Place> named;
     for (const Mod::Field& field : mod.fields) {
@@ -263,15 +264,16 @@ std::optional<ModMerge::Target> ModMerge::find(const Mod& mod, const Mod::Field&
             names << known.id;
         return problem(field.place, Words::tr("no field named \"%1\" in %2%3").arg(field.field, table->name(), guess(names, field.field)));
     }
-    const RecordPlace place = table->locate(image, record);
-    const QString recordName = table->recordName(record);
+    if (m_lastPlace.table != table || m_lastPlace.record != record)
+        m_lastPlace = {table, record, table->locate(image, record)};
+    const RecordPlace& place = m_lastPlace.place;
     if (place.status == RecordPlace::Status::BeyondImage)
-        return problem(field.recordPlace, Words::tr("%1 of %2 lies beyond the end of the file").arg(recordName, table->name()));
+        return problem(field.recordPlace, Words::tr("%1 of %2 lies beyond the end of the file").arg(table->recordName(record), table->name()));
     if (!place.found())
-        return problem(field.recordPlace, Words::tr("the pointer of %1 of %2 leads into a pointer table").arg(recordName, table->name()));
+        return problem(field.recordPlace, Words::tr("the pointer of %1 of %2 leads into a pointer table").arg(table->recordName(record), table->name()));
     if (!place.has(index))
         return problem(field.place, Words::tr("%1 of %2 has no %3 in this file: its list is shorter")
-                                        .arg(recordName, table->name(), table->fields().at(index).name));
+                                        .arg(table->recordName(record), table->name(), table->fields().at(index).name));
     return Target{table, int(tables.indexOf(table)), record, index, place};
 }
 

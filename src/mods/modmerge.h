@@ -117,6 +117,15 @@ private:
     std::optional<Target> find(const Mod& mod, const Mod::Field& field, const QByteArray& image,
                                QVector<ModFile::Problem>* problems);
     void addFields(const Mod& mod, int index, const QByteArray& located, QVector<ModFile::Problem>* problems);
+    // The record the field before lay in, while one mod's fields are looked up in one image:
+    // a mod sets a record's fields one after another, and finding a record reads its pointers.
+    struct LastPlace
+    {
+        const CatalogueTable* table = nullptr;
+        int record = -1;
+        RecordPlace place;
+    };
+    LastPlace m_lastPlace;
     // Adds a mod's other bytes, refusing any that are among the `fields`.
     void addBytes(const Mod& mod, int index, const CatalogueIndex& fields, QVector<ModFile::Problem>* problems);
     QByteArray withOwnBytes(const Mod& mod);
