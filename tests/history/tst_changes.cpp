@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTreeView>
 
 using namespace TestSupport;
@@ -467,6 +468,21 @@ void TestChanges::marksWaitWhileNotFollowing()
     session.document().commit(back.build(), QStringLiteral("Back"));
     QVERIFY(item->property("changed").toBool());
     tracker.setFollowing(true);
+    QVERIFY(!item->property("changed").toBool());
+    // A file opened anew is compared once, every window marked once: not again as its
+    // reference, the file itself, is named.
+    QSignalSpy resets(&tracker, &ChangeTracker::reset);
+    session.document().open(session.original, Release::Psx);
+    QCOMPARE(resets.count(), 1);
+    QVERIFY(!item->property("changed").toBool());
+    // Compared with other bytes, and with the file as opened again, it marks anew each time.
+    QByteArray other = session.original;
+    other[at.shop] = char(other.at(at.shop) ^ 1);
+    session.image().setReference(other, QStringLiteral("OTHER.EXE"));
+    QCOMPARE(resets.count(), 2);
+    QVERIFY(item->property("changed").toBool());
+    session.image().compareWithOpened();
+    QCOMPARE(resets.count(), 3);
     QVERIFY(!item->property("changed").toBool());
 }
 
