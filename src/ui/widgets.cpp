@@ -18,7 +18,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QCache>
-#include <QImage>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -88,9 +87,9 @@ void ListBox::hidePopup()
 namespace {
 
 // The pictures of the lists' texts, shared by every list: some thousands of labels.
-QCache<QString, ListBox::TextPicture>& textPictures()
+QCache<QString, QPixmap>& textPictures()
 {
-    static QCache<QString, ListBox::TextPicture> pictures(16 * 1024 * 1024);
+    static QCache<QString, QPixmap> pictures(16 * 1024 * 1024);
     return pictures;
 }
 
@@ -138,23 +137,23 @@ void ListBox::paintEvent(QPaintEvent*)
     key += m_fontKey;
     key += QChar(0);
     key += option.currentText;
-    const TextPicture* picture = textPictures().object(key);
+    const QPixmap* picture = textPictures().object(key);
     if (!picture) {
-        auto made = std::make_unique<TextPicture>(drawnText(option, field, ratio, painter.pen()));
+        auto made = std::make_unique<QPixmap>(drawnText(option, field, ratio, painter.pen()));
         picture = made.get();
-        const qsizetype cost = made->picture.isNull() ? 1 : qsizetype(made->picture.width()) * made->picture.height() * 4;
-        if (!textPictures().insert(key, made.release(), cost))
+        const qsizetype cost = qsizetype(made->width()) * made->height() * 4;
+        if (!textPictures().insert(key, made.release(), qMax<qsizetype>(1, cost)))
             picture = nullptr;
     }
-    if (picture && !picture->picture.isNull())
-        painter.drawPixmap(field.topLeft() + picture->at, picture->picture);
-    else if (!picture)
+    if (picture)
+        painter.drawPixmap(field.topLeft(), *picture);
+    else
         painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
-ListBox::TextPicture ListBox::drawnText(const QStyleOptionComboBox& option, const QRect& field, qreal ratio, const QPen& pen) const
+QPixmap ListBox::drawnText(const QStyleOptionComboBox& option, const QRect& field, qreal ratio, const QPen& pen) const
 {
-    QImage drawn(field.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    QPixmap drawn(field.size() * ratio);
     drawn.setDevicePixelRatio(ratio);
     drawn.fill(Qt::transparent);
     QPainter painter(&drawn);
@@ -163,33 +162,7 @@ ListBox::TextPicture ListBox::drawnText(const QStyleOptionComboBox& option, cons
     painter.setLayoutDirection(layoutDirection());
     painter.translate(-field.topLeft());
     style()->drawControl(QStyle::CE_ComboBoxLabel, &option, &painter, this);
-    painter.end();
-    // Only the pixels the text covers are kept: copying the picture blends each of them,
-    // and the text fills a small part of the field. Cut on whole pixels of the window, so
-    // that the picture lands where the text was drawn.
-    int left = drawn.width(), top = drawn.height(), right = -1, bottom = -1;
-    for (int y = 0; y < drawn.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
-        for (int x = 0; x < drawn.width(); ++x)
-            if (qAlpha(line[x]) != 0) {
-                left = qMin(left, x);
-                right = qMax(right, x);
-                top = qMin(top, y);
-                bottom = qMax(bottom, y);
-            }
-    }
-    if (right < 0)
-        return {};
-    const int whole = qRound(ratio);
-    if (qAbs(ratio - whole) > 1e-9 || whole < 1)
-        return {QPixmap::fromImage(std::move(drawn)), QPoint()};
-    left = left / whole * whole;
-    top = top / whole * whole;
-    right = qMin(drawn.width(), (right / whole + 1) * whole);
-    bottom = qMin(drawn.height(), (bottom / whole + 1) * whole);
-    QImage cut = drawn.copy(left, top, right - left, bottom - top);
-    cut.setDevicePixelRatio(ratio);
-    return {QPixmap::fromImage(std::move(cut)), QPoint(left / whole, top / whole)};
+    return drawn;
 }
 
 void ListBox::changeEvent(QEvent* event)

@@ -35,14 +35,6 @@ public:
     void showPopup() override;
     void hidePopup() override;
 
-    // A list's text drawn alone, cut to the pixels it covers, and where it lies in the edit
-    // field; no picture when there is nothing to draw.
-    struct TextPicture
-    {
-        QPixmap picture;
-        QPoint at;
-    };
-
 signals:
     void popupHidden();
 
@@ -55,7 +47,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    TextPicture drawnText(const QStyleOptionComboBox& option, const QRect& field, qreal ratio, const QPen& pen) const;
+    // The text alone, as the style draws it in the edit field `field`, on a transparent ground.
+    QPixmap drawnText(const QStyleOptionComboBox& option, const QRect& field, qreal ratio, const QPen& pen) const;
 
     // The font's key, part of the key of the text's picture, while the font stays.
     QString m_fontKey;
