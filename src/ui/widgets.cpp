@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSet>
 #include <QShortcut>
@@ -86,11 +87,20 @@ void ListBox::hidePopup()
 
 namespace {
 
-// The pictures of the lists' texts, shared by every list: some thousands of labels.
+// The pictures of the lists' texts, shared by every list: some thousands of labels. They
+// go with the application, before the platform they were drawn for.
+QCache<QString, QPixmap>* listTexts = nullptr;
+
 QCache<QString, QPixmap>& textPictures()
 {
-    static QCache<QString, QPixmap> pictures(16 * 1024 * 1024);
-    return pictures;
+    if (!listTexts) {
+        listTexts = new QCache<QString, QPixmap>(16 * 1024 * 1024);
+        qAddPostRoutine([] {
+            delete listTexts;
+            listTexts = nullptr;
+        });
+    }
+    return *listTexts;
 }
 
 } // namespace
