@@ -621,27 +621,8 @@ void tellUnreadable(SessionUi& ui, const QVector<Journal::Unreadable>& unreadabl
 
 } // namespace
 
-bool Session::findRecovery(const QString& path, Release release, const QByteArray& bytes,
-                           const std::optional<Journal::Found>& chosen, std::optional<Journal::Found>* recovery)
+void Session::keepAsMods(const QVector<Journal::Found>& journals, int recoverable, const QByteArray& bytes)
 {
-    recovery->reset();
-    QVector<Journal::Unreadable> unreadable;
-    QVector<Journal::Found> journals = chosen ? QVector<Journal::Found>{*chosen} : Journal::left(path, &unreadable);
-    tellUnreadable(m_ui, unreadable);
-    // A damaged journal no copy of could be kept is not touched.
-    journals.erase(std::remove_if(journals.begin(), journals.end(), [&](const Journal::Found& found) { return !keptWhole(m_ui, found); }),
-                   journals.end());
-    if (path.isEmpty()) // an example's journals are those of its release
-        journals.erase(std::remove_if(journals.begin(), journals.end(), [&](const Journal::Found& found) { return found.release != release; }),
-                       journals.end());
-    if (journals.isEmpty())
-        return true;
-    // The newest journal made over these very bytes can be recovered into them; every other
-    // one is kept as a mod.
-    int recoverable = -1;
-    for (int i = 0; i < journals.size(); ++i)
-        if (journals.at(i).isBase(bytes))
-            recoverable = i;
     for (int i = 0; i < journals.size(); ++i) {
         if (i == recoverable)
             continue;
@@ -664,6 +645,30 @@ bool Session::findRecovery(const QString& path, Release release, const QByteArra
                         .arg(found.name(), shown(kept))
                     + damaged);
     }
+}
+
+bool Session::findRecovery(const QString& path, Release release, const QByteArray& bytes,
+                           const std::optional<Journal::Found>& chosen, std::optional<Journal::Found>* recovery)
+{
+    recovery->reset();
+    QVector<Journal::Unreadable> unreadable;
+    QVector<Journal::Found> journals = chosen ? QVector<Journal::Found>{*chosen} : Journal::left(path, &unreadable);
+    tellUnreadable(m_ui, unreadable);
+    // A damaged journal no copy of could be kept is not touched.
+    journals.erase(std::remove_if(journals.begin(), journals.end(), [&](const Journal::Found& found) { return !keptWhole(m_ui, found); }),
+                   journals.end());
+    if (path.isEmpty()) // an example's journals are those of its release
+        journals.erase(std::remove_if(journals.begin(), journals.end(), [&](const Journal::Found& found) { return found.release != release; }),
+                       journals.end());
+    if (journals.isEmpty())
+        return true;
+    // The newest journal made over these very bytes can be recovered into them; every other
+    // one is kept as a mod.
+    int recoverable = -1;
+    for (int i = 0; i < journals.size(); ++i)
+        if (journals.at(i).isBase(bytes))
+            recoverable = i;
+    keepAsMods(journals, recoverable, bytes);
     if (recoverable < 0)
         return true;
     const Journal::Found& found = journals.at(recoverable);

@@ -209,6 +209,8 @@ private:
     void recover(const std::optional<Journal::Found>& recovery);
     // Locks `path` for this Quarvel, asking when another has it open; false when refused.
     bool lock(const QString& path, std::unique_ptr<QLockFile>* lock, const QString& anyway = QString());
+    // Keeps every journal but the `recoverable` one as a mod beside its file, and says so.
+    void keepAsMods(const QVector<Journal::Found>& journals, int recoverable, const QByteArray& bytes);
     // The journal to recover into `bytes`, the file at `path` as it is about to open; every
     // other one is kept as a mod. False when the user cancelled.
     bool findRecovery(const QString& path, Release release, const QByteArray& bytes, const std::optional<Journal::Found>& chosen,

@@ -554,6 +554,46 @@ QString Journal::Found::name() const
     return path.isEmpty() ? tr("the %1 example").arg(releaseName(release)) : QFileInfo(path).fileName();
 }
 
+namespace {
+
+// Every whole record after a journal's header, at `at`, into `found`. A record the end of
+// the file cuts short is where the crash came; anything else that cannot be read (or is
+// followed by records that can) is damage: the records that read whole after it are kept
+// for the history to take where they agree. Returns how many steps stay applied.
+int readRecords(const QByteArray& bytes, qsizetype at, Journal::Found* found)
+{
+    Document::History history;
+    while (at < bytes.size()) {
+        QByteArray body;
+        qsizetype next = -1;
+        const RecordRead read = recordAt(bytes, at, &body, &next);
+        if (read == RecordRead::Whole && found->damaged) {
+            found->later.append(body);
+            at = next;
+            continue;
+        }
+        if (read == RecordRead::Whole) {
+            if (const std::optional<Document::Step> step = decode(body, history)) {
+                history.replay(*step);
+                found->steps.append(*step);
+                at = next;
+                continue;
+            }
+        }
+        const qsizetype resume = nextRecord(bytes, at, next);
+        if (resume < 0 && read == RecordRead::CutShort && !found->damaged)
+            break;
+        found->damaged = true;
+        found->unreadable += (resume < 0 ? bytes.size() : resume) - at;
+        if (resume < 0)
+            break;
+        at = resume;
+    }
+    return history.applied;
+}
+
+} // namespace
+
 std::optional<Journal::Found> Journal::read(const QString& journal, bool* empty, const QString* onlyFor)
 {
     if (empty)
@@ -594,39 +634,9 @@ std::optional<Journal::Found> Journal::read(const QString& journal, bool* empty,
     // Another file's journal, left by a crash, is not decoded each time a file is opened.
     if (onlyFor && found.path != *onlyFor)
         return found;
-    // Every whole record. A record the end of the file cuts short is where the crash came;
-    // anything else that cannot be read (or is followed by records that can) is damage: the
-    // records that read whole after it are kept for the history to take where they agree.
-    Document::History history;
-    qsizetype at = reader.at();
-    while (at < bytes.size()) {
-        QByteArray body;
-        qsizetype next = -1;
-        const RecordRead read = recordAt(bytes, at, &body, &next);
-        if (read == RecordRead::Whole && found.damaged) {
-            found.later.append(body);
-            at = next;
-            continue;
-        }
-        if (read == RecordRead::Whole) {
-            if (const std::optional<Document::Step> step = decode(body, history)) {
-                history.replay(*step);
-                found.steps.append(*step);
-                at = next;
-                continue;
-            }
-        }
-        const qsizetype resume = nextRecord(bytes, at, next);
-        if (resume < 0 && read == RecordRead::CutShort && !found.damaged)
-            break;
-        found.damaged = true;
-        found.unreadable += (resume < 0 ? bytes.size() : resume) - at;
-        if (resume < 0)
-            break;
-        at = resume;
-    }
+    const int applied = readRecords(bytes, reader.at(), &found);
     // Nothing to recover: no change, or changes that came back to the bytes it began with.
-    if (history.applied == 0 && !found.damaged) {
+    if (applied == 0 && !found.damaged) {
         if (empty)
             *empty = true;
         return std::nullopt;

@@ -443,13 +443,8 @@ QString ModMerge::misplaced(const Target& target, const QByteArray& settled) con
     return QString();
 }
 
-Edit ModMerge::edit(QVector<ModFile::Problem>* problems)
+QByteArray ModMerge::withChosenBytes()
 {
-    m_changedFields = 0;
-    QSet<int> tables;
-    FieldWriter writer(m_image);
-    // The other bytes chosen may move a list through its pointers: its fields go where the
-    // file with those bytes leads, which is where the mods looked them up, or nowhere.
     QByteArray settled = m_image;
     m_changedBytes = 0;
     for (const ByteSettings& settings : m_bytes) {
@@ -460,6 +455,17 @@ Edit ModMerge::edit(QVector<ModFile::Problem>* problems)
             ++m_changedBytes;
         }
     }
+    return settled;
+}
+
+Edit ModMerge::edit(QVector<ModFile::Problem>* problems)
+{
+    m_changedFields = 0;
+    QSet<int> tables;
+    FieldWriter writer(m_image);
+    // The other bytes chosen may move a list through its pointers: its fields go where the
+    // file with those bytes leads, which is where the mods looked them up, or nowhere.
+    QByteArray settled = withChosenBytes();
     // The fields of one record write together (two halves of a byte are two fields); two
     // records write one byte only if they agree on it.
     QVector<std::pair<int, int>> records;

@@ -129,6 +129,8 @@ private:
     // Adds a mod's other bytes, refusing any that are among the `fields`.
     void addBytes(const Mod& mod, int index, const CatalogueIndex& fields, QVector<ModFile::Problem>* problems);
     QByteArray withOwnBytes(const Mod& mod);
+    // The file with the other bytes the mods chose written; counts them.
+    QByteArray withChosenBytes();
     static bool samePlace(const Target& a, const Target& b);
     // Whether a record's place was read from bytes some mod sets outside every field.
     bool readFromOtherBytes(const RecordPlace& place) const;
